@@ -1,0 +1,26 @@
+#pragma once
+
+#include <expected>
+#include <utility>
+
+#include "py/error.h"
+
+namespace qor::py {
+
+class PyValue;
+
+// The result of every runtime operation that can fail: its payload or a `PyError`.
+template <class T = PyValue>
+using PyResult = std::expected<T, PyError>;
+
+}  // namespace qor::py
+
+// Evaluates a PyResult-returning expression; on failure returns its error from the
+// enclosing function, otherwise yields the payload. Keeps the happy path flat.
+#define TRY(...)                                                        \
+    ({                                                                  \
+        auto try_result_ = (__VA_ARGS__);                               \
+        if (!try_result_) [[unlikely]]                                  \
+            return ::std::unexpected(::std::move(try_result_).error()); \
+        ::std::move(try_result_).value();                               \
+    })
