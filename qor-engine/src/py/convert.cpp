@@ -1,0 +1,48 @@
+#include "py/convert.h"
+
+#include "py/objects.h"
+
+namespace qor::py {
+
+PyResult<double> value_to_float(const PyValue& value) {
+    switch (value.kind()) {
+        case Kind::Bool:
+        case Kind::Int: return static_cast<double>(value.integer_like_value());
+        case Kind::BigInt:
+            if (auto nearest = num::to_double(value.as_big_int())) return *nearest;
+            return overflow_error();
+        case Kind::Float: return value.as_float();
+        case Kind::Fraction: return value.as_fraction().to_double();
+        // Expressions have a numeric value only once the symbolic module evaluates them.
+        case Kind::Expr: return type_error("Cannot convert expression to float");
+        default: return type_error("a number is required");
+    }
+}
+
+std::optional<ComplexParts> value_as_complex(const PyValue& value) {
+    switch (value.kind()) {
+        case Kind::Complex: return value.as_complex();
+        case Kind::Bool:
+        case Kind::Int:
+        case Kind::BigInt:
+        case Kind::Float:
+        case Kind::Fraction:
+        case Kind::Expr:
+        case Kind::Mpf:
+            if (auto real = value_to_float(value)) return ComplexParts{*real, 0.0};
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
+std::optional<num::Rational> value_to_rational(const PyValue& value) {
+    switch (value.kind()) {
+        case Kind::Bool:
+        case Kind::Int: return num::Rational(num::BigInteger(value.integer_like_value()));
+        case Kind::BigInt: return num::Rational(value.as_big_int());
+        case Kind::Fraction: return value.as_fraction();
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace qor::py

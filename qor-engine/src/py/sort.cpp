@@ -1,0 +1,82 @@
+#include "py/sort.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+
+#include "py/compare.h"
+
+namespace qor::py {
+
+namespace {
+
+// Up to this many items an insertion sort does fewer comparisons than merging.
+constexpr std::size_t insertion_sort_limit = 20;
+
+class ValueSorter {
+public:
+    void sort(std::vector<PyValue>& items) {
+        if (items.size() <= insertion_sort_limit) {
+            insertion_sort(items);
+        } else {
+            std::vector<PyValue> scratch(items.size());
+            merge_sort(std::span(items), std::span(scratch));
+        }
+    }
+
+    std::optional<PyError>& failure() { return failure_; }
+
+private:
+    bool less(const PyValue& a, const PyValue& b) {
+        auto order = value_less_than(a, b);
+        if (!order) {
+            failure_ = std::move(order).error();
+            return false;
+        }
+        return *order < 0;
+    }
+
+    // Each new item moves left past the items it is less than.
+    void insertion_sort(std::vector<PyValue>& items) {
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            PyValue item = std::move(items[i]);
+            std::size_t j = i;
+            for (; j > 0 && less(item, items[j - 1]); --j) items[j] = std::move(items[j - 1]);
+            items[j] = std::move(item);
+        }
+    }
+
+    // Stable: an item of the right half goes first only when it is less than the left one.
+    void merge_sort(std::span<PyValue> items, std::span<PyValue> scratch) {
+        if (items.size() <= 1) return;
+        const std::size_t middle = items.size() / 2;
+        merge_sort(items.first(middle), scratch.first(middle));
+        merge_sort(items.subspan(middle), scratch.subspan(middle));
+        std::size_t left = 0;
+        std::size_t right = middle;
+        std::size_t out = 0;
+        while (left < middle && right < items.size()) {
+            if (less(items[right], items[left])) {
+                scratch[out++] = std::move(items[right++]);
+            } else {
+                scratch[out++] = std::move(items[left++]);
+            }
+        }
+        while (left < middle) scratch[out++] = std::move(items[left++]);
+        while (right < items.size()) scratch[out++] = std::move(items[right++]);
+        std::ranges::move(scratch.first(out), items.begin());
+    }
+
+    std::optional<PyError> failure_;
+};
+
+}  // namespace
+
+PyResult<std::vector<PyValue>> sort_values(std::vector<PyValue> items) {
+    ValueSorter sorter;
+    sorter.sort(items);
+    if (sorter.failure()) return std::unexpected(std::move(*sorter.failure()));
+    return items;
+}
+
+}  // namespace qor::py

@@ -1,0 +1,88 @@
+// Scalars live inside the value, so making, copying and dropping them must never reach
+// the allocator, and copying a container must only add a reference. A replaced global
+// operator new counts the allocations this thread makes while a test watches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "py/objects.h"
+#include "py/value.h"
+
+namespace {
+
+thread_local bool counting_allocations = false;
+thread_local std::size_t allocation_count = 0;
+
+class AllocationCounter {
+public:
+    AllocationCounter() {
+        allocation_count = 0;
+        counting_allocations = true;
+    }
+    ~AllocationCounter() { counting_allocations = false; }
+    std::size_t count() const { return allocation_count; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting_allocations) ++allocation_count;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace qor::py {
+namespace {
+
+PyValue scalar_round_trip(PyValue value) {
+    PyValue copy = value;
+    PyValue moved = std::move(copy);
+    copy = moved;
+    return clone_value(copy);
+}
+
+TEST(Allocation, ScalarsNeverAllocate) {
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int n = 0; n < 100; ++n) {
+            PyValue values[] = {PyValue::none(), PyValue::boolean(n % 2 == 0), PyValue::integer(n),
+                                PyValue::floating(n * 0.5), PyValue::complex(n, -n)};
+            for (PyValue& value : values) value = scalar_round_trip(value);
+            if (!truth_value(values[2]) && n != 0) allocations += 1000;
+        }
+        allocations += counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+}
+
+TEST(Allocation, CopyingAContainerOnlyAddsAReference) {
+    PyValue list = make_list({PyValue::integer(1), make_str("shared")});
+    PyValue dict = make_dict({{make_str("k"), list}});
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        PyValue list_copy = list;
+        PyValue dict_copy = dict;
+        PyValue again = dict_copy;
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(list.shared_payload()->reference_count(), 2u);  // the list and the dict's value
+}
+
+TEST(Allocation, TheCounterSeesHeapPayloads) {
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        PyValue text = make_str("a text longer than the small-string buffer");
+        allocations = counter.count();
+    }
+    EXPECT_GE(allocations, 2u);  // the payload and its text
+}
+
+}  // namespace
+}  // namespace qor::py

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures, builds and runs every test. The argument names the build: release (default)
+# or sanitize (AddressSanitizer + UndefinedBehaviorSanitizer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset" -j "$(nproc)"
