@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/fixture.h"
+
 namespace qor::num {
 namespace {
+
+using qor::testing::check_fixture;
+using qor::testing::from_bits;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -160,50 +161,12 @@ TEST(DecimalDigits, ShortestAndRounded) {
     EXPECT_EQ(wide.digits.find_first_not_of('0', 55), std::string::npos);
 }
 
-// Reads fixture lines of whitespace-separated fields; fields[0] is a 16-hex-digit bit pattern.
-std::vector<std::vector<std::string>> read_fixture(const std::string& name) {
-    std::ifstream in(std::string(TORVIK_TEST_DATA_DIR) + "/" + name);
-    EXPECT_TRUE(in) << "cannot open " << name;
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        auto& row = rows.emplace_back();
-        for (std::string field; fields >> field;) row.push_back(field);
-    }
-    return rows;
-}
-
-double from_bits(const std::string& hex) {
-    std::uint64_t bits = 0;
-    const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
-    EXPECT_TRUE(ec == std::errc{} && end == hex.data() + hex.size()) << "bad bits " << hex;
-    return std::bit_cast<double>(bits);
-}
-
-// Runs every fixture row through `actual`, reporting the first few mismatches.
-template <class Actual>
-void check_fixture(const std::string& name, std::size_t fields, Actual actual) {
-    const auto rows = read_fixture(name);
-    ASSERT_GE(rows.size(), 9000u) << name;
-    int mismatches = 0;
-    for (const auto& row : rows) {
-        ASSERT_EQ(row.size(), fields) << name;
-        const std::string got = actual(row);
-        if (got == row.back()) continue;
-        if (++mismatches <= 10) {
-            ADD_FAILURE() << name << ": bits " << row[0] << (fields == 3 ? " p " + row[1] : "")
-                          << " expected " << row.back() << " got " << got;
-        }
-    }
-    EXPECT_EQ(mismatches, 0) << name << " rows: " << rows.size();
-}
-
 TEST(FloatTextFixtures, FloatReprMatchesPython) {
-    check_fixture("float_repr.txt", 2, [](const auto& row) { return float_repr(from_bits(row[0])); });
+    check_fixture("float_repr.txt", 2, 9000, [](const auto& row) { return float_repr(from_bits(row[0])); });
 }
 
 TEST(FloatTextFixtures, FormatSignificantMatchesPython) {
-    check_fixture("format_significant.txt", 3, [](const auto& row) {
+    check_fixture("format_significant.txt", 3, 9000, [](const auto& row) {
         return format_significant(from_bits(row[0]), static_cast<unsigned>(std::stoul(row[1])));
     });
 }

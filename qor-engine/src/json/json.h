@@ -1,0 +1,114 @@
+#pragma once
+
+// The one JSON value shared by every reader and writer in the system.
+//
+// Numbers keep the exact text they were written with ("1.10", "-0", "1e400"); nothing here
+// converts them, so a document read and written back keeps every digit. Objects keep their
+// members in insertion order and hold each key once.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace qor::json {
+
+enum class Kind : std::uint8_t { null, boolean, number, string, array, object };
+
+// Deepest nesting of arrays and objects the reader accepts.
+inline constexpr std::size_t max_depth = 256;
+
+class JsonValue;
+using JsonArray = std::vector<JsonValue>;
+using JsonMember = std::pair<std::string, JsonValue>;
+using JsonObject = std::vector<JsonMember>;
+
+namespace detail {
+class Builder;
+}
+
+// True when `text` is exactly one number in JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool is_json_number_text(std::string_view text) noexcept;
+
+class JsonValue {
+public:
+    JsonValue() noexcept = default;  // null
+    // Defined out of line: inlined std::variant moves draw false -Wmaybe-uninitialized
+    // warnings from g++ 12 in every file that moves a value.
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    ~JsonValue();
+
+    static JsonValue from_bool(bool value);
+    static JsonValue from_int(std::int64_t value);
+    // `text` must satisfy is_json_number_text; throws std::invalid_argument otherwise, so that
+    // no writer can ever emit a malformed number.
+    static JsonValue number_text(std::string text);
+    static JsonValue from_string(std::string text);
+    static JsonValue array(JsonArray items = {});
+    static JsonValue object();
+
+    Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
+    bool is_null() const noexcept { return kind() == Kind::null; }
+    bool is_bool() const noexcept { return kind() == Kind::boolean; }
+    bool is_number() const noexcept { return kind() == Kind::number; }
+    bool is_string() const noexcept { return kind() == Kind::string; }
+    bool is_array() const noexcept { return kind() == Kind::array; }
+    bool is_object() const noexcept { return kind() == Kind::object; }
+
+    // The accessors below throw std::logic_error when the value is of another kind.
+    bool as_bool() const;
+    std::string_view number_text() const;
+    const std::string& as_string() const;
+    const JsonArray& items() const;
+    JsonArray& items();
+    const JsonObject& members() const;
+
+    // Object member lookup by key (linear scan); nullptr when absent. Throws on non-objects.
+    const JsonValue* find(std::string_view key) const;
+    JsonValue* find(std::string_view key);
+
+    void push_back(JsonValue item);
+    // A key already present keeps its position and takes the new value; a new key is appended.
+    void set(std::string key, JsonValue value);
+
+    // Structural: same kinds, numbers with identical text, arrays element by element, objects
+    // member by member in order (member order is part of the value, as it is of the written text).
+    friend bool operator==(const JsonValue& a, const JsonValue& b);
+
+private:
+    struct Number {
+        std::string text;
+        friend bool operator==(const Number&, const Number&) = default;
+    };
+
+    // Alternative order matches Kind.
+    std::variant<std::monostate, bool, Number, std::string, JsonArray, JsonObject> data_;
+
+    friend class detail::Builder;
+};
+
+struct JsonError {
+    std::string message;      // an English sentence naming the fault
+    std::size_t offset = 0;   // byte offset into the text where the fault was found
+};
+
+using ParseResult = std::expected<JsonValue, JsonError>;
+
+// Reads a text that must be exactly one JSON document, optionally surrounded by whitespace.
+// Strings must be valid UTF-8; nesting deeper than max_depth is refused.
+ParseResult parse_json(std::string_view text);
+
+// Compact form, no whitespace: {"a":[1,2.5,null]}. Numbers are written from their text;
+// strings escape '"', '\\' and control characters, everything else is written as is.
+std::string write_json(const JsonValue& value);
+// The same with members and elements on their own lines, indented by two spaces.
+std::string write_json_pretty(const JsonValue& value);
+
+}  // namespace qor::json
