@@ -21,7 +21,7 @@ PyValue make_tuple(std::vector<PyValue> items) { return PyValue::adopt(Kind::Tup
 
 PyValue make_set(std::vector<PyValue> items) { return PyValue::adopt(Kind::Set, make_rc<PyList>(std::move(items))); }
 
-PyValue make_integer(num::BigInteger number) {
+PyValue int_from_big(num::BigInteger number) {
     if (number.fits_int64()) return PyValue::integer(number.to_int64());
     return PyValue::adopt(Kind::BigInt, make_rc<BigIntObject>(std::move(number)));
 }

@@ -159,7 +159,7 @@ PyValue make_tuple(std::vector<PyValue> items);
 // The caller supplies distinct items, in first-insertion order.
 PyValue make_set(std::vector<PyValue> items);
 // An integer in normal form: an int when it fits in 64 bits, else a big int.
-PyValue make_integer(num::BigInteger number);
+PyValue int_from_big(num::BigInteger number);
 PyValue make_fraction(num::Rational fraction);
 
 // The machine integer of a bool or an int; a count, index or repeat must be one.

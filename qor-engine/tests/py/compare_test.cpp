@@ -20,7 +20,7 @@ const double inf = std::numeric_limits<double>::infinity();
 PyValue i(std::int64_t n) { return PyValue::integer(n); }
 PyValue f(double x) { return PyValue::floating(x); }
 PyValue s(const char* text) { return make_str(text); }
-PyValue big(const char* digits) { return make_integer(*num::BigInteger::from_decimal(digits)); }
+PyValue big(const char* digits) { return int_from_big(*num::BigInteger::from_decimal(digits)); }
 PyValue frac(std::int64_t n, std::int64_t d) {
     return make_fraction(num::Rational(num::BigInteger(n), num::BigInteger(d)));
 }
@@ -200,7 +200,7 @@ TEST(Conversion, ToFloat) {
 
     mpz_class two_1024;
     mpz_ui_pow_ui(two_1024.get_mpz_t(), 2, 1024);
-    EXPECT_EQ(value_to_float(make_integer(num::BigInteger(two_1024))).error().kind, ErrorKind::Overflow);
+    EXPECT_EQ(value_to_float(int_from_big(num::BigInteger(two_1024))).error().kind, ErrorKind::Overflow);
     EXPECT_EQ(value_to_float(make_fraction(num::Rational(num::BigInteger(two_1024)))), inf);
     for (const PyValue& v : {PyValue(), PyValue::complex(1, 0), s("1"), list({})}) {
         EXPECT_EQ(value_to_float(v).error(), (PyError{ErrorKind::Type, "a number is required"}));
@@ -215,7 +215,7 @@ TEST(Conversion, ToComplexAndToRational) {
     EXPECT_FALSE(value_as_complex(s("1")));
     mpz_class huge;
     mpz_ui_pow_ui(huge.get_mpz_t(), 10, 400);
-    EXPECT_FALSE(value_as_complex(make_integer(num::BigInteger(huge))));
+    EXPECT_FALSE(value_as_complex(int_from_big(num::BigInteger(huge))));
 
     EXPECT_EQ(value_to_rational(PyValue::boolean(true)), num::Rational(num::BigInteger(1)));
     EXPECT_EQ(value_to_rational(frac(2, 4)), num::Rational(num::BigInteger(1), num::BigInteger(2)));

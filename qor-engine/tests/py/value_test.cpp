@@ -12,7 +12,7 @@
 namespace qor::py {
 namespace {
 
-PyValue big(const char* digits) { return make_integer(*num::BigInteger::from_decimal(digits)); }
+PyValue big(const char* digits) { return int_from_big(*num::BigInteger::from_decimal(digits)); }
 
 TEST(Truthiness, FollowsPythonByKind) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
