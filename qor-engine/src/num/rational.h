@@ -28,6 +28,20 @@ public:
     // The nearest double; an infinity of the right sign beyond the double range.
     double to_double() const;
 
+    // The largest integer not above this number.
+    BigInteger floor() const;
+    // 1 / this; this must not be zero.
+    Rational reciprocal() const;
+    // This number to the power `exponent`; callers bound the size of the result first.
+    Rational pow(std::uint64_t exponent) const;
+
+    // Results are in lowest terms. The divisor of a quotient must not be zero.
+    friend Rational operator+(const Rational& a, const Rational& b) { return Rational(mpq_class(a.value_ + b.value_)); }
+    friend Rational operator-(const Rational& a, const Rational& b) { return Rational(mpq_class(a.value_ - b.value_)); }
+    friend Rational operator*(const Rational& a, const Rational& b) { return Rational(mpq_class(a.value_ * b.value_)); }
+    friend Rational operator/(const Rational& a, const Rational& b) { return Rational(mpq_class(a.value_ / b.value_)); }
+    friend Rational operator-(const Rational& a) { return Rational(mpq_class(-a.value_)); }
+
     friend bool operator==(const Rational& a, const Rational& b) noexcept { return cmp(a.value_, b.value_) == 0; }
     friend std::strong_ordering operator<=>(const Rational& a, const Rational& b) noexcept {
         return cmp(a.value_, b.value_) <=> 0;

@@ -64,4 +64,28 @@ void append_utf8(std::string& out, char32_t code_point) {
     }
 }
 
+bool is_white_space(char32_t c) noexcept {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_white_space(std::string_view text) noexcept {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = start;
+        if (!is_white_space(next_code_point(text, next))) break;
+        start = next;
+    }
+    std::size_t end = text.size();
+    while (end > start) {
+        // Step back to the first byte of the last code point.
+        std::size_t first = end - 1;
+        while (first > start && (static_cast<unsigned char>(text[first]) & 0xC0) == 0x80) --first;
+        std::size_t position = first;
+        if (!is_white_space(next_code_point(text, position)) || position != end) break;
+        end = first;
+    }
+    return text.substr(start, end - start);
+}
+
 }  // namespace qor::py

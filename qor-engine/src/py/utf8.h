@@ -23,4 +23,11 @@ std::size_t code_point_count(std::string_view text) noexcept;
 
 void append_utf8(std::string& out, char32_t code_point);
 
+// The Unicode White_Space property (tab to carriage return, space, U+0085, U+00A0, the
+// Unicode spaces and separators): what trimming removes.
+bool is_white_space(char32_t code_point) noexcept;
+
+// The text without leading and trailing white space.
+std::string_view trim_white_space(std::string_view text) noexcept;
+
 }  // namespace qor::py

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace qor::num {
+
+// Reads a whole decimal literal: an optional "-", digits with at most one point (at least
+// one digit in all), and an optional exponent ("e" or "E", an optional sign, digits). The
+// value is the nearest double; beyond the double range it is an infinity, below the
+// smallest subnormal a zero, each of the literal's sign. Empty for any other text.
+std::optional<double> read_decimal_literal(std::string_view text);
+
+}  // namespace qor::num

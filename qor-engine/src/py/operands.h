@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "num/big_integer.h"
+#include "num/rational.h"
+#include "py/value.h"
+
+namespace qor::py {
+
+// How two operands of different numeric kinds meet. Each applies only to the pairings
+// named and otherwise gives nothing, so the operators try them in a fixed order.
+
+// A big int with a bool, int or big int: both as exact integers.
+std::optional<std::pair<num::BigInteger, num::BigInteger>> big_int_operands(const PyValue& a, const PyValue& b);
+
+// A Fraction with a bool, int, big int or Fraction: both as exact fractions.
+std::optional<std::pair<num::Rational, num::Rational>> rational_operands(const PyValue& a, const PyValue& b);
+
+// A Fraction with a float, in either order: both as doubles.
+std::optional<std::pair<double, double>> float_operands(const PyValue& a, const PyValue& b);
+
+// The exact integer of a bool, int or big int.
+std::optional<num::BigInteger> integer_of(const PyValue& value);
+
+}  // namespace qor::py
