@@ -12,6 +12,8 @@
 #include "py/objects.h"
 #include "py/operands.h"
 #include "py/work_limit.h"
+#include "pympf/mpf_float.h"
+#include "pympf/mpf_ops.h"
 
 namespace qor::py {
 
@@ -235,6 +237,7 @@ PyResult<PyValue> op_neg(const PyValue& a) {
         case Kind::Float: return PyValue::floating(-a.as_float());
         case Kind::Complex: return PyValue::complex(-a.as_complex().real, -a.as_complex().imag);
         case Kind::Fraction: return make_fraction_value(-a.as_fraction());
+        case Kind::Mpf: return mpf_negate(a.as_mpf().value);
         default: return unsupported_operand("unary -");
     }
 }

@@ -1,5 +1,6 @@
 #include "py/convert.h"
 
+#include "pympf/mpf_float.h"
 #include "py/objects.h"
 
 namespace qor::py {
@@ -13,6 +14,7 @@ PyResult<double> value_to_float(const PyValue& value) {
             return overflow_error();
         case Kind::Float: return value.as_float();
         case Kind::Fraction: return value.as_fraction().to_double();
+        case Kind::Mpf: return mpf_to_f64(value.as_mpf().value);
         // Expressions have a numeric value only once the symbolic module evaluates them.
         case Kind::Expr: return type_error("Cannot convert expression to float");
         default: return type_error("a number is required");

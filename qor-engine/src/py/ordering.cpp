@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "pympf/mpf_ops.h"
 #include "py/compare.h"
 #include "py/convert.h"
 #include "py/objects.h"
@@ -66,8 +67,7 @@ PyResult<std::partial_ordering> compare_exact(const PyValue& a, const PyValue& b
     return *left.fraction <=> *right.fraction;
 }
 
-// Arbitrary-precision floats carry no digits yet, so nothing orders against one.
-std::partial_ordering compare_mpf(const PyValue&, const PyValue&) { return std::partial_ordering::unordered; }
+std::partial_ordering compare_mpf(const PyValue& a, const PyValue& b) { return mpf_compare(a, b); }
 
 PyResult<std::weak_ordering> value_less_than(const PyValue& a, const PyValue& b) {
     if (a.is_integer_like() && b.is_integer_like()) return a.integer_like_value() <=> b.integer_like_value();

@@ -9,7 +9,7 @@
 namespace qor::py {
 
 // Payloads of the kinds whose operations arrive with their own modules: compiled
-// patterns, matches, symbolic expressions, polynomials and arbitrary-precision floats.
+// patterns, matches, symbolic expressions and polynomials.
 // Nothing makes a value of these kinds yet; they exist so that every dispatch on the
 // kind is complete, and they hold only what the text forms read.
 
@@ -30,7 +30,6 @@ public:
 
 class SymExpr final : public HeapObject {};
 class Poly final : public HeapObject {};
-class MpfFloat final : public HeapObject {};
 
 inline const CompiledPattern& PyValue::as_pattern() const noexcept {
     return *static_cast<const CompiledPattern*>(payload_.heap);
@@ -38,6 +37,5 @@ inline const CompiledPattern& PyValue::as_pattern() const noexcept {
 inline const PyMatch& PyValue::as_match() const noexcept { return *static_cast<const PyMatch*>(payload_.heap); }
 inline const SymExpr& PyValue::as_expr() const noexcept { return *static_cast<const SymExpr*>(payload_.heap); }
 inline const Poly& PyValue::as_poly() const noexcept { return *static_cast<const Poly*>(payload_.heap); }
-inline const MpfFloat& PyValue::as_mpf() const noexcept { return *static_cast<const MpfFloat*>(payload_.heap); }
 
 }  // namespace qor::py

@@ -11,6 +11,7 @@
 #include "py/borrow.h"
 #include "py/function.h"
 #include "py/objects.h"
+#include "pympf/mpf_float.h"
 #include "py/pending_payloads.h"
 #include "py/utf8.h"
 
@@ -156,10 +157,14 @@ void append_repr(std::string& out, const PyValue& value, int depth) {
             out += '>';
             return;
         }
+        case Kind::Mpf:
+            out += "mpf('";
+            out += num::float_repr(mpf_to_f64(value.as_mpf().value));
+            out += "')";
+            return;
         // Placeholders: the printers of these kinds arrive with their modules.
         case Kind::Expr: out += "<Expr>"; return;
         case Kind::Poly: out += "<Poly>"; return;
-        case Kind::Mpf: out += "<mpf>"; return;
     }
 }
 

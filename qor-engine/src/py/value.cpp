@@ -1,5 +1,6 @@
 #include "py/value.h"
 
+#include "pympf/mpf_float.h"
 #include "py/objects.h"
 
 namespace qor::py {
@@ -26,7 +27,7 @@ PyValue int_from_big(num::BigInteger number) {
     return PyValue::adopt(Kind::BigInt, make_rc<BigIntObject>(std::move(number)));
 }
 
-PyValue make_fraction(num::Rational fraction) {
+PyValue make_fraction_value(num::Rational fraction) {
     return PyValue::adopt(Kind::Fraction, make_rc<FractionObject>(std::move(fraction)));
 }
 
@@ -69,8 +70,11 @@ bool truth_value(const PyValue& value) {
         case Kind::Match: return true;
         // These payloads carry no value yet, so nothing can make a false one.
         case Kind::Expr:
-        case Kind::Poly:
-        case Kind::Mpf: return true;
+        case Kind::Poly: return true;
+        case Kind::Mpf: {
+            const Mpf& number = value.as_mpf().value;
+            return !number.is_zero();  // NaN and the infinities are true
+        }
     }
     return true;
 }

@@ -160,7 +160,7 @@ PyValue make_tuple(std::vector<PyValue> items);
 PyValue make_set(std::vector<PyValue> items);
 // An integer in normal form: an int when it fits in 64 bits, else a big int.
 PyValue int_from_big(num::BigInteger number);
-PyValue make_fraction(num::Rational fraction);
+PyValue make_fraction_value(num::Rational fraction);
 
 // The machine integer of a bool or an int; a count, index or repeat must be one.
 PyResult<std::int64_t> to_machine_int(const PyValue& value);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "py/arithmetic.h"
 #include "py/objects.h"
 #include "py/value.h"
 
@@ -55,6 +56,24 @@ TEST(Allocation, ScalarsNeverAllocate) {
             if (!truth_value(values[2]) && n != 0) allocations += 1000;
         }
         allocations += counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+}
+
+TEST(Allocation, ScalarArithmeticNeverAllocates) {
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        PyValue total = PyValue::floating(0.0);
+        PyValue count = PyValue::integer(0);
+        for (int n = 0; n < 100; ++n) {
+            total = op_add(op_mul(total, PyValue::floating(0.9)).value(), PyValue::floating(n)).value();
+            total = op_truediv(op_sub(total, PyValue::floating(1.0)).value(), PyValue::floating(1.01)).value();
+            count = op_add(count, PyValue::boolean(true)).value();
+            total = op_add(total, PyValue::complex(0.0, 0.0)).value();
+            total = PyValue::floating(total.as_complex().real);
+        }
+        allocations = counter.count();
     }
     EXPECT_EQ(allocations, 0u);
 }

@@ -10,6 +10,7 @@
 #include "py/objects.h"
 #include "py/text_forms.h"
 #include "py/work_limit.h"
+#include "pympf/mpf_float.h"
 #include "support/fixture.h"
 
 namespace qor::py {
@@ -149,6 +150,18 @@ TEST(Arithmetic, NegationKeepsKindsAndSigns) {
     EXPECT_EQ(neg(PyValue::complex(0, 1)), "complex (-0-1j)");
     EXPECT_EQ(neg(frac(1, 2)), "Fraction Fraction(-1, 2)");
     EXPECT_EQ(neg(s("a")), "Type(\"unsupported operand for unary -\")");
+}
+
+// Arbitrary-precision floats answer first and deliver plain floats at the standing precision.
+TEST(Arithmetic, MpfOperandsAnswerThroughTheirOwnRules) {
+    const PyValue mpf = make_mpf(mpf_from_double(1.5));
+    check_cases({
+        {"mpf + 1", op_add, mpf, i(1), "float 2.5"},
+        {"Fraction(1, 2) * mpf", op_mul, frac(1, 2), mpf, "float 0.75"},
+        {"mpf - 'a'", op_sub, mpf, s("a"), "Type(\"unsupported operand type(s) for -\")"},
+        {"mpf + 1j", op_add, mpf, PyValue::complex(0, 1), "complex (1.5+1j)"},
+    });
+    EXPECT_EQ(describe(op_neg(mpf)), "float -1.5");
 }
 
 TEST(WorkLimit, FailsPastTheBudgetAndRecovers) {

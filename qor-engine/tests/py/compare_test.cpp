@@ -22,7 +22,7 @@ PyValue f(double x) { return PyValue::floating(x); }
 PyValue s(const char* text) { return make_str(text); }
 PyValue big(const char* digits) { return int_from_big(*num::BigInteger::from_decimal(digits)); }
 PyValue frac(std::int64_t n, std::int64_t d) {
-    return make_fraction(num::Rational(num::BigInteger(n), num::BigInteger(d)));
+    return make_fraction_value(num::Rational(num::BigInteger(n), num::BigInteger(d)));
 }
 PyValue list(std::vector<PyValue> items) { return make_list(std::move(items)); }
 PyValue tuple(std::vector<PyValue> items) { return make_tuple(std::move(items)); }
@@ -201,7 +201,7 @@ TEST(Conversion, ToFloat) {
     mpz_class two_1024;
     mpz_ui_pow_ui(two_1024.get_mpz_t(), 2, 1024);
     EXPECT_EQ(value_to_float(int_from_big(num::BigInteger(two_1024))).error().kind, ErrorKind::Overflow);
-    EXPECT_EQ(value_to_float(make_fraction(num::Rational(num::BigInteger(two_1024)))), inf);
+    EXPECT_EQ(value_to_float(make_fraction_value(num::Rational(num::BigInteger(two_1024)))), inf);
     for (const PyValue& v : {PyValue(), PyValue::complex(1, 0), s("1"), list({})}) {
         EXPECT_EQ(value_to_float(v).error(), (PyError{ErrorKind::Type, "a number is required"}));
     }

@@ -28,7 +28,7 @@ mpz_class power(unsigned long base, unsigned long exponent) {
 PyValue big(mpz_class value) { return int_from_big(num::BigInteger(std::move(value))); }
 
 PyValue fraction(std::int64_t numerator, std::int64_t denominator) {
-    return make_fraction(num::Rational(num::BigInteger(numerator), num::BigInteger(denominator)));
+    return make_fraction_value(num::Rational(num::BigInteger(numerator), num::BigInteger(denominator)));
 }
 
 TEST(StrRepr, QuotesAndEscapesLikePython) {
@@ -154,7 +154,7 @@ TEST(ValueStr, TextAndFractionsArePlain) {
 
 TEST(ValueStr, FractionDigitsHaveNoLimit) {
     const mpz_class huge = power(10, 5000) + 1;
-    const PyValue value = make_fraction(num::Rational(num::BigInteger(huge), num::BigInteger(-3)));
+    const PyValue value = make_fraction_value(num::Rational(num::BigInteger(huge), num::BigInteger(-3)));
     EXPECT_EQ(value_str(value), "-" + huge.get_str() + "/3");
     EXPECT_EQ(value_repr(value), "Fraction(-" + huge.get_str() + ", 3)");
 }
@@ -180,7 +180,6 @@ TEST(BigIntText, ReprShowsTheBitLengthOfIntegersTooLongToPrint) {
 TEST(PendingKinds, PrintPlaceholders) {
     EXPECT_EQ(value_repr(PyValue::adopt(Kind::Expr, make_rc<SymExpr>())), "<Expr>");
     EXPECT_EQ(value_repr(PyValue::adopt(Kind::Poly, make_rc<Poly>())), "<Poly>");
-    EXPECT_EQ(value_repr(PyValue::adopt(Kind::Mpf, make_rc<MpfFloat>())), "<mpf>");
 }
 
 TEST(JsonRepr, WritesInputValuesAsScriptText) {
