@@ -227,6 +227,23 @@ PyResult<PyValue> op_truediv(const PyValue& a, const PyValue& b) {
     return unsupported_operand("/");
 }
 
+PyResult<PyValue> op_iadd(const PyValue& a, const PyValue& b) {
+    if (!a.is(Kind::List) || !(b.is(Kind::List) || b.is(Kind::Tuple))) return op_add(a, b);
+    // Collected first, so a list extended by itself doubles.
+    std::vector<PyValue> added;
+    if (b.is(Kind::List)) {
+        ReadBorrow borrow(b.as_list().borrow);
+        added = b.as_list().items;
+    } else {
+        added = b.as_tuple().items;
+    }
+    PyList& list = a.as_list();
+    TRY(checked_sequence_length(list.items.size() + added.size()));
+    WriteBorrow borrow(list.borrow);
+    list.items.insert(list.items.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    return a;
+}
+
 PyResult<PyValue> op_neg(const PyValue& a) {
     switch (a.kind()) {
         case Kind::Bool: return PyValue::integer(-a.integer_like_value());

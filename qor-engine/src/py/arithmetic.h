@@ -16,6 +16,10 @@ PyResult<PyValue> op_truediv(const PyValue& a, const PyValue& b);
 // Not counted against the work limit.
 PyResult<PyValue> op_neg(const PyValue& a);
 
+// a += b: a list extended by a list or tuple changes in place (every holder sees it) and is
+// returned itself; anything else is a plain `op_add`, leaving `a` unchanged.
+PyResult<PyValue> op_iadd(const PyValue& a, const PyValue& b);
+
 // The values in their first-seen order without repeats (by the runtime's equality).
 std::vector<PyValue> unique_values(std::vector<PyValue> values);
 
