@@ -24,6 +24,18 @@ std::size_t BigInteger::bit_length() const noexcept {
 
 std::string BigInteger::to_decimal() const { return value_.get_str(10); }
 
+BigInteger BigInteger::pow(std::uint64_t exponent) const {
+    mpz_class result;
+    mpz_pow_ui(result.get_mpz_t(), value_.get_mpz_t(), exponent);
+    return BigInteger(std::move(result));
+}
+
+BigInteger floor_mod(const BigInteger& a, const BigInteger& b) {
+    mpz_class remainder;
+    mpz_fdiv_r(remainder.get_mpz_t(), a.value_.get_mpz_t(), b.value_.get_mpz_t());
+    return BigInteger(std::move(remainder));
+}
+
 namespace {
 
 std::size_t bits_of(const mpz_class& magnitude) {

@@ -25,9 +25,6 @@ Failure unsupported_operand(std::string_view symbol) {
     return type_error("unsupported operand for " + std::string(symbol));
 }
 
-// bool, int, big int, float or mpf: the kinds that meet through their doubles last.
-bool is_double_convertible(const PyValue& value) { return value.is_real_number() || value.is(Kind::Mpf); }
-
 // Machine arithmetic with overflow detection; the exact result only when it overflows.
 template <class MachineOp, class ExactOp>
 PyValue integer_result(const PyValue& a, const PyValue& b, MachineOp machine, ExactOp exact) {
@@ -36,15 +33,6 @@ PyValue integer_result(const PyValue& a, const PyValue& b, MachineOp machine, Ex
     std::int64_t result = 0;
     if (!machine(x, y, &result)) [[likely]] return PyValue::integer(result);
     return int_from_big(exact(BigInteger(x), BigInteger(y)));
-}
-
-// Either operand complex and both with a complex form.
-std::optional<std::pair<ComplexParts, ComplexParts>> complex_operands(const PyValue& a, const PyValue& b) {
-    if (!a.is(Kind::Complex) && !b.is(Kind::Complex)) return std::nullopt;
-    auto x = value_as_complex(a);
-    auto y = value_as_complex(b);
-    if (!x || !y) return std::nullopt;
-    return std::pair{*x, *y};
 }
 
 template <class DoubleOp>

@@ -37,4 +37,12 @@ std::optional<std::pair<double, double>> float_operands(const PyValue& a, const 
     return std::pair{*x, *y};
 }
 
+std::optional<std::pair<ComplexParts, ComplexParts>> complex_operands(const PyValue& a, const PyValue& b) {
+    if (!a.is(Kind::Complex) && !b.is(Kind::Complex)) return std::nullopt;
+    auto x = value_as_complex(a);
+    auto y = value_as_complex(b);
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
 }  // namespace qor::py
