@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "py/arithmetic.h"
+#include "py/function.h"
 #include "py/objects.h"
+#include "py/subscript.h"
 
 namespace {
 
@@ -51,5 +53,22 @@ void BM_IntAddOverflowingToBig(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(qor::py::op_add(max, PyValue::integer(1)));
 }
 BENCHMARK(BM_IntAddOverflowingToBig);
+
+}  // namespace
+
+namespace {
+
+// A root finder's objective called through a function value.
+void BM_CallFunctionValue(benchmark::State& state) {
+    const PyValue rate = PyValue::floating(0.05);
+    const PyValue objective = qor::py::make_function(
+        [rate](std::span<const PyValue> args) { return qor::py::op_mul(args[0], rate); });
+    const PyValue argument = PyValue::floating(1000.0);
+    for (auto _ : state) {
+        for (int call = 0; call < 1'000'000; ++call) benchmark::DoNotOptimize(qor::py::call_value(objective, argument));
+    }
+    state.SetItemsProcessed(state.iterations() * 1'000'000);
+}
+BENCHMARK(BM_CallFunctionValue)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <new>
 
 #include "py/arithmetic.h"
+#include "py/function.h"
 #include "py/objects.h"
+#include "py/subscript.h"
 #include "py/value.h"
 
 namespace {
@@ -74,6 +76,21 @@ TEST(Allocation, ScalarArithmeticNeverAllocates) {
             total = PyValue::floating(total.as_complex().real);
         }
         allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+}
+
+// Root finders call their objective through a function value in a loop.
+TEST(Allocation, CallingAFunctionValueAllocatesNothingForAScalarResult) {
+    const PyValue rate = PyValue::floating(0.05);
+    const PyValue objective = make_function([rate](std::span<const PyValue> args) { return op_mul(args[0], rate); });
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        for (int n = 0; n < 100; ++n) {
+            if (!call_value(objective, PyValue::floating(n))) allocations += 1000;
+        }
+        allocations += counter.count();
     }
     EXPECT_EQ(allocations, 0u);
 }
