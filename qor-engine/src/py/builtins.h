@@ -29,6 +29,10 @@ PyResult<PyValue> builtin_enumerate(const PyValue& iterable, std::int64_t start 
 // An integral finite double as an integer value (an int, or a big int beyond 64 bits).
 PyResult<PyValue> float_to_int(double integral);
 
+// The same for any integral double as int() and round() see it: NaN and the infinities
+// are refused with their own errors.
+PyResult<PyValue> checked_float_to_int(double integral);
+
 // The nearest integer to a fraction, ties to the even one.
 num::BigInteger round_fraction(const num::Rational& fraction);
 

@@ -17,15 +17,6 @@ namespace {
 
 constexpr std::size_t max_int_text_digits = 4300;
 
-Failure nan_to_integer_error() { return value_error("cannot convert float NaN to integer"); }
-
-// The float rule of int() and round(): NaN and infinities refused, else the integral value.
-PyResult<PyValue> integral_float_to_int(double integral) {
-    if (std::isnan(integral)) return nan_to_integer_error();
-    if (std::isinf(integral)) return overflow_error();
-    return float_to_int(integral);
-}
-
 bool is_valid_digit_part(std::string_view digits) {
     if (digits.empty() || digits.front() == '_' || digits.back() == '_') return false;
     if (digits.find("__") != std::string_view::npos) return false;
@@ -78,6 +69,12 @@ PyResult<PyValue> float_to_int(double integral) {
     return int_from_big(num::BigInteger(std::move(exact)));
 }
 
+PyResult<PyValue> checked_float_to_int(double integral) {
+    if (std::isnan(integral)) return value_error("cannot convert float NaN to integer");
+    if (std::isinf(integral)) return overflow_error();
+    return float_to_int(integral);
+}
+
 num::BigInteger round_fraction(const num::Rational& fraction) {
     const num::BigInteger floor = fraction.floor();
     const num::Rational remainder = fraction - num::Rational(floor);
@@ -93,11 +90,11 @@ PyResult<PyValue> builtin_int(const PyValue& value) {
         case Kind::Bool:
         case Kind::Int: return PyValue::integer(value.integer_like_value());
         case Kind::BigInt: return value;
-        case Kind::Float: return integral_float_to_int(std::trunc(value.as_float()));
+        case Kind::Float: return checked_float_to_int(std::trunc(value.as_float()));
         case Kind::Fraction: return int_from_big(truncated_quotient(value.as_fraction()));
         case Kind::Str: return int_from_text(value.as_str());
         case Kind::Expr:
-        case Kind::Mpf: return integral_float_to_int(std::trunc(TRY(value_to_float(value))));
+        case Kind::Mpf: return checked_float_to_int(std::trunc(TRY(value_to_float(value))));
         default: return type_error("unsupported operand for int");
     }
 }
@@ -133,7 +130,7 @@ PyResult<PyValue> builtin_round(const PyValue& value) {
         case Kind::Int:
         case Kind::BigInt: return value;
         case Kind::Fraction: return int_from_big(round_fraction(value.as_fraction()));
-        default: return integral_float_to_int(std::nearbyint(TRY(value_to_float(value))));
+        default: return checked_float_to_int(std::nearbyint(TRY(value_to_float(value))));
     }
 }
 
