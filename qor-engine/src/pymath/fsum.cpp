@@ -1,0 +1,92 @@
+#include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "py/convert.h"
+#include "py/iterate.h"
+#include "pymath/math_module.h"
+
+namespace qor::py {
+namespace {
+
+struct TwoSum {
+    double hi;  // the rounded sum
+    double lo;  // its rounding error: hi + lo is a + b exactly (for finite hi)
+};
+
+// The rounded sum and its exact error, from the smaller operand in magnitude.
+TwoSum two_sum(double a, double b) {
+    if (std::fabs(a) < std::fabs(b)) std::swap(a, b);
+    const double hi = a + b;
+    return {hi, b - (hi - a)};
+}
+
+// Shewchuk's exact summation with Python's final rounding. The partials are finite,
+// non-overlapping and in increasing magnitude, so their exact sum is the exact sum of the
+// finite items. Infinities and NaNs are kept aside: they would turn the partials into NaN.
+PyResult<double> exact_sum(const std::vector<double>& numbers) {
+    std::vector<double> partials;
+    double special_sum = 0.0;   // the infinities and NaNs among the items
+    double infinity_sum = 0.0;  // the infinities alone: NaN once both signs were seen
+    bool special = false;
+    for (const double item : numbers) {
+        double x = item;
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < partials.size(); ++j) {
+            const auto [hi, lo] = two_sum(x, partials[j]);
+            if (lo != 0.0) partials[kept++] = lo;
+            x = hi;
+        }
+        partials.resize(kept);
+        if (!std::isfinite(x)) {
+            // From finite items only the running sum itself can have overflowed.
+            if (std::isfinite(item)) return overflow_error();
+            if (std::isinf(item)) infinity_sum += item;
+            special_sum += item;
+            special = true;
+            partials.clear();
+            continue;
+        }
+        // A zero is kept as well: it goes at the next item, and the sign of an all-zero
+        // sum stays the sign of IEEE addition (the sum of negative zeros is -0.0).
+        partials.push_back(x);
+    }
+    if (special) {
+        if (std::isnan(infinity_sum)) return value_error("-inf + inf in fsum");
+        return special_sum;
+    }
+    if (partials.empty()) return 0.0;
+
+    // Add from the largest partial down until an addition is inexact: the smaller partials
+    // left cannot change the rounded result, except to break a tie...
+    std::size_t n = partials.size();
+    double hi = partials[--n];
+    double lo = 0.0;
+    while (n > 0) {
+        const TwoSum step = two_sum(hi, partials[--n]);
+        hi = step.hi;
+        lo = step.lo;
+        if (lo != 0.0) break;
+    }
+    // ...which the round-half-even of hi + lo may have settled the wrong way when the rest
+    // pushes the exact sum further in lo's direction: then round away from hi instead.
+    if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
+        const double twice = lo * 2.0;
+        const double x = hi + twice;
+        if (x - hi == twice) hi = x;
+    }
+    return hi;
+}
+
+}  // namespace
+
+PyResult<PyValue> math_fsum(const PyValue& iterable) {
+    const std::vector<PyValue> items = TRY(value_iterate(iterable));
+    std::vector<double> numbers;
+    numbers.reserve(items.size());
+    for (const PyValue& item : items) numbers.push_back(TRY(value_to_float(item)));
+    return PyValue::floating(TRY(exact_sum(numbers)));
+}
+
+}  // namespace qor::py
