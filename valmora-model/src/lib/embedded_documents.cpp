@@ -1,0 +1,14 @@
+#include "lib/embedded_documents.h"
+
+extern "C" {
+extern const char valmora_model_pack_begin[];
+extern const char valmora_model_pack_end[];
+}
+
+namespace valmora {
+
+std::string_view embedded_model_pack() noexcept {
+    return {valmora_model_pack_begin, static_cast<std::size_t>(valmora_model_pack_end - valmora_model_pack_begin)};
+}
+
+}  // namespace valmora
