@@ -1,5 +1,6 @@
 #include "py/method_support.h"
 #include "py/methods.h"
+#include "pystr/str_methods.h"
 
 namespace qor::py {
 
@@ -10,6 +11,7 @@ PyResult<PyValue> call_method(const PyValue& receiver, std::string_view name, st
         case Kind::Tuple: return call_tuple_method(receiver, name, args);
         case Kind::Dict: return call_dict_method(receiver, name, args);
         case Kind::Set: return call_set_method(receiver, name, args);
+        case Kind::Str: return call_str_method(receiver, name, arguments);
         // Expressions and polynomials carry no payload yet, so no method of theirs can answer.
         case Kind::Expr: return no_such_method("expression method .", name);
         case Kind::Poly: return no_such_method("polynomial method .", name);

@@ -28,6 +28,8 @@ TEST(Methods, EachFamilyNamesItsUnknownMethods) {
     EXPECT_EQ(call(i(1), "bit_length"), "Unsupported(\"method .bit_length\")");
     EXPECT_EQ(call(f(1.0), "is_integer"), "Unsupported(\"method .is_integer\")");
     EXPECT_EQ(call(PyValue(), "get"), "Unsupported(\"method .get\")");
+    EXPECT_EQ(call(s("abc"), "upper"), "'ABC'");
+    EXPECT_EQ(call(s("a,b"), "split", {s(",")}), "['a', 'b']");
 }
 
 TEST(Methods, ListsChangeInPlace) {
