@@ -1,5 +1,6 @@
 #include "py/method_support.h"
 #include "py/methods.h"
+#include "pyre/match.h"
 #include "pystr/str_methods.h"
 
 namespace qor::py {
@@ -12,6 +13,8 @@ PyResult<PyValue> call_method(const PyValue& receiver, std::string_view name, st
         case Kind::Dict: return call_dict_method(receiver, name, args);
         case Kind::Set: return call_set_method(receiver, name, args);
         case Kind::Str: return call_str_method(receiver, name, arguments);
+        case Kind::Pattern: return call_pattern_method(receiver, name, args);
+        case Kind::Match: return match_method(receiver.as_match(), name, arguments);
         // Expressions and polynomials carry no payload yet, so no method of theirs can answer.
         case Kind::Expr: return no_such_method("expression method .", name);
         case Kind::Poly: return no_such_method("polynomial method .", name);

@@ -8,6 +8,7 @@
 #include "py/objects.h"
 #include "py/text_forms.h"
 #include "py/utf8.h"
+#include "pyre/match.h"
 
 namespace qor::py {
 
@@ -70,6 +71,7 @@ PyResult<PyValue> get_item(const PyValue& container, const PyValue& key) {
         case Kind::Dict:
             if (const PyValue* value = find_value(container.as_dict(), key)) return *value;
             return key_error(value_repr(key));
+        case Kind::Match: return match_group(container.as_match(), key);
         default: return type_error("object is not subscriptable");
     }
 }

@@ -12,7 +12,7 @@ namespace qor::py {
 PyResult<PyValue> call_value(const PyValue& function, const PyValue& argument);
 
 // container[key]: strs by character, lists and tuples by index (negative counts from the
-// end), dicts by the runtime's equality of keys.
+// end), dicts by the runtime's equality of keys, re.Match values by group (match_group).
 PyResult<PyValue> get_item(const PyValue& container, const PyValue& key);
 
 // container[key] = value, for lists (by index) and dicts (replacing in place or appending).

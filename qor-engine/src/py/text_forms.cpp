@@ -14,6 +14,8 @@
 #include "pympf/mpf_float.h"
 #include "py/pending_payloads.h"
 #include "py/utf8.h"
+#include "pyre/match.h"
+#include "pyre/pattern.h"
 
 namespace qor::py {
 
@@ -149,11 +151,11 @@ void append_repr(std::string& out, const PyValue& value, int depth) {
         case Kind::Match: {
             const PyMatch& match = value.as_match();
             out += "<re.Match object; span=(";
-            append_int(out, match.start);
+            append_int(out, match.character_offset(match.spans[0].start));
             out += ", ";
-            append_int(out, match.end);
+            append_int(out, match.character_offset(match.spans[0].end));
             out += "), match=";
-            out += str_repr(match.matched);
+            out += str_repr(match.group_text(0));
             out += '>';
             return;
         }

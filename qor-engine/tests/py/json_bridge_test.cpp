@@ -21,6 +21,8 @@
 #include "py/text_forms.h"
 #include "py/value.h"
 #include "pympf/mpf_float.h"
+#include "pyre/match.h"
+#include "pyre/pattern.h"
 
 namespace qor::py {
 namespace {
@@ -104,8 +106,8 @@ TEST(JsonNumberText, RoundTripsRandomDoubles) {
 }
 
 TEST(ValueToJson, Scalars) {
-    PyValue pattern = PyValue::adopt(Kind::Pattern, make_rc<CompiledPattern>("a+"));
-    PyValue match = PyValue::adopt(Kind::Match, make_rc<PyMatch>(0, 2, "aa"));
+    PyValue pattern = make_pattern_value(*re_compile("a+", 0));
+    PyValue match = *re_match(pattern.as_pattern(), "search", make_str("aa"), 0);
     PyValue function = make_function([](std::span<const PyValue>) -> PyResult<PyValue> { return PyValue::none(); });
     struct Case {
         PyValue value;

@@ -2,6 +2,7 @@
 
 #include "py/methods.h"
 #include "py/objects.h"
+#include "pyre/pattern.h"
 #include "support/values.h"
 
 namespace qor::py {
@@ -116,6 +117,23 @@ TEST(Methods, SetsWorkOnASnapshot) {
     EXPECT_EQ(call(set, "pop"), "2");
     EXPECT_EQ(value_repr(set), "{3, 4}");
     EXPECT_EQ(call(make_set({}), "pop"), "Key(\"'pop from an empty set'\")");
+}
+
+TEST(Methods, PatternsAndMatches) {
+    const PyValue pattern = make_pattern_value(re_compile("a(b)", 0).value());
+    EXPECT_EQ(call(pattern, "search"), "Type(\"search()\")");
+    EXPECT_EQ(call(pattern, "sub", {s("x")}), "Type(\"sub()\")");
+    EXPECT_EQ(call(pattern, "search", {i(5)}), "Type(\"a str is required\")");
+    EXPECT_EQ(call(pattern, "fullmatch", {s("ab")}), "Unsupported(\"re.fullmatch\")");
+    EXPECT_EQ(call(pattern, "search", {s("xab")}), "<re.Match object; span=(1, 3), match='ab'>");
+    EXPECT_EQ(call(pattern, "search", {s("xab"), i(2)}), "None");
+    EXPECT_EQ(call(pattern, "match", {s("xab")}), "None");
+    EXPECT_EQ(call(pattern, "findall", {s("abab")}), "['b', 'b']");
+    EXPECT_EQ(call(pattern, "split", {s("1ab2ab3"), i(1)}), "['1', 'b', '2ab3']");
+    EXPECT_EQ(call(pattern, "sub", {s("-"), s("xabx")}), "'x-x'");
+    const PyValue match = call_method(pattern, "search", std::vector<PyValue>{s("xab")}).value();
+    EXPECT_EQ(call(match, "group", {i(1)}), "'b'");
+    EXPECT_EQ(call(match, "groups"), "('b',)");
 }
 
 }  // namespace

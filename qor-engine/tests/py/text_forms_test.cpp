@@ -12,6 +12,8 @@
 #include "py/pending_payloads.h"
 #include "py/text_forms.h"
 #include "py/value.h"
+#include "pyre/match.h"
+#include "pyre/pattern.h"
 
 namespace qor::py {
 namespace {
@@ -74,8 +76,10 @@ TEST(ValueRepr, Scalars) {
         {fraction(6, 2), "Fraction(3, 1)"},
         {make_str("a"), "'a'"},
         {make_function([](std::span<const PyValue>) -> PyResult<PyValue> { return PyValue::none(); }), "<function>"},
-        {PyValue::adopt(Kind::Pattern, make_rc<CompiledPattern>("a\\d\\'")), "re.compile(\"a\\\\d\\\\'\")"},
-        {PyValue::adopt(Kind::Match, make_rc<PyMatch>(0, 2, "bb")), "<re.Match object; span=(0, 2), match='bb'>"},
+        {make_pattern_value(*re_compile("a\\d\\'", 0)), "re.compile(\"a\\\\d\\\\'\")"},
+        // Offsets count characters: the é before the match is two bytes.
+        {*re_match(**re_compile("b+", 0), "search", make_str("\xc3\xa9" "bb"), 0),
+         "<re.Match object; span=(1, 3), match='bb'>"},
     };
     for (const Case& c : cases) EXPECT_EQ(value_repr(c.value), c.repr) << c.repr;
 }
