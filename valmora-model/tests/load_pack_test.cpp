@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "lib/load_pack.h"
+
+namespace valmora {
+namespace {
+
+using qor::pack::ModelPack;
+
+const ModelPack& embedded_pack() {
+    static const ModelPack pack = [] {
+        auto loaded = load_pack();
+        if (!loaded) ADD_FAILURE() << loaded.error();
+        return loaded ? std::move(*loaded) : ModelPack{};
+    }();
+    return pack;
+}
+
+// Pins what has landed of the model data; the counts grow as procedures are added.
+TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
+    ASSERT_TRUE(load_pack()) << load_pack().error();
+    const ModelPack& pack = embedded_pack();
+    EXPECT_EQ(pack.model, "valmora");
+    EXPECT_EQ(pack.distribution, "valmora-model-torvik");
+    EXPECT_EQ(pack.version, "1.0.3");
+    EXPECT_EQ(pack.procedures.size(), 0u);
+    EXPECT_EQ(pack.forms.size(), 0u);
+    EXPECT_TRUE(pack.relations.empty());
+    EXPECT_TRUE(pack.labels.empty());
+    EXPECT_FALSE(pack.native_solver);
+
+    ASSERT_EQ(pack.kinds.size(), 1u);
+    const qor::pack::Kind& number = pack.kinds.at("number");
+    EXPECT_EQ(number.name, "number");
+    EXPECT_EQ(number.unit, "1");
+    EXPECT_FALSE(number.difference);
+    for (const qor::units::DimExponent& exponent : number.dim.exponents) {
+        EXPECT_EQ(exponent, (qor::units::DimExponent{0, 1}));
+    }
+
+    ASSERT_TRUE(pack.terms.is_object());
+    std::set<std::string> tables;
+    for (const auto& [name, table] : pack.terms.members()) {
+        tables.insert(name);
+        if (name == "kind_tags") {
+            EXPECT_TRUE(table.is_object() && table.members().empty()) << name;
+        } else {
+            EXPECT_TRUE(table.is_array() && table.items().empty()) << name;
+        }
+    }
+    EXPECT_EQ(tables, (std::set<std::string>{"context", "implied", "kind_tags", "refine", "role_default_tags", "sign",
+                                             "unsupported"}));
+}
+
+// What the engine takes for granted of every record, whatever procedures have landed.
+TEST(ValmoraLoadPack, RecordsAreConsistent) {
+    const ModelPack& pack = embedded_pack();
+    EXPECT_EQ(std::ranges::adjacent_find(pack.procedures, std::ranges::greater_equal{}, &qor::pack::Procedure::key),
+              pack.procedures.end())
+        << "procedure keys must be unique and in key order";
+    for (const qor::pack::Procedure& procedure : pack.procedures) {
+        SCOPED_TRACE(procedure.key);
+        EXPECT_TRUE(procedure.native);
+        EXPECT_TRUE(std::ranges::any_of(procedure.outputs, [&](const auto& output) {
+            return output.symbol == procedure.primary;
+        })) << "primary " << procedure.primary << " is not an output";
+    }
+}
+
+}  // namespace
+}  // namespace valmora
