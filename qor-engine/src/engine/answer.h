@@ -1,0 +1,88 @@
+#pragma once
+
+// Every request to `solve` ends in one answer: a status, a sentence for the user and, for a
+// computed answer, the outputs, the inputs in SI units and the procedure's description.
+// Answers are plain owned data: they hold no runtime values and may move between threads.
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "json/json.h"
+#include "pack/model_pack.h"
+
+namespace qor::engine {
+
+// The statuses `solve` produces.
+namespace status {
+inline constexpr std::string_view solved = "SOLVED";
+inline constexpr std::string_view needs_input = "NEEDS_INPUT";
+inline constexpr std::string_view invalid_input = "INVALID_INPUT";
+inline constexpr std::string_view out_of_scope = "OUT_OF_SCOPE";
+inline constexpr std::string_view ambiguous = "AMBIGUOUS";
+inline constexpr std::string_view internal_error = "INTERNAL_ERROR";
+}  // namespace status
+
+// The one self-check threshold of the system: an answer is solved only when the residual
+// of its re-check is at most this.
+inline constexpr double residual_threshold = 1e-9;
+
+struct AnswerValue {
+    std::string symbol;
+    json::JsonValue value;  // as the solver gave it
+    std::string unit;       // empty for none
+};
+
+struct SiValue {
+    std::string symbol;
+    double value = 0.0;
+};
+
+struct InputEcho {
+    std::string symbol;
+    std::string unit;
+    double value = std::numeric_limits<double>::quiet_NaN();  // NaN for a text input
+    std::string text;                                         // empty for a numeric input
+};
+
+struct SolveAnswer {
+    std::optional<double> value;  // the primary output, when solved and a finite number
+    std::string outcome;
+    std::string message;  // empty when solved
+    std::vector<SiValue> si;
+    std::vector<AnswerValue> values;
+    std::string phrase;  // the meaning of the procedure's first declared output
+    std::vector<std::string> assumptions;
+    std::string name;
+    std::string equation;
+    std::vector<InputEcho> inputs;
+    std::optional<std::string> unit;
+    std::optional<std::string> solved_for;
+    std::optional<std::string> target;
+};
+
+// Tables the procedure path builds while it reads the inputs.
+using NumberTable = pack::TextMap<double>;
+using TextTable = pack::TextMap<std::string>;
+
+// A status and a message; everything else empty or absent.
+SolveAnswer make_answer(std::string_view outcome, std::string message);
+
+// "INVALID_INPUT" with "{name}: {reason}." and the numeric inputs read so far.
+SolveAnswer invalid_input_answer(const pack::Procedure& procedure, std::vector<SiValue> si, std::string_view reason);
+
+SolveAnswer internal_error_answer();
+
+// Completes a computed procedure answer and judges it by its residual.
+SolveAnswer finish_answer(const pack::Procedure& procedure, std::vector<AnswerValue> values, double residual,
+                          std::vector<SiValue> si, const std::vector<std::string>& number_order,
+                          const NumberTable& numbers, const TextTable& texts, const pack::ModelPack& pack);
+
+// The unit text of a kind: empty for "number" and for a kind the pack does not hold.
+std::string kind_unit(const pack::ModelPack& pack, std::string_view kind);
+
+inline SolveAnswer clone_solve_answer(const SolveAnswer& answer) { return answer; }
+
+}  // namespace qor::engine
