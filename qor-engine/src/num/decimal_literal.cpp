@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 #include <string>
 
@@ -46,7 +47,38 @@ double read_out_of_range(std::string_view text) {
     return strtod_l(terminated.c_str(), nullptr, c_locale);
 }
 
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<double> read_float_literal(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    double magnitude = 0.0;
+    if (equals_ignoring_ascii_case(text, "inf") || equals_ignoring_ascii_case(text, "infinity")) {
+        magnitude = std::numeric_limits<double>::infinity();
+    } else if (equals_ignoring_ascii_case(text, "nan")) {
+        magnitude = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        // The sign was the one allowed: the literal itself must start with a digit or point.
+        if (text.empty() || text.front() == '-') return std::nullopt;
+        const auto literal = read_decimal_literal(text);
+        if (!literal) return std::nullopt;
+        magnitude = *literal;
+    }
+    return negative ? -magnitude : magnitude;
+}
 
 std::optional<double> read_decimal_literal(std::string_view text) {
     if (!is_decimal_literal(text)) return std::nullopt;

@@ -17,37 +17,6 @@ namespace {
 using json::JsonValue;
 using detail::fail;
 
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
-// The usual text-to-double reading: one optional sign, then "inf", "infinity" or "nan" in
-// any letter case, or a decimal literal ("5.", ".5" and exponents accepted).
-std::optional<double> standard_float(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    std::optional<double> magnitude;
-    if (equals_ignoring_ascii_case(text, "inf") || equals_ignoring_ascii_case(text, "infinity")) {
-        magnitude = HUGE_VAL;
-    } else if (equals_ignoring_ascii_case(text, "nan")) {
-        magnitude = std::nan("");
-    } else {
-        magnitude = num::read_decimal_literal(text);
-    }
-    if (!magnitude) return std::nullopt;
-    return negative ? -*magnitude : *magnitude;
-}
-
 double default_value(const JsonValue* value, const std::string& relation_key) {
     if (value && value->is_number()) {
         const std::optional<double> read = num::read_decimal_literal(value->number_text());
@@ -56,7 +25,7 @@ double default_value(const JsonValue* value, const std::string& relation_key) {
     if (value && value->is_string()) {
         const std::string_view text = py::trim_white_space(value->as_string());
         if (text.empty()) fail("cannot parse float from empty string");
-        const std::optional<double> read = standard_float(text);
+        const std::optional<double> read = num::read_float_literal(text);
         if (!read) fail("invalid float literal");
         return *read;
     }
