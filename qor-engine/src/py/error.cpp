@@ -40,6 +40,12 @@ void append_quoted(std::string& out, std::string_view text) {
 
 }  // namespace
 
+std::string debug_quoted(std::string_view text) {
+    std::string out;
+    append_quoted(out, text);
+    return out;
+}
+
 std::string error_kind_debug(const PyError& error) {
     std::string out(kind_names[static_cast<std::size_t>(error.kind)]);
     if (error_kind_has_message(error.kind)) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 
 namespace qor::py {
 
@@ -46,5 +47,9 @@ inline Failure other_error(std::string message) { return Failure(PyError{ErrorKi
 
 // The diagnostic form written to standard error: `ZeroDivision`, or `Value("message")`.
 std::string error_kind_debug(const PyError& error);
+
+// A text between double quotes with backslash escapes for quotes, backslashes and control
+// characters: how diagnostics quote a message.
+std::string debug_quoted(std::string_view text);
 
 }  // namespace qor::py

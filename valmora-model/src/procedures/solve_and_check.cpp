@@ -1,0 +1,167 @@
+#include "procedures/solve_and_check.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "num/float_text.h"
+#include "py/arithmetic.h"
+#include "py/builtins.h"
+#include "py/compare.h"
+#include "py/convert.h"
+#include "py/json_bridge.h"
+#include "py/methods.h"
+#include "py/objects.h"
+#include "py/relational.h"
+#include "py/subscript.h"
+#include "py/text_forms.h"
+
+namespace valmora {
+
+namespace {
+
+using qor::engine::ProcedureOutcome;
+using qor::py::Kind;
+
+constexpr double infinite_residual = std::numeric_limits<double>::infinity();
+// Differences this small count as none, also next to zero.
+constexpr double negligible_difference = 1e-15;
+
+// Diagnostics are written only when QOR_DEBUG is set, whatever its value, empty included.
+void debug_line(const std::string& line) {
+    if (std::getenv("QOR_DEBUG") == nullptr) return;
+    const std::string whole = line + "\n";
+    std::fwrite(whole.data(), 1, whole.size(), stderr);  // one write, so lines never interleave
+}
+
+PyValue fresh_input_dict(const qor::engine::CoercedInputs& inputs) {
+    std::vector<qor::py::ValuePair> pairs;
+    pairs.reserve(inputs.size());
+    for (const auto& [symbol, value] : inputs) pairs.emplace_back(qor::py::make_str(symbol), qor::py::input_to_value(value));
+    return qor::py::make_dict(std::move(pairs));
+}
+
+// Solves again from the fresh inputs, each taken in the solver's order: a required one by
+// subscript, an optional one through get() with its default.
+PyResult<PyValue> solve_again(const ProcedureRow& row, const PyValue& fresh) {
+    std::vector<PyValue> values;
+    values.reserve(row.inputs.size());
+    for (const SolverInput& input : row.inputs) {
+        const PyValue symbol = qor::py::make_str(input.symbol);
+        if (input.optional) {
+            const PyValue arguments[] = {symbol, input.default_value.make()};
+            values.push_back(TRY(qor::py::call_method(fresh, "get", arguments)));
+        } else {
+            values.push_back(TRY(qor::py::get_item(fresh, symbol)));
+        }
+    }
+    return row.solve(values);
+}
+
+PyResult<double> residual_of(const ProcedureRow& row, const PyValue& first, const qor::engine::CoercedInputs& inputs) {
+    const PyValue fresh = fresh_input_dict(inputs);
+    const PyValue residual = row.recheck ? TRY(row.recheck(first, fresh)) : TRY(check_residual(first, TRY(solve_again(row, fresh))));
+    return qor::py::value_to_float(residual);
+}
+
+std::vector<qor::engine::OutputPair> outputs_of(const PyValue& result) {
+    std::vector<qor::engine::OutputPair> outputs;
+    for (const auto& [key, value] : result.as_dict().pairs) outputs.emplace_back(qor::py::value_str(key), qor::py::value_to_json(value));
+    return outputs;
+}
+
+bool is_finite_number(const PyValue& value) {
+    if (value.is(Kind::Int) || value.is(Kind::BigInt)) return true;
+    return value.is(Kind::Float) && std::isfinite(value.as_float());
+}
+
+// The contribution of one pair of numbers: their relative difference, or none when they
+// differ by at most 1e-15.
+PyResult<PyValue> difference_term(const PyValue& a, const PyValue& b) {
+    const PyValue d = TRY(qor::py::builtin_abs(TRY(qor::py::op_sub(a, b))));
+    if (TRY(qor::py::op_le(d, PyValue::floating(negligible_difference)))) return PyValue::floating(0.0);
+    const PyValue sizes[] = {TRY(qor::py::builtin_abs(a)), TRY(qor::py::builtin_abs(b))};
+    return qor::py::op_truediv(d, TRY(qor::py::builtin_min_max(sizes, true)));
+}
+
+}  // namespace
+
+PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second) {
+    PyValue worst = PyValue::floating(0.0);
+    const PyValue infinity = PyValue::floating(infinite_residual);
+    const PyValue items = TRY(qor::py::call_method(second, "items", {}));
+    for (const PyValue& item : items.as_list().items) {
+        if (TRY(qor::py::builtin_len(item)).as_int() != 2) return qor::py::value_error("unpack");
+        const PyValue key = TRY(qor::py::get_item(item, PyValue::integer(0)));
+        const PyValue y = TRY(qor::py::get_item(item, PyValue::integer(1)));
+        if (!TRY(qor::py::op_contains(first, key))) return infinity;
+        const PyValue x = TRY(qor::py::get_item(first, key));
+        if (y.is(Kind::Str)) {
+            if (!qor::py::value_equal(x, y)) return infinity;
+            continue;
+        }
+        std::vector<std::pair<PyValue, PyValue>> pairs;
+        if (y.is(Kind::List) || y.is(Kind::Tuple)) {
+            const PyValue zipped = TRY(qor::py::builtin_zip(x, y));
+            if (!(x.is(Kind::List) || x.is(Kind::Tuple))) return infinity;
+            if (TRY(qor::py::builtin_len(x)).as_int() != TRY(qor::py::builtin_len(y)).as_int()) return infinity;
+            for (const PyValue& pair : zipped.as_list().items) pairs.emplace_back(pair.as_tuple().items[0], pair.as_tuple().items[1]);
+        } else {
+            pairs.emplace_back(x, y);
+        }
+        for (const auto& [a, b] : pairs) {
+            if (!is_finite_number(a)) return infinity;
+            // A re-check that lost its value (NaN where the first value is finite) is a
+            // failed check, not agreement.
+            if (b.is(Kind::Float) && std::isnan(b.as_float())) return infinity;
+            const PyValue candidates[] = {worst, TRY(difference_term(a, b))};
+            worst = TRY(qor::py::builtin_min_max(candidates, true));
+        }
+    }
+    return worst;
+}
+
+ProcedureOutcome solve_and_check(const ProcedureRow& row, PyResult<PyValue> first, const qor::engine::CoercedInputs& inputs) {
+    if (!first) {
+        if (first.error().kind == qor::py::ErrorKind::Value) return ProcedureOutcome::message(first.error().message);
+        debug_line("internal error: " + qor::py::error_kind_debug(first.error()));
+        return ProcedureOutcome::no_answer();
+    }
+    if (!first->is(Kind::Dict)) return ProcedureOutcome::no_answer();
+    std::vector<qor::engine::OutputPair> outputs = outputs_of(*first);
+    double residual = std::numeric_limits<double>::quiet_NaN();
+    if (auto checked = residual_of(row, *first, inputs)) {
+        residual = *checked;
+    } else {
+        debug_line("check error: " + qor::py::error_kind_debug(checked.error()));
+    }
+    if (!(residual <= 1e-9)) debug_line("check failed: residual " + plain_decimal_text(residual));
+    return ProcedureOutcome::outputs(std::move(outputs), residual);
+}
+
+std::string plain_decimal_text(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    if (value == 0.0) return std::signbit(value) ? "-0" : "0";
+    const qor::num::DecimalDigits digits = qor::num::shortest_digits(std::fabs(value));
+    std::string text = std::signbit(value) ? "-" : "";
+    const int exponent = digits.exponent;
+    const int count = static_cast<int>(digits.digits.size());
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-exponent - 1), '0');
+        text += digits.digits;
+    } else if (exponent + 1 >= count) {
+        text += digits.digits;
+        text.append(static_cast<std::size_t>(exponent + 1 - count), '0');
+    } else {
+        text += digits.digits.substr(0, static_cast<std::size_t>(exponent + 1));
+        text += '.';
+        text += digits.digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    return text;
+}
+
+}  // namespace valmora

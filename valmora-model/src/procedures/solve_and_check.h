@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/native_solver.h"
+#include "procedures/procedure_row.h"
+
+namespace valmora {
+
+// Turns a solver's first result into the procedure's outcome and checks it: a Value error
+// becomes the user's message, any other failure no answer; a result dict becomes the
+// outputs, with the residual of a second computation from a fresh copy of the inputs. The
+// wrapper never refuses an answer itself: the engine judges the residual.
+qor::engine::ProcedureOutcome solve_and_check(const ProcedureRow& row, PyResult<PyValue> first,
+                                              const qor::engine::CoercedInputs& inputs);
+
+// The largest relative difference between the numbers of two result dicts, key by key of
+// the second; +infinity for a missing key, a differing text or list length, or a first
+// value that is not a finite number.
+PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second);
+
+// A residual as the diagnostic lines write it: plain decimal digits, no exponent.
+std::string plain_decimal_text(double value);
+
+}  // namespace valmora
