@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "expr/symbol_table.h"
 #include "pack/model_pack.h"
 
 namespace qor::engine {
@@ -64,7 +65,7 @@ struct SolveAnswer {
 };
 
 // Tables the procedure path builds while it reads the inputs.
-using NumberTable = pack::TextMap<double>;
+using NumberTable = expr::SymbolTable;
 using TextTable = pack::TextMap<std::string>;
 
 // A status and a message; everything else empty or absent.
