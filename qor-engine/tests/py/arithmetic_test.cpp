@@ -12,6 +12,7 @@
 #include "py/work_limit.h"
 #include "pympf/mpf_float.h"
 #include "support/fixture.h"
+#include "support/values.h"
 
 namespace qor::py {
 namespace {
@@ -20,18 +21,13 @@ using testing::check_fixture;
 using testing::from_bits;
 using testing::to_bits;
 
-PyValue i(std::int64_t n) { return PyValue::integer(n); }
-PyValue f(double x) { return PyValue::floating(x); }
-PyValue s(const char* text) { return make_str(text); }
-PyValue big(const std::string& digits) { return int_from_big(*num::BigInteger::from_decimal(digits)); }
-PyValue frac(std::int64_t n, std::int64_t d) {
-    return make_fraction_value(num::Rational(num::BigInteger(n), num::BigInteger(d)));
-}
-PyValue power_of(unsigned long base, unsigned long exponent) {
-    mpz_class value;
-    mpz_ui_pow_ui(value.get_mpz_t(), base, exponent);
-    return int_from_big(num::BigInteger(value));
-}
+using testing::big;
+using testing::f;
+using testing::frac;
+using testing::i;
+using testing::s;
+
+PyValue power_of(unsigned long base, unsigned long exponent) { return big(testing::pow_of(base, exponent)); }
 
 using Operator = PyResult<PyValue> (*)(const PyValue&, const PyValue&);
 

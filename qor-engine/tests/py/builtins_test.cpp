@@ -16,10 +16,9 @@ using testing::c;
 using testing::f;
 using testing::frac;
 using testing::i;
+using testing::list;
 using testing::outcome;
 using testing::s;
-
-PyValue list(std::vector<PyValue> items) { return make_list(std::move(items)); }
 
 using Builtin = PyResult<PyValue> (*)(const PyValue&);
 

@@ -10,6 +10,7 @@
 #include "py/iterate.h"
 #include "py/objects.h"
 #include "py/sort.h"
+#include "support/values.h"
 
 namespace qor::py {
 namespace {
@@ -17,14 +18,13 @@ namespace {
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
-PyValue i(std::int64_t n) { return PyValue::integer(n); }
-PyValue f(double x) { return PyValue::floating(x); }
-PyValue s(const char* text) { return make_str(text); }
-PyValue big(const char* digits) { return int_from_big(*num::BigInteger::from_decimal(digits)); }
-PyValue frac(std::int64_t n, std::int64_t d) {
-    return make_fraction_value(num::Rational(num::BigInteger(n), num::BigInteger(d)));
-}
-PyValue list(std::vector<PyValue> items) { return make_list(std::move(items)); }
+using testing::big;
+using testing::f;
+using testing::frac;
+using testing::i;
+using testing::list;
+using testing::s;
+
 PyValue tuple(std::vector<PyValue> items) { return make_tuple(std::move(items)); }
 
 const char* const two_64 = "18446744073709551616";

@@ -10,10 +10,9 @@ namespace {
 
 using testing::f;
 using testing::i;
+using testing::list;
 using testing::outcome;
 using testing::s;
-
-PyValue list(std::vector<PyValue> items) { return make_list(std::move(items)); }
 
 std::string call(const PyValue& receiver, std::string_view name, std::vector<PyValue> arguments = {}) {
     return outcome(call_method(receiver, name, arguments));

@@ -17,10 +17,9 @@ using testing::big;
 using testing::boolean;
 using testing::f;
 using testing::i;
+using testing::list;
 using testing::outcome;
 using testing::s;
-
-PyValue list(std::vector<PyValue> items) { return make_list(std::move(items)); }
 
 std::string outcome(const PyResult<bool>& result) {
     if (!result) return error_kind_debug(result.error());

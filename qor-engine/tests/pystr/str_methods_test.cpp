@@ -17,10 +17,9 @@ using testing::big;
 using testing::boolean;
 using testing::f;
 using testing::i;
+using testing::list;
 using testing::outcome;
 using testing::s;
-
-PyValue list(std::vector<PyValue> items) { return make_list(std::move(items)); }
 
 struct Call {
     PyValue receiver;

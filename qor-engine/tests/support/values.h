@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "num/big_integer.h"
 #include "num/rational.h"
@@ -20,8 +22,9 @@ inline py::PyValue f(double x) { return py::PyValue::floating(x); }
 inline py::PyValue c(double real, double imag) { return py::PyValue::complex(real, imag); }
 inline py::PyValue boolean(bool flag) { return py::PyValue::boolean(flag); }
 inline py::PyValue s(const char* text) { return py::make_str(text); }
+inline py::PyValue list(std::vector<py::PyValue> items) { return py::make_list(std::move(items)); }
 // An integer from decimal digits, in normal form (an int when it fits).
-inline py::PyValue big(const char* digits) { return py::int_from_big(*num::BigInteger::from_decimal(digits)); }
+inline py::PyValue big(std::string_view digits) { return py::int_from_big(*num::BigInteger::from_decimal(digits)); }
 inline py::PyValue big(const mpz_class& value) { return py::int_from_big(num::BigInteger(value)); }
 inline py::PyValue frac(std::int64_t n, std::int64_t d = 1) {
     return py::make_fraction_value(num::Rational(num::BigInteger(n), num::BigInteger(d)));
