@@ -19,5 +19,11 @@ function(torvik_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${dir}")
   target_compile_definitions(${name} PRIVATE TORVIK_TEST_DATA_DIR="${dir}/data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(TORVIK_SANITIZE)
+    # Under the sanitizers starting a process costs far more than most tests take, so each
+    # suite runs as one process.
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
