@@ -1,0 +1,31 @@
+#pragma once
+
+#include "py/result.h"
+#include "py/value.h"
+
+namespace valmora {
+
+using qor::py::PyResult;
+using qor::py::PyValue;
+
+// A level-payment loan as the loan procedures compute with it. The four values are
+// released together with the record.
+struct LoanTerms {
+    PyValue principal;  // float
+    PyValue rate;       // the rate per payment period, a float
+    PyValue count;      // the number of payments, an int of at least 1
+    PyValue payment;    // the level payment per period, a float
+};
+
+// Validates a loan's principal, nominal annual rate, payments per year and term, in that
+// order (the payments per year before the term, whose count depends on them), and derives
+// its terms. A refused input is a Value error with the user's message; a rate so small
+// that 1 + i rounds to 1 fails with ZeroDivision.
+PyResult<LoanTerms> loan_terms(const PyValue& principal, const PyValue& annual_rate, const PyValue& years,
+                               const PyValue& payments_per_year);
+
+// The balance still owed after k level payments: P (1 + i)^k - PMT ((1 + i)^k - 1) / i,
+// or P - PMT k at a zero rate. Validates nothing.
+PyResult<PyValue> remaining_balance(const LoanTerms& loan, const PyValue& k);
+
+}  // namespace valmora

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "py/result.h"
+#include "py/value.h"
+
+namespace valmora {
+
+using qor::py::PyResult;
+using qor::py::PyValue;
+
+// The whole number of payment periods in a term of `years` with `per_year` payments a
+// year, as an int. The term may be at most 1000 years, and years x per_year must lie
+// within 1e-9 (relative, absolute below 1) of a whole number that is at least 1; that
+// number, rounded half to even, is the count. Refusals are Value errors whose messages
+// begin with the text of `name`.
+PyResult<PyValue> payment_periods(const PyValue& years, const PyValue& per_year, const PyValue& name);
+
+}  // namespace valmora
