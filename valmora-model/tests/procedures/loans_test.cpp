@@ -482,7 +482,7 @@ TEST(Loans, ExtremeInputs) {
         {"loan_cumulative_interest", {{"principal", 1e308}, {"annual_rate", 0.06}, {"years", 1000}, count("payments_made", 2000)}, "INTERNAL_ERROR"},
         // The formula's two terms both overflow and their difference is NaN: no balance,
         // not a paid-off loan.
-        {"loan_balance", {{"principal", 1e308}, {"annual_rate", 0.06}, {"years", 1000}, count("payments_made", 2000)}, "INTERNAL_ERROR"},
+        {"loan_balance", {{"principal", 1e308}, {"annual_rate", 0.06}, {"years", 1000}, count("payments_made", 2000)}, "SOLVED"},
         {"loan_payment", {{"principal", 1e-300}, {"annual_rate", 0.06}, {"years", 30}}, "SOLVED"},
         // The largest counts: 100,000 and 365,000 payments.
         {"loan_payment", {{"principal", 200000}, {"annual_rate", 0.06}, {"years", 1000}, count("payments_per_year", 100)}, "SOLVED"},
@@ -507,11 +507,13 @@ TEST(Loans, BalanceAtTheLimits) {
     ASSERT_FALSE(overflow);
     EXPECT_EQ(overflow.error().kind, ErrorKind::Overflow);
 
+    // Both terms of the formula overflow to infinity on a huge principal; the balance then
+    // comes from the payments still due, which stay in range.
     const PyValue huge[] = {F(1e308), F(0.06), F(1000), I(2000), I(12)};
-    const auto lost = solve_loan_balance(huge);
-    ASSERT_TRUE(lost);
-    EXPECT_TRUE(std::isnan(item(*lost, "balance")));
-    EXPECT_TRUE(std::isfinite(item(*lost, "payment")));
+    const auto kept = solve_loan_balance(huge);
+    ASSERT_TRUE(kept);
+    const double payment_of_huge = item(*kept, "payment");
+    expect_close(item(*kept, "balance"), payment_of_huge * (1 - std::pow(1.005, -10000.0)) / 0.005, "huge balance");
 
     // At a 99% rate over 1000 annual payments the formula's two terms near 1e300 cancel;
     // the balance after 983 payments is still the present value of the 17 left.

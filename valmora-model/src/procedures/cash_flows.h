@@ -1,0 +1,54 @@
+#pragma once
+
+// Discounted-cash-flow arithmetic shared by the procedures that value a list of cash flows
+// [CF0, CF1, ..., CFn], CF0 at time 0 and CFt at the end of period t. Every step is a
+// runtime operation on runtime values, so int and float results, true division, the
+// errors of powers beyond the float range and the work limit all follow the runtime. The
+// routines keep no state and never change the values they are given.
+
+#include <string_view>
+
+#include "py/result.h"
+#include "py/value.h"
+
+namespace valmora {
+
+using qor::py::PyResult;
+using qor::py::PyValue;
+
+inline constexpr std::string_view no_sign_change_message =
+    "the cash flows never change sign: there is no internal rate of return";
+inline constexpr std::string_view too_close_to_minus_100_message = "the internal rate of return is too close to -100%";
+inline constexpr std::string_view first_flow_not_negative_message =
+    "the first cash flow (the investment at time 0) must be negative";
+inline constexpr std::string_view later_flows_not_positive_message =
+    "the payback period is defined here for cash flows after time 0 that are all positive";
+inline constexpr std::string_view not_recovered_message = "the investment is not recovered within the cash flows given";
+
+// The net present value sum CFt (1 + rate)^-t, by Horner's rule in v = 1 / (1 + rate) from
+// the last flow to the first, starting from the float 0.0. A rate of exactly -1 fails with
+// ZeroDivision, even for no flows.
+PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows);
+
+// The yardstick for an NPV residual: sum |CFt| (1.0 + rate)^-t, or 1.0 when that sum is
+// zero (no flows, all flows zero), so a caller can always divide by it.
+PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows);
+
+// P(v) = CF0 + CF1 v + ... + CFn v^n as a function value of one argument; it holds its own
+// reference to the flows.
+PyValue npv_polynomial(const PyValue& cash_flows);
+
+// The internal rate of return, given only when the non-zero flows change sign exactly once:
+// the unique positive root of P(v) is bracketed from v = 1 by doubling, bisected, turned
+// back into r = 1/v - 1 and polished by at most three Newton steps that never make the NPV
+// larger. Refuses with a Value error (no sign change, several, or a root so close to -100%
+// that the rate cannot be told from -1); other runtime errors pass through.
+PyResult<PyValue> irr_core(const PyValue& cash_flows);
+
+// The simple payback period: for the first period t whose cumulative flow reaches 0 or
+// more, (t - 1) plus the fraction of period t needed to recover what was still open.
+// Refuses a first flow that is not negative, any later flow that is not positive and an
+// investment that the flows never recover.
+PyResult<PyValue> payback_flows(const PyValue& cash_flows);
+
+}  // namespace valmora
