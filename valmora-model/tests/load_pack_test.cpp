@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lib/load_pack.h"
 
@@ -27,8 +28,14 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    EXPECT_EQ(pack.procedures.size(), 0u);
-    EXPECT_EQ(pack.forms.size(), 0u);
+    // The time value and capital budgeting procedures that have landed, in key order.
+    std::vector<std::string> keys;
+    for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
+                                              "loan_payment_split", "mirr", "nominal_rate", "npv", "number_of_periods",
+                                              "payback_period", "perpetuity", "present_value", "present_value_annuity",
+                                              "profitability_index", "simple_interest", "sinking_fund"}));
+    EXPECT_EQ(pack.forms.size(), 48u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);
