@@ -3,6 +3,7 @@
 
 #include "procedures/capital_budgeting.h"
 #include "procedures/dispatch.h"
+#include "procedures/growth.h"
 #include "procedures/interest_and_annuities.h"
 #include "procedures/loans.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 std::vector<ProcedureRow> gathered_rows() {
     std::vector<ProcedureRow> rows;
-    for (const auto group : {capital_budgeting_rows(), interest_and_annuities_rows(), loans_rows()}) {
+    for (const auto group : {capital_budgeting_rows(), growth_rows(), interest_and_annuities_rows(), loans_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);
