@@ -3,12 +3,19 @@
 //
 //   qor-probe solve     reads a request {"key", "inputs", "target"} on standard input and
 //                       prints its answer object.
+//   qor-probe search "words" [limit]
+//                       prints the capability search's answer for the words: an array of
+//                       {"key", "name", "kind", "topic", "score", "snippet"}, best first (at
+//                       most 60, as the search box asks, unless a limit is given).
 
+#include <charconv>
+#include <cstddef>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "ask/search.h"
 #include "engine/answer_object.h"
 #include "engine/solve.h"
 #include "json/json.h"
@@ -29,11 +36,25 @@ int probe_solve() {
     return 0;
 }
 
+int probe_search(std::string_view words, std::string_view limit_text) {
+    std::size_t limit = 60;
+    if (!limit_text.empty()) {
+        const auto [end, error] = std::from_chars(limit_text.data(), limit_text.data() + limit_text.size(), limit);
+        if (error != std::errc{} || end != limit_text.data() + limit_text.size() || limit == 0) {
+            std::cerr << "qor-probe search: the limit must be a positive whole number\n";
+            return 2;
+        }
+    }
+    std::cout << qor::ask::search_capabilities(valmora::pack_model(), words, limit) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "solve") return probe_solve();
-    std::cerr << "usage: qor-probe solve < request.json\n";
+    if (command == "search" && (argc == 3 || argc == 4)) return probe_search(argv[2], argc == 4 ? argv[3] : "");
+    std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n";
     return 2;
 }
