@@ -291,9 +291,18 @@ std::string normalize_word(std::string_view word) {
     return std::string(word);
 }
 
-bool is_stop_word(std::string_view word) noexcept {
-    return std::ranges::find(stop_words, word) != stop_words.end();
-}
+namespace {
+
+// The stop words sorted once at compile time, so a look-up is a binary search.
+constexpr auto sorted_stop_words = [] {
+    auto words = stop_words;
+    std::ranges::sort(words);
+    return words;
+}();
+
+}  // namespace
+
+bool is_stop_word(std::string_view word) noexcept { return std::ranges::binary_search(sorted_stop_words, word); }
 
 std::vector<std::string> index_words(std::string_view text) {
     std::vector<std::string> words;
