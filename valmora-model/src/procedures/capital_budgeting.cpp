@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "procedures/cash_flows.h"
+#include "procedures/project_comparison.h"
 #include "procedures/validators.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
@@ -171,8 +172,12 @@ constexpr SolverInput rate_and_flows[] = {required("rate"), required("cash_flows
 constexpr SolverInput flows_only[] = {required("cash_flows")};
 constexpr SolverInput flows_and_two_rates[] = {required("cash_flows"), required("finance_rate"),
                                                required("reinvest_rate")};
+constexpr SolverInput two_projects[] = {required("cash_flows_a"), required("cash_flows_b")};
 
 constexpr ProcedureRow rows[] = {
+    {"crossover_rate", subsystem, two_projects, solve_crossover_rate, recheck_crossover_rate},
+    {"discounted_payback", subsystem, rate_and_flows, solve_discounted_payback},
+    {"equivalent_annual_annuity", subsystem, rate_and_flows, solve_equivalent_annual_annuity},
     {"irr", subsystem, flows_only, solve_irr, recheck_irr},
     {"mirr", subsystem, flows_and_two_rates, solve_mirr},
     {"npv", subsystem, rate_and_flows, solve_npv, recheck_npv},

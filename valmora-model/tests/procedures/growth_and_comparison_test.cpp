@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/solve.h"
+#include "lib/model.h"
+#include "procedures/dispatch.h"
+#include "procedures/project_comparison.h"
+#include "py/objects.h"
+#include "py/text_forms.h"
+
+namespace valmora {
+namespace {
+
+using qor::engine::CoercedInputs;
+using qor::engine::ProcedureOutcome;
+using qor::engine::SolveAnswer;
+using qor::py::InputEntry;
+using qor::py::InputValue;
+namespace coerce = qor::coerce;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+std::string list_text(const std::vector<double>& xs) {
+    std::string text = "[";
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        if (k > 0) text += ", ";
+        text += qor::py::value_repr(PyValue::floating(xs[k]));
+    }
+    return text + "]";
+}
+
+InputEntry num(const char* name, double x) { return {name, InputValue::floating(x)}; }
+InputEntry flows(const char* name, const std::vector<double>& xs) { return {name, InputValue::text(list_text(xs))}; }
+InputEntry flows(const std::vector<double>& xs) { return flows("cash_flows", xs); }
+
+SolveAnswer ask(std::string_view key, const std::vector<InputEntry>& inputs) {
+    return qor::engine::solve(pack_model(), key, inputs, std::nullopt);
+}
+
+std::string request_text(std::string_view key, const std::vector<InputEntry>& inputs) {
+    std::string text(key);
+    for (const InputEntry& input : inputs) {
+        const std::string value = input.value.kind() == InputValue::Kind::text
+                                      ? input.value.as_text()
+                                      : qor::py::value_repr(PyValue::floating(input.value.as_float()));
+        text += " " + input.name + "=" + (value.size() > 60 ? value.substr(0, 60) + "..." : value);
+    }
+    return text;
+}
+
+double output(const SolveAnswer& answer, std::string_view symbol) {
+    for (const auto& value : answer.values) {
+        if (value.symbol == symbol) return std::stod(std::string(value.value.number_text()));
+    }
+    ADD_FAILURE() << "no output " << symbol;
+    return nan;
+}
+
+std::vector<double> repeated(double first, double later, std::size_t count) {
+    std::vector<double> xs(count, later);
+    xs[0] = first;
+    return xs;
+}
+
+CoercedInputs coerced(std::initializer_list<std::pair<const char*, coerce::CoercedValue>> entries) {
+    CoercedInputs inputs;
+    for (const auto& [symbol, value] : entries) inputs.emplace(symbol, value);
+    return inputs;
+}
+
+constexpr auto number = &coerce::CoercedValue::number;
+coerce::CoercedValue vector(std::vector<double> xs) { return coerce::CoercedValue::vector(std::move(xs)); }
+
+// ---- Answers --------------------------------------------------------------------------------
+
+struct Figures {
+    std::string key;
+    std::vector<InputEntry> inputs;
+    std::vector<std::pair<std::string, double>> outputs;  // in the answer's order
+    bool exact;  // bit for bit; else within 1e-12 relative
+};
+
+TEST(GrowthAndComparison, FiguresThroughSolve) {
+    const std::vector<double> project = {-1000, 300, 400, 500};
+    const Figures cases[] = {
+        // 100 * 0.06 is exactly 6.0, so the estimate is exactly 12.
+        {"doubling_time", {num("rate", 0.06)}, {{"periods", 11.895661045941875}, {"rule_of_72", 12.0}}, true},
+        {"doubling_time", {num("rate", 0.5)}, {{"periods", 1.7095112913514547}, {"rule_of_72", 1.44}}, true},
+        {"doubling_time", {num("rate", 0.999)}, {{"periods", 1.0007220488958954}, {"rule_of_72", 0.7207207207207207}}, true},
+        // 1 + 1e-15 rounds to the nearest double, which sets the exact figure.
+        {"doubling_time", {num("rate", 1e-15)}, {{"periods", 624331476816536.2}, {"rule_of_72", 720000000000000.0}}, true},
+        {"doubling_time",
+         {num("rate", std::ldexp(1.0, -52))},
+         {{"periods", 3121657384082680.0}, {"rule_of_72", 3242591731706757.0}},
+         true},
+        {"cagr",
+         {num("begin_value", 1000), num("end_value", 1210), num("years", 2)},
+         {{"cagr", 0.10000000000000009}, {"total_growth", 0.20999999999999996}},
+         true},
+        {"cagr",
+         {num("begin_value", 1000), num("end_value", 2000), num("years", 5)},
+         {{"cagr", 0.1486983549970351}, {"total_growth", 1.0}},
+         true},
+        {"cagr",
+         {num("begin_value", 2000), num("end_value", 1000), num("years", 5)},
+         {{"cagr", -0.12944943670387588}, {"total_growth", -0.5}},
+         true},
+        // The smallest normal ratio still answers.
+        {"cagr",
+         {num("begin_value", 1), num("end_value", DBL_MIN), num("years", 1000)},
+         {{"cagr", -0.5075667785522247}, {"total_growth", -1.0}},
+         true},
+        {"fisher_real_rate",
+         {num("nominal_rate", 0.08), num("inflation_rate", 0.03)},
+         {{"real_rate", 0.04854368932038833}, {"approximate_real_rate", 0.05}},
+         true},
+        {"fisher_real_rate",
+         {num("nominal_rate", 0.08), num("inflation_rate", -0.5)},
+         {{"real_rate", 1.1600000000000001}, {"approximate_real_rate", 0.58}},
+         true},
+        {"fisher_real_rate",
+         {num("nominal_rate", 0.99), num("inflation_rate", -0.99)},
+         {{"real_rate", 197.99999999999983}, {"approximate_real_rate", 1.98}},
+         true},
+        // The differences are 0, -600, 700; the common NPV is project A's.
+        {"crossover_rate",
+         {flows("cash_flows_a", {-1000, 100, 1200}), flows("cash_flows_b", {-1000, 700, 500})},
+         {{"crossover_rate", 0.16666666666666652}, {"npv_at_crossover", -32.65306122448965}},
+         false},
+        {"equivalent_annual_annuity",
+         {num("rate", 0.1), flows(project)},
+         {{"eaa", -8.459214501510571}, {"npv", -21.036814425244188}},
+         true},
+        // At a rate of exactly 0 (0.0 or -0.0) the NPV is shared evenly over the n periods.
+        {"equivalent_annual_annuity", {num("rate", 0.0), flows(project)}, {{"eaa", 200.0 / 3.0}, {"npv", 200.0}}, true},
+        {"equivalent_annual_annuity", {num("rate", -0.0), flows(project)}, {{"eaa", 200.0 / 3.0}, {"npv", 200.0}}, true},
+        {"equivalent_annual_annuity",
+         {num("rate", 0.99), flows(project)},
+         {{"eaa", -776.4735759197711}, {"npv", -684.7917271263264}},
+         true},
+        {"equivalent_annual_annuity",
+         {num("rate", -0.99), flows(project)},
+         {{"eaa", 498.9892089892091}, {"npv", 504028999.99999875}},
+         true},
+        {"equivalent_annual_annuity",
+         {num("rate", 0.05), flows({-100, 110})},
+         {{"eaa", 4.999999999999992}, {"npv", 4.761904761904759}},
+         true},
+        {"discounted_payback", {num("rate", 0.1), flows({-1000, 300, 400, 500, 200})}, {{"discounted_payback", 3.154000000000001}}, true},
+        // Undiscounted, it is the simple payback: recovered exactly at the end of period 2.
+        {"discounted_payback", {num("rate", 0.0), flows(project)}, {{"discounted_payback", 2.6}}, true},
+        {"discounted_payback", {num("rate", 0.0), flows({-100, 50, 50, 10})}, {{"discounted_payback", 2.0}}, true},
+        {"discounted_payback", {num("rate", 0.5), flows({-100, 150})}, {{"discounted_payback", 1.0}}, true},
+        {"discounted_payback", {num("rate", 0.99), flows({-1, 2})}, {{"discounted_payback", 0.9950000000000001}}, true},
+        {"discounted_payback", {num("rate", -0.99), flows(project)}, {{"discounted_payback", 0.03333333333333336}}, true},
+    };
+    for (const Figures& c : cases) {
+        const std::string what = request_text(c.key, c.inputs);
+        const SolveAnswer answer = ask(c.key, c.inputs);
+        ASSERT_EQ(answer.outcome, "SOLVED") << what << "\n  " << answer.message;
+        ASSERT_EQ(answer.values.size(), c.outputs.size()) << what;
+        for (std::size_t k = 0; k < c.outputs.size(); ++k) {
+            EXPECT_EQ(answer.values[k].symbol, c.outputs[k].first) << what;
+            const double actual = output(answer, c.outputs[k].first);
+            const double expected = c.outputs[k].second;
+            if (c.exact) {
+                EXPECT_EQ(actual, expected) << what << " " << c.outputs[k].first;
+            } else {
+                EXPECT_NEAR(actual, expected, 1e-12 * std::fabs(expected)) << what << " " << c.outputs[k].first;
+            }
+        }
+        ASSERT_TRUE(answer.value) << what;
+        EXPECT_EQ(*answer.value, output(answer, c.outputs[0].first)) << what;  // the primary output
+    }
+}
+
+// The generic re-check repeats the computation exactly; the crossover rate is measured
+// against its definition, and its common NPV is exactly project A's NPV at that rate.
+TEST(GrowthAndComparison, ReChecksResiduals) {
+    const std::vector<double> project = {-1000, 300, 400, 500};
+    const std::pair<std::string, CoercedInputs> exact[] = {
+        {"doubling_time", coerced({{"rate", number(0.06)}})},
+        {"cagr", coerced({{"begin_value", number(1000)}, {"end_value", number(1210)}, {"years", number(2)}})},
+        {"fisher_real_rate", coerced({{"nominal_rate", number(0.08)}, {"inflation_rate", number(0.03)}})},
+        {"equivalent_annual_annuity", coerced({{"rate", number(0.1)}, {"cash_flows", vector(project)}})},
+        {"equivalent_annual_annuity", coerced({{"rate", number(0.0)}, {"cash_flows", vector(project)}})},
+        {"discounted_payback", coerced({{"rate", number(0.1)}, {"cash_flows", vector({-1000, 300, 400, 500, 200})}})},
+    };
+    for (const auto& [key, inputs] : exact) {
+        const ProcedureOutcome outcome = dispatch_native(key, inputs);
+        ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs) << key;
+        EXPECT_EQ(outcome.residual(), 0.0) << key;
+    }
+    const ProcedureOutcome crossover =
+        dispatch_native("crossover_rate", coerced({{"cash_flows_a", vector({-1000, 100, 1200})},
+                                                   {"cash_flows_b", vector({-1000, 700, 500})}}));
+    ASSERT_EQ(crossover.kind(), ProcedureOutcome::Kind::outputs);
+    EXPECT_LE(crossover.residual(), 1e-15);
+}
+
+PyValue crossover_result(std::optional<double> rate, std::optional<double> common_npv) {
+    std::vector<qor::py::ValuePair> pairs;
+    if (rate) pairs.emplace_back(qor::py::make_str("crossover_rate"), PyValue::floating(*rate));
+    if (common_npv) pairs.emplace_back(qor::py::make_str("npv_at_crossover"), PyValue::floating(*common_npv));
+    return qor::py::make_dict(std::move(pairs));
+}
+
+double residual_of(const PyResult<PyValue>& residual) {
+    if (!residual || !residual->is(qor::py::Kind::Float)) {
+        ADD_FAILURE() << "no residual";
+        return nan;
+    }
+    return residual->as_float();
+}
+
+// A reported rate or common NPV that misses its definition, or that is no usable number,
+// fails the crossover re-check instead of passing.
+TEST(GrowthAndComparison, CrossoverReCheckMeasuresTheReportedFigures) {
+    const PyValue fresh = qor::py::make_dict(
+        {{qor::py::make_str("cash_flows_a"), qor::py::make_float_list(std::vector<double>{-1000, 100, 1200})},
+         {qor::py::make_str("cash_flows_b"), qor::py::make_float_list(std::vector<double>{-1000, 700, 500})}});
+    const double rate = 1.0 / 6.0;
+    const double common = -32.65306122448965;
+    EXPECT_LE(residual_of(recheck_crossover_rate(crossover_result(rate, common), fresh)), 1e-15);
+    const std::pair<PyValue, const char*> failing[] = {
+        {crossover_result(0.17, common), "a rate off the root"},
+        {crossover_result(rate, common + 1.0), "a common NPV that is not project A's"},
+        {crossover_result(std::nullopt, common), "no rate"},
+        {crossover_result(nan, common), "a NaN rate"},
+        {crossover_result(-1.0, common), "a rate of -100%"},
+        {crossover_result(rate, std::nullopt), "no common NPV"},
+        {crossover_result(rate, inf), "an infinite common NPV"},
+        {crossover_result(rate, nan), "a NaN common NPV"},
+    };
+    for (const auto& [first, what] : failing) {
+        EXPECT_GT(residual_of(recheck_crossover_rate(first, fresh)), 1e-9) << what;
+    }
+    EXPECT_EQ(residual_of(recheck_crossover_rate(crossover_result(-1.5, common), fresh)), inf);
+}
+
+// ---- Refusals -------------------------------------------------------------------------------
+
+// Each solver's refusals, in the order its checks run: the first failing check decides.
+TEST(GrowthAndComparison, RefusalsInTheOrderTheChecksRun) {
+    const std::string positive_rate = "rate must be a decimal rate between 0 and 1 (write 5% or 0.05)";
+    const std::string rate_range = "rate must be a decimal rate between -1 and 1 (write 5% or 0.05)";
+    const std::string nominal_range = "nominal_rate must be a decimal rate between -1 and 1 (write 5% or 0.05)";
+    const std::string inflation_range = "inflation_rate must be a decimal rate between -1 and 1 (write 5% or 0.05)";
+    const std::string too_few = "cash_flows needs at least 2 values";
+    const std::string not_finite = "cash_flows must be a finite number";
+    const std::string unequal = "the two projects need cash flows over the same periods (lists of equal length)";
+    const std::string first_flow = "the first cash flow (the investment at time 0) must be negative";
+    const std::string later_flows = "the payback period is defined here for cash flows after time 0 that are all positive";
+    const std::string not_recovered = "the investment is not recovered within the cash flows given";
+    const std::string no_sign_change = "the cash flows never change sign: there is no internal rate of return";
+    const std::vector<double> project = {-1000, 300, 400, 500, 200};
+    const auto cagr = [](double begin, double end, double years) {
+        return coerced({{"begin_value", number(begin)}, {"end_value", number(end)}, {"years", number(years)}});
+    };
+    const auto fisher = [](double nominal, double inflation) {
+        return coerced({{"nominal_rate", number(nominal)}, {"inflation_rate", number(inflation)}});
+    };
+    const auto two = [](std::vector<double> a, std::vector<double> b) {
+        return coerced({{"cash_flows_a", vector(std::move(a))}, {"cash_flows_b", vector(std::move(b))}});
+    };
+    const auto rated = [](double rate, std::vector<double> xs) {
+        return coerced({{"rate", number(rate)}, {"cash_flows", vector(std::move(xs))}});
+    };
+    struct Case {
+        std::string key;
+        CoercedInputs inputs;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"doubling_time", coerced({{"rate", number(0.0)}}), positive_rate},
+        {"doubling_time", coerced({{"rate", number(-0.0)}}), positive_rate},
+        {"doubling_time", coerced({{"rate", number(-0.03)}}), positive_rate},
+        {"doubling_time", coerced({{"rate", number(1.0)}}), positive_rate},
+        {"doubling_time", coerced({{"rate", number(6.0)}}), positive_rate},
+        {"doubling_time", coerced({{"rate", number(nan)}}), "rate must be a finite number"},
+        {"doubling_time", coerced({{"rate", number(inf)}}), "rate must be a finite number"},
+        {"doubling_time", coerced({{"rate", coerce::CoercedValue::boolean(true)}}), "rate must be a finite number"},
+
+        {"cagr", cagr(0, 1210, 2), "begin_value must be positive"},
+        {"cagr", cagr(-1, -1, 0), "begin_value must be positive"},
+        {"cagr", cagr(nan, 1210, 2), "begin_value must be a finite number"},
+        {"cagr", cagr(1000, 0, 0), "end_value must be positive"},
+        {"cagr", cagr(1000, -inf, 2), "end_value must be a finite number"},
+        {"cagr", cagr(1000, 1210, 0), "years must be positive"},
+        {"cagr", cagr(1000, 1210, -2), "years must be positive"},
+        {"cagr", cagr(1000, 1210, inf), "years must be a finite number"},
+
+        {"fisher_real_rate", fisher(8, 3), nominal_range},
+        {"fisher_real_rate", fisher(-1.0, 0.03), nominal_range},
+        {"fisher_real_rate", fisher(1.0, 0.03), nominal_range},
+        {"fisher_real_rate", fisher(inf, 0.03), "nominal_rate must be a finite number"},
+        {"fisher_real_rate", fisher(0.08, 1.0), inflation_range},
+        {"fisher_real_rate", fisher(0.08, -1.0), inflation_range},
+        {"fisher_real_rate", fisher(0.08, nan), "inflation_rate must be a finite number"},
+
+        {"crossover_rate", two({5}, {5}), "cash_flows_a needs at least 2 values"},
+        {"crossover_rate", two({-100, nan}, {5}), "cash_flows_a must be a finite number"},
+        {"crossover_rate", two({-100, 110}, {5}), "cash_flows_b needs at least 2 values"},
+        {"crossover_rate", two({-100, 110}, {-100, inf}), "cash_flows_b must be a finite number"},
+        {"crossover_rate", two({-1000, 100, 1200}, {-1000, 700}), unequal},
+        // Project A better in every period: the differences never change sign.
+        {"crossover_rate", two({-900, 800, 600}, {-1000, 700, 500}), no_sign_change},
+        {"crossover_rate", two({-1000, 700, 500}, {-1000, 700, 500}), no_sign_change},
+        {"crossover_rate", two({-1000, 100, 1200, 0}, {-1000, 700, 500, 100}),
+         "the cash flows change sign 2 times: the internal rate of return is not unique, so none is given"},
+
+        {"equivalent_annual_annuity", rated(1.0, {5}), rate_range},
+        {"equivalent_annual_annuity", rated(-1.0, project), rate_range},
+        {"equivalent_annual_annuity", rated(5.0, project), rate_range},
+        {"equivalent_annual_annuity", rated(nan, project), "rate must be a finite number"},
+        {"equivalent_annual_annuity", rated(0.1, {5}), too_few},
+        {"equivalent_annual_annuity", rated(0.1, {-100, inf}), not_finite},
+        {"equivalent_annual_annuity", coerced({{"rate", number(0.1)}, {"cash_flows", number(5)}}), too_few},
+
+        {"discounted_payback", rated(1.0, {5}), rate_range},
+        {"discounted_payback", rated(-inf, project), "rate must be a finite number"},
+        {"discounted_payback", rated(0.1, {-1000}), too_few},
+        {"discounted_payback", rated(0.1, {-1000, nan}), not_finite},
+        {"discounted_payback", rated(0.1, {0, 300, 400, 500}), first_flow},
+        {"discounted_payback", rated(0.1, {1000, 300}), first_flow},
+        // Every later flow is judged, even one after the investment is recovered.
+        {"discounted_payback", rated(0.1, {-100, 200, 0}), later_flows},
+        {"discounted_payback", rated(0.1, {-100, 200, -5}), later_flows},
+        {"discounted_payback", rated(0.1, {-1000, 300, 400, 500}), not_recovered},
+        // Recovered without discounting, not with it.
+        {"discounted_payback", rated(0.5, {-100, 100}), not_recovered},
+    };
+    for (const Case& c : cases) {
+        const ProcedureOutcome outcome = dispatch_native(c.key, c.inputs);
+        ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::message) << c.key << ": " << c.message;
+        EXPECT_EQ(outcome.message_text(), c.message) << c.key;
+    }
+    // A missing input gives no answer without running the solver.
+    EXPECT_EQ(dispatch_native("cagr", coerced({{"begin_value", number(1)}, {"end_value", number(2)}})).kind(),
+              ProcedureOutcome::Kind::no_answer);
+    EXPECT_EQ(dispatch_native("crossover_rate", coerced({{"cash_flows_a", vector({-1, 2})}})).kind(),
+              ProcedureOutcome::Kind::no_answer);
+}
+
+// The documented questions that are refused, as requests: the refusal reaches the user.
+TEST(GrowthAndComparison, DocumentedRefusalsThroughSolve) {
+    struct Case {
+        std::string key;
+        std::vector<InputEntry> inputs;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"doubling_time",
+         {num("rate", -0.03)},
+         "Doubling time: rate must be a decimal rate between 0 and 1 (write 5% or 0.05)."},
+        {"cagr",
+         {num("begin_value", 0), num("end_value", 1210), num("years", 2)},
+         "Compound annual growth rate: begin_value must be positive."},
+        {"fisher_real_rate",
+         {num("nominal_rate", 8), num("inflation_rate", 3)},
+         "Real interest rate (Fisher equation): nominal_rate must be a decimal rate between -1 and 1 (write 5% or "
+         "0.05)."},
+        {"crossover_rate",
+         {flows("cash_flows_a", {-1000, 100, 1200}), flows("cash_flows_b", {-1000, 700})},
+         "NPV crossover rate of two projects: the two projects need cash flows over the same periods (lists of equal "
+         "length)."},
+        {"discounted_payback",
+         {num("rate", 0.1), flows({-1000, 300, 400, 500})},
+         "Discounted payback period: the investment is not recovered within the cash flows given."},
+    };
+    for (const Case& c : cases) {
+        const SolveAnswer answer = ask(c.key, c.inputs);
+        EXPECT_EQ(answer.outcome, "INVALID_INPUT") << request_text(c.key, c.inputs);
+        EXPECT_EQ(answer.message, c.message);
+    }
+    EXPECT_EQ(ask("doubling_time", {}).outcome, "NEEDS_INPUT");
+    EXPECT_EQ(ask("equivalent_annual_annuity", {flows({-1000, 300})}).outcome, "NEEDS_INPUT");
+}
+
+// ---- Extreme inputs -------------------------------------------------------------------------
+
+// Extreme inputs end in an answer, a message or the status their arithmetic leads to, and in
+// reasonable time; never in a crash, a hang or a figure that has lost its meaning.
+TEST(GrowthAndComparison, ExtremeInputs) {
+    const std::vector<double> long_project = repeated(-1000, 100, 10000);
+    const std::vector<double> long_rival = repeated(-500, 60, 10000);
+    struct Case {
+        std::string key;
+        std::vector<InputEntry> inputs;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        // 1 + rate rounds to 1.0: ln(1.0) is 0.0 and the division fails.
+        {"doubling_time", {num("rate", std::ldexp(1.0, -53))}, "INTERNAL_ERROR"},
+        {"doubling_time", {num("rate", 1e-17)}, "INTERNAL_ERROR"},
+        {"doubling_time", {num("rate", 5e-324)}, "INTERNAL_ERROR"},
+        // 2 to the power 10000 overflows.
+        {"cagr", {num("begin_value", 1), num("end_value", 2), num("years", 0.0001)}, "INTERNAL_ERROR"},
+        // A finite power beyond any meaning still answers.
+        {"cagr", {num("begin_value", 1), num("end_value", 2), num("years", 0.001)}, "SOLVED"},
+        // A ratio beyond the largest float: infinite outputs are no answer.
+        {"cagr", {num("begin_value", 1e-300), num("end_value", 1e300), num("years", 1)}, "INTERNAL_ERROR"},
+        // A ratio below the normal floats has lost the ending value: no answer rather than a
+        // growth near -100% (the true figure here is about -75% a year).
+        {"cagr", {num("begin_value", 1e300), num("end_value", 1e-300), num("years", 1000)}, "INTERNAL_ERROR"},
+        {"cagr", {num("begin_value", 2), num("end_value", DBL_MIN), num("years", 1000)}, "INTERNAL_ERROR"},
+        {"cagr", {num("begin_value", 1), num("end_value", 5e-324), num("years", 1)}, "INTERNAL_ERROR"},
+        {"cagr", {num("begin_value", 5e-324), num("end_value", 1e308), num("years", 1e308)}, "INTERNAL_ERROR"},
+        {"fisher_real_rate", {num("nominal_rate", 0.99), num("inflation_rate", -1 + 1e-16)}, "SOLVED"},
+        // A non-zero rate for which 1 + rate rounds to 1.0 leaves a zero denominator.
+        {"equivalent_annual_annuity", {num("rate", 1e-17), flows({-1000, 300, 400, 500})}, "INTERNAL_ERROR"},
+        {"equivalent_annual_annuity", {num("rate", 0.1), flows(long_project)}, "SOLVED"},
+        {"equivalent_annual_annuity", {num("rate", -0.99), flows(long_project)}, "INTERNAL_ERROR"},
+        {"discounted_payback", {num("rate", 0.001), flows(long_project)}, "SOLVED"},
+        // Every flow is discounted before payback is judged: (1 + rate)^t underflows to 0.0
+        // (a division by zero) or overflows long before the list ends.
+        {"discounted_payback", {num("rate", -0.99), flows(repeated(-1000, 300, 200))}, "INTERNAL_ERROR"},
+        {"discounted_payback", {num("rate", 0.99), flows(repeated(-1000, 3000, 2000))}, "INTERNAL_ERROR"},
+        // A positive flow that discounting turns into 0.0 counts as not positive.
+        {"discounted_payback", {num("rate", 0.99), flows({-1, 2, 5e-324})}, "INVALID_INPUT"},
+        {"crossover_rate", {flows("cash_flows_a", long_project), flows("cash_flows_b", long_rival)}, "SOLVED"},
+        // The differences are -2^971, 2^971, so the rate is 0 and project A's NPV, 2e308,
+        // overflows. A common NPV beyond the float range is no answer, however well the rate
+        // fits.
+        {"crossover_rate",
+         {flows("cash_flows_a", {1e308, 1e308}),
+          flows("cash_flows_b", {1e308 + std::ldexp(1.0, 971), 1e308 - std::ldexp(1.0, 971)})},
+         "INTERNAL_ERROR"},
+    };
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const SolveAnswer answer = ask(c.key, c.inputs);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(answer.outcome, c.outcome) << request_text(c.key, c.inputs) << "\n  " << answer.message;
+        EXPECT_LT(seconds, 30.0) << request_text(c.key, c.inputs);
+    }
+    EXPECT_EQ(output(ask("discounted_payback", {num("rate", 0.001), flows(long_project)}), "discounted_payback"),
+              10.055386322842157);
+    // The differences are -500 then 40 a period: NPV zero where 40 / r (1 - (1 + r)^-9999) = 500.
+    EXPECT_NEAR(output(ask("crossover_rate", {flows("cash_flows_a", long_project), flows("cash_flows_b", long_rival)}),
+                       "crossover_rate"),
+                0.08, 1e-14);
+}
+
+}  // namespace
+}  // namespace valmora
