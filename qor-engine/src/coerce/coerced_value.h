@@ -47,6 +47,14 @@ public:
         return CoercedValue(Data(std::in_place_index<7>, Failure{std::move(message)}));
     }
 
+    // Defined out of line: inlined std::variant copies and moves draw false
+    // -Wmaybe-uninitialized warnings from g++ 12 in every file that moves a value.
+    CoercedValue(const CoercedValue& other);
+    CoercedValue(CoercedValue&& other) noexcept;
+    CoercedValue& operator=(const CoercedValue& other);
+    CoercedValue& operator=(CoercedValue&& other) noexcept;
+    ~CoercedValue();
+
     Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
     bool is_error() const noexcept { return kind() == Kind::error; }
 
@@ -71,7 +79,7 @@ private:
     using Data = std::variant<double, std::int64_t, std::string, bool, std::vector<double>, Matrix, std::vector<Edge>,
                               Failure>;
 
-    explicit CoercedValue(Data data) : data_(std::move(data)) {}
+    explicit CoercedValue(Data data);
 
     Data data_;
 };

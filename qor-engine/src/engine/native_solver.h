@@ -45,13 +45,17 @@ public:
     // Alternative order of the stored variant; kind() relies on it.
     enum class Kind : std::uint8_t { message, no_answer, outputs };
 
-    static ProcedureOutcome message(std::string text) {
-        return ProcedureOutcome(Data(std::in_place_index<0>, Message{std::move(text)}));
-    }
-    static ProcedureOutcome no_answer() { return ProcedureOutcome(Data(std::in_place_index<1>)); }
-    static ProcedureOutcome outputs(std::vector<OutputPair> pairs, double residual) {
-        return ProcedureOutcome(Data(std::in_place_index<2>, Outputs{std::move(pairs), residual}));
-    }
+    static ProcedureOutcome message(std::string text);
+    static ProcedureOutcome no_answer();
+    static ProcedureOutcome outputs(std::vector<OutputPair> pairs, double residual);
+
+    // Defined out of line: inlined std::variant copies and moves draw false
+    // -Wmaybe-uninitialized warnings from g++ 12 in every file that moves an outcome.
+    ProcedureOutcome(const ProcedureOutcome& other);
+    ProcedureOutcome(ProcedureOutcome&& other) noexcept;
+    ProcedureOutcome& operator=(const ProcedureOutcome& other);
+    ProcedureOutcome& operator=(ProcedureOutcome&& other) noexcept;
+    ~ProcedureOutcome();
 
     Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
 
@@ -71,7 +75,7 @@ private:
     };
     using Data = std::variant<Message, std::monostate, Outputs>;
 
-    explicit ProcedureOutcome(Data data) : data_(std::move(data)) {}
+    explicit ProcedureOutcome(Data data);
 
     Data data_;
 };
