@@ -28,14 +28,17 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // The time value and capital budgeting procedures that have landed, in key order.
+    // All 29 procedures of time value of money, loans and capital budgeting, in key order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
-                                              "loan_payment_split", "mirr", "nominal_rate", "npv", "number_of_periods",
-                                              "payback_period", "perpetuity", "present_value", "present_value_annuity",
-                                              "profitability_index", "simple_interest", "sinking_fund"}));
-    EXPECT_EQ(pack.forms.size(), 48u);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "annuity_rate", "cagr", "compound_interest", "continuous_compounding", "crossover_rate",
+                        "discounted_payback", "doubling_time", "effective_annual_rate", "equivalent_annual_annuity",
+                        "fisher_real_rate", "future_value_annuity", "growing_annuity", "growing_perpetuity", "irr",
+                        "loan_balance", "loan_cumulative_interest", "loan_payment", "loan_payment_split", "mirr",
+                        "nominal_rate", "npv", "number_of_periods", "payback_period", "perpetuity", "present_value",
+                        "present_value_annuity", "profitability_index", "simple_interest", "sinking_fund"}));
+    EXPECT_EQ(pack.forms.size(), 79u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

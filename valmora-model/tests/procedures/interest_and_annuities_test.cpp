@@ -33,8 +33,10 @@ using qor::py::make_str;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-const std::vector<std::string> group_keys = {"nominal_rate",          "number_of_periods", "perpetuity",  "present_value",
-                                             "present_value_annuity", "simple_interest",   "sinking_fund"};
+const std::vector<std::string> group_keys = {
+    "annuity_rate",          "compound_interest", "continuous_compounding", "effective_annual_rate", "future_value_annuity",
+    "growing_annuity",       "growing_perpetuity", "nominal_rate",          "number_of_periods",     "perpetuity",
+    "present_value",         "present_value_annuity", "simple_interest",    "sinking_fund"};
 
 InputEntry num(const char* name, double x) { return {name, InputValue::floating(x)}; }
 InputEntry text(const char* name, const char* value) { return {name, InputValue::text(value)}; }
