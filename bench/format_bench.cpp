@@ -9,7 +9,7 @@ namespace {
 
 using qor::py::PyValue;
 
-// Template fields format numbers with these specifications; each call builds a str value.
+// Template fields format numbers with these format specs; each call builds a str value.
 void BM_FormatValue(benchmark::State& state, PyValue value, std::string_view spec) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(value);

@@ -14,7 +14,7 @@
 //   surrogates; a precision is refused before a ',' with b, o, x or X;
 // - the '0' flag fills with zeros only when no alignment is given, and a fill is never
 //   grouped ('08,' on 1234 gives '0001,234');
-// - a str takes only the empty specification.
+// - a str takes only the empty format spec.
 
 #include <cstdint>
 #include <optional>
@@ -27,7 +27,7 @@
 
 namespace qor::py {
 
-// Widths above this make a specification invalid, so no specification can ask for an
+// Widths above this make a format spec invalid, so no format spec can ask for an
 // unbounded amount of padding.
 inline constexpr std::uint64_t max_format_width = std::uint64_t{1} << 20;
 
@@ -47,12 +47,12 @@ struct FormatSpec {
     bool zero = false;       // the '0' flag; without an alignment it means fill '0', align '='
 };
 
-// The parsed specification, or empty when it is invalid: a width above max_format_width or
+// The parsed format spec, or empty when it is invalid: a width above max_format_width or
 // beyond 64 bits, a '.' without digits, a precision beyond 64 bits, or more than one code
 // point left for the type. The 'z' flag is accepted and has no effect.
 std::optional<FormatSpec> parse_format_spec(std::string_view spec);
 
-// format(value, spec) as a str value. Only the empty specification formats values that are
+// format(value, spec) as a str value. Only the empty format spec formats values that are
 // not numbers (their str()); a str or such a value with any other one fails with
 // `Unsupported` "format spec {spec} for this value".
 PyResult<PyValue> format_value(const PyValue& value, std::string_view spec);
@@ -79,18 +79,18 @@ struct IntegerFormat {
     enum class Status : std::uint8_t {
         Text,           // `text` is the result
         Failure,        // `text` is the message of a Value error
-        NotAnInteger,   // an invalid specification or a type of no integer presentation
+        NotAnInteger,   // an invalid format spec or a type of no integer presentation
     };
     Status status;
     std::string text;
 };
 
 // The integer presentations: '', 'd' and 'n' (decimal, no locale), 'b', 'o', 'x', 'X' and
-// 'c'. Every other type, and an invalid specification, answers NotAnInteger so that the
+// 'c'. Every other type, and an invalid format spec, answers NotAnInteger so that the
 // caller formats the value as a float.
 IntegerFormat format_integer(const IntegerOperand& value, std::string_view spec);
 
-// A float by the specification. Fails only for a precision above max_format_precision with
+// A float by the format spec. Fails only for a precision above max_format_precision with
 // a type that would write that many digits.
 PyResult<std::string> format_float(double x, std::string_view spec);
 
@@ -103,8 +103,8 @@ std::string format_fixed(double x, std::uint64_t precision, bool grouping);
 // rest of the text is kept as it is: "-1234567.891" gives "-1,234,567.891".
 std::string insert_thousands(std::string_view number);
 
-// sign + prefix + body, filled to the width with the specification's fill. The fill goes
-// where the specification's alignment says, or `default_align` when it gives none: '<'
+// sign + prefix + body, filled to the width with the format spec's fill. The fill goes
+// where the format spec's alignment says, or `default_align` when it gives none: '<'
 // after, '>' before, '=' between prefix and body, '^' around (the smaller half on the left).
 std::string pad_to_width(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                          std::string_view body, char default_align);

@@ -118,7 +118,7 @@ bool writes_precision_digits(char type) noexcept {
     }
 }
 
-// The float text read from a specification by its plain form: an optional leading "+"
+// The float text read from a format spec by its plain form: an optional leading "+"
 // (sign) and "," (grouping), then a head and a type that starts at the first ASCII letter
 // or "%". Nothing else in the text is read as a flag; the only precision is a head of
 // "." and digits.
@@ -254,7 +254,7 @@ PyResult<std::string> format_float(double x, std::string_view spec) {
     const std::optional<FormatSpec> parsed = parse_format_spec(spec);
     if (!parsed || (parsed->width == 0 && parsed->align == 0 && parsed->sign != ' ')) return plain_float(x, spec);
 
-    // The padded form: the number comes from a specification reduced to the parts the plain
+    // The padded form: the number comes from a format spec reduced to the parts the plain
     // form reads, and its sign is set apart so that '=' puts the fill after it.
     std::string reduced;
     if (parsed->sign == '+') reduced += '+';

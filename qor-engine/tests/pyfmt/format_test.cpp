@@ -103,7 +103,7 @@ TEST(ParseFormatSpec, FillAlignmentAndTheZeroFlag) {
     }
 }
 
-TEST(ParseFormatSpec, InvalidSpecifications) {
+TEST(ParseFormatSpec, InvalidSpecs) {
     for (const char* spec : {"1048577", "99999999999999999999", ".", ".f", ".99999999999999999999", "dd", "5.2ff",
                              ",,,", "é<é<", "+-5", "#z5"}) {
         EXPECT_FALSE(parse_format_spec(spec)) << spec;
@@ -198,7 +198,7 @@ TEST(FormatValue, IntegersWithFloatTypesGoThroughTheFloatFormatter) {
         {i(1234567), "g", "1.23457e+06"},
         {i(-3), "+.1e", "-3.0e+00"},
         {i(9007199254740993), ".1f", "9007199254740992.0"},  // through the nearest double
-        // A width beyond 1048576 makes the specification invalid; the float formatter then
+        // A width beyond 1048576 makes the format spec invalid; the float formatter then
         // reads it by its plain form, where the type 'd' gives the float's repr.
         {i(5), "1048577d", "5.0"},
         {i(5), "1048577", "5"},
@@ -224,7 +224,7 @@ TEST(FormatValue, BigIntegers) {
         {big(pow_of(10, 400)), "e", "!Overflow"},
         {big(-pow_of(10, 400)), ".2f", "!Overflow"},
         {big(pow_of(10, 400)), "1048577", "!Overflow"},
-        // The decimal limit: the empty specification, 'd', ',' and ',d' through the runtime's
+        // The decimal limit: the empty format spec, 'd', ',' and ',d' through the runtime's
         // integer text; every other decimal presentation through the integer formatter.
         {five_thousand_digits, "", digit_limit},
         {five_thousand_digits, "d", digit_limit},
@@ -388,7 +388,7 @@ TEST(FormatValue, Fractions) {
         {frac(pow_of(10, 40) + 1, pow_of(10, 40)), ".40f", "1.0000000000000000000000000000000000000001"},
         // Exact, beyond the range and precision of doubles.
         {frac(pow_of(10, 400), 3), ".1f", std::string(400, '3') + ".3"},
-        // Every other specification formats the nearest double.
+        // Every other format spec formats the nearest double.
         {frac(1, 3), ">8.2f", "    0.33"},
         {frac(1, 3), ",.2f", "0.33"},
         {frac(1, 3), ".2F", "0.33"},
@@ -484,7 +484,7 @@ TEST(PadToWidth, PlacesTheFillByAlignment) {
     EXPECT_EQ(pad_to_width(spec, "-", "0x", "ff", '='), "-0x····ff");
     EXPECT_EQ(pad_to_width(spec, "-", "0x", "ff", '^'), "··-0xff··");
     spec.width = 10;
-    spec.align = '^';  // the specification's own alignment wins; the odd fill goes right
+    spec.align = '^';  // the format spec's own alignment wins; the odd fill goes right
     EXPECT_EQ(pad_to_width(spec, "-", "0x", "ff", '<'), "··-0xff···");
     spec.width = 4;  // widths count code points
     EXPECT_EQ(pad_to_width(spec, "", "", "é€", '<'), "·é€·");
