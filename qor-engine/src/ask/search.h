@@ -31,11 +31,6 @@ inline constexpr std::size_t expansion_limit = 40;
 // Characters of a search result's snippet, before "…".
 inline constexpr std::size_t snippet_character_limit = 160;
 
-struct WeightedWord {
-    std::string word;
-    float weight = 0.0f;
-};
-
 // The indexed words one query term may stand for, best first.
 using TermExpansion = std::vector<WeightedWord>;
 

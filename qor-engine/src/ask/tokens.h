@@ -105,6 +105,13 @@ using StringSet = std::unordered_set<std::string, TextSetHash, std::equal_to<>>;
 // then discarded).
 bool string_set_insert(StringSet& set, std::string text);
 
+// A word with a weight: a query term's expansion, or a word standing around a stated value
+// weighted by how telling its place is.
+struct WeightedWord {
+    std::string word;
+    float weight = 0.0f;
+};
+
 // first, first + 1, ..., last; empty when first > last.
 std::vector<std::size_t> range_inclusive_to_vec(std::size_t first, std::size_t last);
 

@@ -108,12 +108,6 @@ AskedPhrase asked_phrase(std::span<const QuestionToken> tokens, std::size_t from
 // with one of `opening_words`; empty otherwise.
 std::vector<std::string> asked_words(std::span<const QuestionToken> tokens);
 
-// One word around a stated value, weighted by how telling its place is.
-struct WeightedWord {
-    std::string word;
-    float weight = 0.0f;
-};
-
 // The words around a stated value at `position` whose written form (the number and
 // `span` unit tokens after it) runs to position + span: up to 6 word tokens before it
 // (weights 1.0, 1.0, then 0.8) and up to 3 after it (1.5, then 0.5), nearest first, stopped

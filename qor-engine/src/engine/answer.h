@@ -16,7 +16,7 @@
 
 namespace qor::engine {
 
-// The statuses `solve` produces.
+// The statuses of answers (and of the question reader's outcomes).
 namespace status {
 inline constexpr std::string_view solved = "SOLVED";
 inline constexpr std::string_view needs_input = "NEEDS_INPUT";
@@ -24,6 +24,8 @@ inline constexpr std::string_view invalid_input = "INVALID_INPUT";
 inline constexpr std::string_view out_of_scope = "OUT_OF_SCOPE";
 inline constexpr std::string_view ambiguous = "AMBIGUOUS";
 inline constexpr std::string_view internal_error = "INTERNAL_ERROR";
+// The question reader's own: a question whose words it cannot read at all.
+inline constexpr std::string_view unrecognized_format = "UNRECOGNIZED_FORMAT";
 }  // namespace status
 
 // The one self-check threshold of the system: an answer is solved only when the residual

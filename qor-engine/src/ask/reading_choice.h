@@ -1,0 +1,37 @@
+#pragma once
+
+// The last stage of the question reader: one reading chosen from the ordered readings of a
+// question, or the user asked to choose between readings that are too close to call.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/readings.h"
+#include "json/json.h"
+#include "pack/model_pack.h"
+
+namespace qor::ask {
+
+// How close two readings must be to count as rivals, and how far an incomplete reading
+// must lead the first complete one to stop it from being solved.
+inline constexpr float rival_factor = 1.2f;
+inline constexpr float same_target_factor = 2.0f;
+inline constexpr float incomplete_lead_factor = 1.5f;
+
+// The outcome object for `readings` (in the reading order, at least one). A single clear
+// complete reading is solved; an incomplete best reading gives "NEEDS_INPUT" with the other
+// capabilities as alternatives; close readings give "AMBIGUOUS".
+json::JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> readings);
+
+// The outcome object when no capability gave a reading: "OUT_OF_SCOPE", with the notes of
+// the readers (if any) in the message and `alternative_keys` (the best scored capabilities)
+// offered.
+json::JsonValue no_reading_outcome(const pack::ModelPack& pack, std::span<const std::string> notes,
+                                   std::span<const std::string> alternative_keys);
+
+// The words that name a reading's asked output: the head of the output's meaning,
+// normalised; empty when the reading has no target or its capability no such output.
+std::vector<std::string> target_meaning_words(const pack::ModelPack& pack, const Reading& reading);
+
+}  // namespace qor::ask
