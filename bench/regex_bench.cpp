@@ -14,6 +14,10 @@ constexpr const char* edge_pattern =
     "\\s*([^\\s\\-\xe2\x80\x93]+)\\s*[-\xe2\x80\x93]\\s*([^\\s\\-\xe2\x80\x93]+)"
     "(?:\\s+([-+\xe2\x88\x92]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
 
+// The input coercion's other edge form: two names and a weight separated by spaces.
+constexpr const char* spaced_edge_pattern =
+    "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+\xe2\x88\x92]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+
 // 40 characters: two names, a dash and a weight in exponent form, padded with spaces.
 constexpr const char* edge_text = "  Warehouse_North - Store_South  1.5e+3 ";
 
@@ -50,6 +54,19 @@ void BM_FullmatchEdge40Groups(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullmatchEdge40Groups);
+
+// fullmatch of a 40-character edge written with spaces only.
+void BM_FullmatchSpacedEdge40(benchmark::State& state) {
+    const Rc<CompiledPattern> pattern = *re_compile(spaced_edge_pattern, 0);
+    const PyValue subject = make_str("  Warehouse_North   Store_South  1.5e+3 ");
+    if (subject.as_str().size() != 40) state.SkipWithError("subject is not 40 characters");
+    for (auto _ : state) {
+        PyResult<PyValue> m = re_match(*pattern, "fullmatch", subject, 0);
+        if (!m || m->is(Kind::None)) state.SkipWithError("the edge does not match");
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_FullmatchSpacedEdge40);
 
 // fullmatch of a number-like pattern on a 40-character number.
 void BM_FullmatchNumber40(benchmark::State& state) {
