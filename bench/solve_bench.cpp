@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/solve.h"
+#include "lib/model.h"
 
 namespace {
 
@@ -33,11 +34,31 @@ void BM_SolveFourInputs(benchmark::State& state) {
         return ProcedureOutcome::outputs(std::move(outputs), 0.0);
     };
     const std::vector<InputEntry> inputs = {{"principal", InputValue::text("1000")},
-                                            {"rate", InputValue::text("5%")},
+                                            {"rate", InputValue::text("0.05")},
                                             {"timing", InputValue::text("ordinary")},
                                             {"periods", InputValue::integer(10)}};
+    if (const auto answer = qor::engine::solve(pack, "grow", inputs, std::nullopt); answer.outcome != "SOLVED") {
+        state.SkipWithError(("grow is not solved: " + answer.message).c_str());
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, "grow", inputs, std::nullopt));
 }
 BENCHMARK(BM_SolveFourInputs);
+
+// The same road through the embedded model: a loan payment from its four inputs, typed as
+// text, answered by the native solver, re-checked and judged.
+void BM_SolveLoanPayment(benchmark::State& state) {
+    const qor::pack::ModelPack& pack = valmora::pack_model();
+    const std::vector<InputEntry> inputs = {{"principal", InputValue::text("200000")},
+                                            {"annual_rate", InputValue::text("0.06")},
+                                            {"years", InputValue::text("30")},
+                                            {"payments_per_year", InputValue::text("12")}};
+    if (qor::engine::solve(pack, "loan_payment", inputs, std::nullopt).outcome != "SOLVED") {
+        state.SkipWithError("loan_payment is not solved");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, "loan_payment", inputs, std::nullopt));
+}
+BENCHMARK(BM_SolveLoanPayment)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -30,6 +30,8 @@ PyResult<PyValue> record(std::span<const PyValue> inputs) {
     return make_dict({{make_str("y"), TRY(qor::py::op_mul(inputs[0], inputs[1]))}});
 }
 
+PyResult<PyValue> record_one(std::span<const PyValue> inputs) { return make_dict({{make_str("y"), inputs[0]}}); }
+
 // Answers differently the second time, as a solver with a defect would.
 PyResult<PyValue> drifting(std::span<const PyValue> inputs) {
     const double drift = (calls++ % 2 == 0) ? 1.0 : 1.000000002;
@@ -39,6 +41,7 @@ PyResult<PyValue> drifting(std::span<const PyValue> inputs) {
 PyResult<PyValue> refusing(std::span<const PyValue>) { return qor::py::value_error("principal must be positive"); }
 PyResult<PyValue> broken(std::span<const PyValue>) { return qor::py::type_error("a number is required"); }
 PyResult<PyValue> not_a_dict(std::span<const PyValue>) { return PyValue::floating(1.0); }
+PyResult<PyValue> failing_recheck(const PyValue&, const PyValue&) { return qor::py::overflow_error(); }
 
 constexpr SolverInput scaled_inputs[] = {required("x"), optional("scale", 2), optional("label", "ordinary"),
                                          optional("weight", 0.0), optional("note", nullptr)};
@@ -47,6 +50,7 @@ constexpr SolverInput one_input[] = {required("x")};
 constexpr ProcedureRow test_table[] = {
     {"broken", 6, one_input, broken},
     {"drifting", 6, one_input, drifting},
+    {"failing_recheck", 6, one_input, record_one, failing_recheck},
     {"not_a_dict", 6, one_input, not_a_dict},
     {"refusing", 6, one_input, refusing},
     {"scaled", 6, scaled_inputs, record},
@@ -106,6 +110,25 @@ TEST(SolveAndCheck, ADriftingSecondSolveShowsInTheResidual) {
     ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
     EXPECT_NEAR(outcome.residual(), 2e-9, 1e-15);
     EXPECT_EQ(lines.rfind("check failed: residual 0.00000000199", 0), 0u) << lines;
+}
+
+// A re-check that fails is no agreement: its error and the NaN residual are reported, and
+// only when QOR_DEBUG is set.
+TEST(SolveAndCheck, AFailedReCheckGivesANaNResidual) {
+    const CoercedInputs x = inputs_of({{"x", coerce::CoercedValue::number(1.0)}});
+    unsetenv("QOR_DEBUG");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(std::isnan(dispatch_with(test_table, "failing_recheck", x).residual()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    setenv("QOR_DEBUG", "", 1);
+    ::testing::internal::CaptureStderr();
+    const ProcedureOutcome outcome = dispatch_with(test_table, "failing_recheck", x);
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    unsetenv("QOR_DEBUG");
+    ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
+    EXPECT_TRUE(std::isnan(outcome.residual()));
+    EXPECT_EQ(lines, "check error: Overflow\ncheck failed: residual NaN\n");
 }
 
 std::string residual(const PyValue& first, const PyValue& second) {
