@@ -7,6 +7,8 @@
 //                       prints the capability search's answer for the words: an array of
 //                       {"key", "name", "kind", "topic", "score", "snippet"}, best first (at
 //                       most 60, as the search box asks, unless a limit is given).
+//   qor-probe ask "question"
+//                       prints the question reader's outcome object for the question.
 
 #include <charconv>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "ask/read_question.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
 #include "engine/solve.h"
@@ -49,12 +52,19 @@ int probe_search(std::string_view words, std::string_view limit_text) {
     return 0;
 }
 
+int probe_ask(std::string_view question) {
+    std::cout << qor::json::write_json(qor::ask::read_question(valmora::pack_model(), question)) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "solve") return probe_solve();
     if (command == "search" && (argc == 3 || argc == 4)) return probe_search(argv[2], argc == 4 ? argv[3] : "");
-    std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n";
+    if (command == "ask" && argc == 3) return probe_ask(argv[2]);
+    std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n"
+                 "       qor-probe ask \"question\"\n";
     return 2;
 }

@@ -45,10 +45,25 @@ bool all_read_alike(std::span<const DocumentedMatch> matches) {
     return true;
 }
 
+// A keyless documented question matches only its own words, and those words are often a
+// documented question of a capability asked with other values (the same cash flows with one
+// fewer year): its documented outcome is what that capability answers for those values. So
+// a keyless match gives way to the matches that name a capability, which read the values
+// and let the capability give its own reason.
+std::span<const DocumentedMatch> matches_that_answer(std::span<const DocumentedMatch> matches,
+                                                     std::vector<DocumentedMatch>& keyed) {
+    for (const DocumentedMatch& match : matches) {
+        if (!match.form->key.empty()) keyed.push_back(match);
+    }
+    return keyed.empty() ? matches : std::span<const DocumentedMatch>(keyed);
+}
+
 }  // namespace
 
 JsonValue documented_outcome(const pack::ModelPack& pack, std::span<const QuestionToken> tokens,
-                             std::span<const DocumentedMatch> matches) {
+                             std::span<const DocumentedMatch> all_matches) {
+    std::vector<DocumentedMatch> keyed;
+    const std::span<const DocumentedMatch> matches = matches_that_answer(all_matches, keyed);
     std::vector<std::string> labels;
     labels.reserve(matches.size());
     for (const DocumentedMatch& match : matches) labels.push_back(match_label(*match.form));

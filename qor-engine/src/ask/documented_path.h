@@ -22,8 +22,9 @@ struct DocumentedMatch {
 
 // The outcome object of a question that matched one or more documented questions (in index
 // order; `tokens` the whole question). Matches that all name one capability and read the
-// same values give that documented reading, solved when complete; anything else asks the
-// user to choose.
+// same values give that documented reading, solved when complete; a keyless documented
+// question gives its documented outcome, but only when no match names a capability;
+// anything else asks the user to choose.
 json::JsonValue documented_outcome(const pack::ModelPack& pack, std::span<const QuestionToken> tokens,
                                    std::span<const DocumentedMatch> matches);
 
