@@ -15,18 +15,6 @@ bool is_list_noun(std::string_view word) noexcept { return word_in(list_nouns, w
 
 bool is_dropped(std::string_view word) { return is_stop_word(word) || is_list_noun(word); }
 
-// Calls `piece` with every non-empty piece of `text` between `separator` characters.
-template <class Piece>
-void for_each_piece(std::string_view text, char separator, Piece&& piece) {
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        std::size_t end = text.find(separator, begin);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > begin) piece(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-}
-
 std::vector<std::string> asked_content_words(std::span<const QuestionToken> tokens) {
     std::vector<std::string> words;
     const auto keep = [&](std::string word) {

@@ -10,18 +10,6 @@
 namespace qor::ask {
 namespace {
 
-// Calls `piece` with every non-empty piece of `text` between `separator` characters.
-template <class Piece>
-void for_each_piece(std::string_view text, char separator, Piece&& piece) {
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        std::size_t end = text.find(separator, begin);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > begin) piece(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-}
-
 void add_symbol_pieces(StringSet& set, std::string_view symbol) {
     for_each_piece(py::lower_case_text(symbol), '_',
                    [&](std::string_view piece) { string_set_insert(set, normalize_word(piece)); });

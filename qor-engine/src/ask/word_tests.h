@@ -77,6 +77,18 @@ constexpr bool word_in(const std::array<std::string_view, N>& list, std::string_
     return false;
 }
 
+// Calls `piece` with every non-empty piece of `text` between `separator` characters.
+template <class Piece>
+void for_each_piece(std::string_view text, char separator, Piece&& piece) {
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find(separator, begin);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > begin) piece(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
 // The word tokens' lower texts in order, each cut at every "-", every non-empty piece with
 // its apostrophes removed. Nothing is dropped or normalised.
 std::vector<std::string> word_parts(std::span<const QuestionToken> tokens);
