@@ -30,7 +30,10 @@ public:
 }  // namespace
 
 // Every unaligned form is replaced, so that whatever a library allocates with one form and
-// frees with another still meets the same allocator.
+// frees with another still meets the same allocator. Where g++ inlines a replaced delete
+// into code whose new it does not see as replaced, it takes the free for a mismatch; every
+// new here is malloc, so free is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 
 void* counted_allocation(std::size_t size) noexcept {
