@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ask/orderings.h"
+#include "py/error.h"
 #include "py/utf8.h"
 
 namespace qor::ask {
@@ -20,30 +21,6 @@ void check_scores(const std::vector<Reading>& readings) {
     for (const Reading& reading : readings) {
         if (std::isnan(reading.score)) unordered_score_fault();
     }
-}
-
-void append_quoted(std::string& out, std::string_view text) {
-    out.push_back('"');
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (byte < 0x20 || byte == 0x7f) {
-                    char buffer[16];
-                    std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(byte));
-                    out += buffer;
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    out.push_back('"');
 }
 
 }  // namespace
@@ -84,7 +61,7 @@ std::string quoted_text_list(const std::vector<std::string>& texts) {
     std::string out = "[";
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out += ", ";
-        append_quoted(out, texts[i]);
+        out += py::debug_quoted(texts[i]);
     }
     out += "]";
     return out;
@@ -108,7 +85,7 @@ std::string reading_line(const Reading& reading) {
     line += " target ";
     if (reading.target) {
         line += "Some(";
-        append_quoted(line, *reading.target);
+        line += py::debug_quoted(*reading.target);
         line += ")";
     } else {
         line += "None";

@@ -9,6 +9,7 @@
 #include "procedures/cash_flows.h"
 #include "procedures/project_comparison.h"
 #include "procedures/validators.h"
+#include "procedures/solver_values.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
 #include "py/iterate.h"
@@ -24,16 +25,8 @@ namespace {
 
 using namespace qor::py;
 
-PyValue real(double x) { return PyValue::floating(x); }
-PyValue whole(std::int64_t n) { return PyValue::integer(n); }
-PyValue infinite_residual() { return real(std::numeric_limits<double>::infinity()); }
 
 constexpr std::string_view needs_inflow_and_outflow_message = "the cash flows need at least one inflow and one outflow";
-
-PyResult<void> refuse_unless(bool holds, std::string_view message) {
-    if (holds) return {};
-    return value_error(std::string(message));
-}
 
 // A decimal rate per period strictly between -1.0 and 1.0, as a float.
 PyResult<PyValue> decimal_rate(std::string_view name, const PyValue& x) {
@@ -43,24 +36,10 @@ PyResult<PyValue> decimal_rate(std::string_view name, const PyValue& x) {
 // At least two finite cash flows, as a new list of floats.
 PyResult<PyValue> flow_list(const PyValue& x) { return needs_at_least("cash_flows", x, 2); }
 
-// The solver's result: the output symbols with their values, in order.
-PyValue outputs(std::initializer_list<std::pair<std::string_view, PyValue>> entries) {
-    std::vector<ValuePair> pairs;
-    pairs.reserve(entries.size());
-    for (const auto& [symbol, value] : entries) pairs.emplace_back(make_str(symbol), value);
-    return make_dict(std::move(pairs));
-}
-
-// A number that a residual can be measured from: an int of either width or a finite float.
-PyResult<bool> is_finite_number(const PyValue& x) {
-    if (!x.is_real_number()) return false;
-    return TRY(math_call("isfinite", x)).as_bool();
-}
-
 PyResult<PyValue> solve_npv(std::span<const PyValue> in) {
     const PyValue rate = TRY(decimal_rate("rate", in[0]));
     const PyValue cash_flows = TRY(flow_list(in[1]));
-    return outputs({{"npv", TRY(npv_value(rate, cash_flows))}});
+    return dict_of({{"npv", TRY(npv_value(rate, cash_flows))}});
 }
 
 // The NPV again as the direct sum of CFt (1 + rate)^-t with the runtime power, a second
@@ -97,14 +76,14 @@ PyResult<PyValue> solve_profitability_index(std::span<const PyValue> in) {
     // The later flows keep their periods: a 0.0 stands in for CF0.
     const PyValue later = TRY(op_add(make_list({real(0.0)}), TRY(get_slice(cash_flows, 1, std::nullopt))));
     const PyValue pv_future = TRY(npv_value(rate, later));
-    return outputs({{"profitability_index", TRY(op_truediv(pv_future, TRY(op_neg(investment))))},
+    return dict_of({{"profitability_index", TRY(op_truediv(pv_future, TRY(op_neg(investment))))},
                     {"pv_future", pv_future},
                     {"npv", TRY(op_add(pv_future, investment))}});
 }
 
 PyResult<PyValue> solve_payback_period(std::span<const PyValue> in) {
     const PyValue cash_flows = TRY(flow_list(in[0]));
-    return outputs({{"payback", TRY(payback_flows(cash_flows))}});
+    return dict_of({{"payback", TRY(payback_flows(cash_flows))}});
 }
 
 PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
@@ -147,12 +126,12 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     const PyValue pv_outflows = TRY(op_neg(TRY(builtin_sum(make_list(std::move(discounted))))));
     const PyValue ratio = TRY(op_truediv(terminal_value, pv_outflows));
     const PyValue mirr = TRY(op_sub(TRY(op_pow(ratio, TRY(op_truediv(whole(1), n)))), whole(1)));
-    return outputs({{"mirr", mirr}, {"terminal_value", terminal_value}, {"pv_outflows", pv_outflows}});
+    return dict_of({{"mirr", mirr}, {"terminal_value", terminal_value}, {"pv_outflows", pv_outflows}});
 }
 
 PyResult<PyValue> solve_irr(std::span<const PyValue> in) {
     const PyValue flows = TRY(flow_list(in[0]));
-    return outputs({{"irr", TRY(irr_core(flows))}});
+    return dict_of({{"irr", TRY(irr_core(flows))}});
 }
 
 // The NPV at the reported rate relative to the discounted size of the flows, taken as they

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "procedures/solver_values.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
 #include "py/compare.h"
@@ -24,13 +25,6 @@ namespace {
 
 using namespace qor::py;
 
-PyValue real(double x) { return PyValue::floating(x); }
-PyValue whole(std::int64_t n) { return PyValue::integer(n); }
-
-PyResult<void> refuse_unless(bool holds, std::string_view message) {
-    if (holds) return {};
-    return value_error(std::string(message));
-}
 
 // 0 < x, with the int 0: the test by which a flow or a value of P counts as positive.
 PyResult<bool> is_positive(const PyValue& x) { return op_lt(whole(0), x); }

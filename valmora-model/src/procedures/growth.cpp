@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "procedures/validators.h"
+#include "procedures/solver_values.h"
 #include "py/arithmetic.h"
 #include "py/power.h"
 #include "py/relational.h"
@@ -20,15 +21,6 @@ using namespace qor::py;
 
 constexpr int time_value_subsystem = 6;
 
-PyValue real(double x) { return PyValue::floating(x); }
-PyValue whole(std::int64_t n) { return PyValue::integer(n); }
-
-PyValue dict_of(std::initializer_list<std::pair<std::string_view, PyValue>> entries) {
-    std::vector<ValuePair> pairs;
-    pairs.reserve(entries.size());
-    for (const auto& [symbol, value] : entries) pairs.emplace_back(make_str(symbol), value);
-    return make_dict(std::move(pairs));
-}
 
 // periods = ln 2 / ln(1 + r), with the rule-of-72 estimate 72 / (100 r) beside it. A rate
 // so small that 1 + r rounds to 1.0 leaves ln(1 + r) at 0.0 and the division fails.

@@ -2,6 +2,7 @@
 
 #include "procedures/annuity_factors.h"
 #include "procedures/validators.h"
+#include "procedures/solver_values.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
 #include "py/objects.h"
@@ -26,12 +27,6 @@ PyValue one() { return PyValue::integer(1); }
 PyValue zero() { return PyValue::integer(0); }
 PyValue number(double x) { return PyValue::floating(x); }
 PyResult<PyValue> minus(double x) { return op_neg(number(x)); }
-
-PyValue dict_of(std::initializer_list<std::pair<std::string_view, PyValue>> entries) {
-    std::vector<ValuePair> pairs;
-    for (const auto& [symbol, value] : entries) pairs.emplace_back(make_str(symbol), value);
-    return make_dict(std::move(pairs));
-}
 
 // A count of payments or compounding periods, as the int the formulas raise powers to.
 PyResult<PyValue> require_period_count(std::string_view name, const PyValue& x) {

@@ -9,6 +9,7 @@
 
 #include "procedures/cash_flows.h"
 #include "procedures/validators.h"
+#include "procedures/solver_values.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
 #include "py/compare.h"
@@ -29,22 +30,6 @@ using namespace qor::py;
 constexpr std::string_view unequal_lengths_message =
     "the two projects need cash flows over the same periods (lists of equal length)";
 
-PyValue real(double x) { return PyValue::floating(x); }
-PyValue whole(std::int64_t n) { return PyValue::integer(n); }
-PyValue infinite_residual() { return real(std::numeric_limits<double>::infinity()); }
-
-PyValue dict_of(std::initializer_list<std::pair<std::string_view, PyValue>> entries) {
-    std::vector<ValuePair> pairs;
-    pairs.reserve(entries.size());
-    for (const auto& [symbol, value] : entries) pairs.emplace_back(make_str(symbol), value);
-    return make_dict(std::move(pairs));
-}
-
-// A number that a residual can be measured from: an int of either width or a finite float.
-PyResult<bool> is_finite_number(const PyValue& x) {
-    if (!x.is_real_number()) return false;
-    return TRY(math_call("isfinite", x)).as_bool();
-}
 
 // The rate and the flows that the discounting procedures start from: a decimal rate
 // strictly between -1.0 and 1.0, then at least two finite flows, as floats.
