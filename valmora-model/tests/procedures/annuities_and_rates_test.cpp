@@ -12,6 +12,7 @@
 #include "engine/solve.h"
 #include "json/json.h"
 #include "lib/model.h"
+#include "procedures/solve_requests.h"
 #include "procedures/annuity_factors.h"
 #include "procedures/dispatch.h"
 #include "py/objects.h"
@@ -19,6 +20,8 @@
 
 namespace valmora {
 namespace {
+
+using namespace procedure_tests;
 
 using qor::engine::SolveAnswer;
 using qor::py::ErrorKind;
@@ -29,35 +32,14 @@ using qor::py::make_str;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-InputEntry num(const char* name, double x) { return {name, InputValue::floating(x)}; }
-InputEntry text(const char* name, const char* value) { return {name, InputValue::text(value)}; }
-
-SolveAnswer ask(const std::string& key, const std::vector<InputEntry>& inputs) {
-    return qor::engine::solve(pack_model(), key, inputs, std::nullopt);
-}
 
 double number_of(const qor::json::JsonValue& value) { return std::stod(std::string(value.number_text())); }
-
-std::string describe(const std::string& key, const std::vector<InputEntry>& inputs) {
-    std::string text = key;
-    for (const InputEntry& input : inputs) {
-        text += " " + input.name + "=";
-        if (input.value.kind() == InputValue::Kind::text) {
-            text += input.value.as_text();
-        } else {
-            char digits[32];
-            std::snprintf(digits, sizeof digits, "%.17g", input.value.as_float());
-            text += digits;
-        }
-    }
-    return text;
-}
 
 // The outputs of a solved request, in the answer's order, after checking that they are
 // named as expected and written as floats.
 std::vector<double> solved_outputs(const std::string& key, const std::vector<InputEntry>& inputs,
                                    const std::vector<std::string>& symbols) {
-    const std::string what = describe(key, inputs);
+    const std::string what = request_text(key, inputs);
     const SolveAnswer answer = ask(key, inputs);
     EXPECT_EQ(answer.outcome, "SOLVED") << what << ": " << answer.message;
     std::vector<double> values;
@@ -166,7 +148,7 @@ TEST(AnnuitiesAndRates, SolvedValues) {
         {"continuous_compounding", {num("principal", 1000), num("rate", -0.9), num("years", 1000)}, {0, -1000}, true},
     };
     for (const ValueCase& c : cases) {
-        const std::string what = describe(c.key, c.inputs);
+        const std::string what = request_text(c.key, c.inputs);
         const std::vector<double> values = solved_outputs(c.key, c.inputs, outputs_of(c.key));
         ASSERT_EQ(values.size(), c.outputs.size()) << what;
         for (std::size_t k = 0; k < values.size(); ++k) {
@@ -195,13 +177,13 @@ TEST(AnnuitiesAndRates, AnswersAgreeWithTheirInverses) {
         const std::vector<InputEntry> given = {num("present_value", c.present_value), num("payment", c.payment),
                                                num("periods", c.periods), text("timing", c.timing)};
         const std::vector<double> rate = solved_outputs("annuity_rate", given, {"rate"});
-        ASSERT_EQ(rate.size(), 1u) << describe("annuity_rate", given);
+        ASSERT_EQ(rate.size(), 1u) << request_text("annuity_rate", given);
         const std::vector<double> value = solved_outputs(
             "present_value_annuity",
             {num("payment", c.payment), num("rate", rate[0]), num("periods", c.periods), text("timing", c.timing)},
             {"present_value"});
         ASSERT_EQ(value.size(), 1u);
-        EXPECT_NEAR(value[0], c.present_value, 1e-9 * c.present_value) << describe("annuity_rate", given);
+        EXPECT_NEAR(value[0], c.present_value, 1e-9 * c.present_value) << request_text("annuity_rate", given);
     }
 
     for (const char* timing : {"ordinary", "due"}) {
@@ -314,8 +296,8 @@ TEST(AnnuitiesAndRates, RefusalsInTheOrderOfTheChecks) {
     };
     for (const RefusalCase& c : cases) {
         const SolveAnswer answer = ask(c.key, c.inputs);
-        EXPECT_EQ(answer.outcome, "INVALID_INPUT") << describe(c.key, c.inputs);
-        EXPECT_EQ(answer.message, c.message) << describe(c.key, c.inputs);
+        EXPECT_EQ(answer.outcome, "INVALID_INPUT") << request_text(c.key, c.inputs);
+        EXPECT_EQ(answer.message, c.message) << request_text(c.key, c.inputs);
     }
 }
 
@@ -417,9 +399,9 @@ TEST(AnnuitiesAndRates, ExtremeInputs) {
     };
     for (const ExtremeCase& c : cases) {
         const SolveAnswer answer = ask(c.key, c.inputs);
-        EXPECT_EQ(answer.outcome, c.outcome) << describe(c.key, c.inputs) << ": " << answer.message;
+        EXPECT_EQ(answer.outcome, c.outcome) << request_text(c.key, c.inputs) << ": " << answer.message;
         if (answer.outcome == "SOLVED") {
-            for (const auto& value : answer.values) EXPECT_TRUE(std::isfinite(number_of(value.value))) << describe(c.key, c.inputs);
+            for (const auto& value : answer.values) EXPECT_TRUE(std::isfinite(number_of(value.value))) << request_text(c.key, c.inputs);
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "procedures/solve_requests.h"
 #include "procedures/cash_flows.h"
 #include "procedures/dispatch.h"
 #include "py/function.h"
@@ -19,6 +20,8 @@
 
 namespace valmora {
 namespace {
+
+using namespace procedure_tests;
 
 using qor::engine::CoercedInputs;
 using qor::engine::ProcedureOutcome;
@@ -181,40 +184,8 @@ TEST(CashFlowCore, PaybackFlows) {
 
 // ---- The procedures through solve ----------------------------------------------------------
 
-std::string list_text(const std::vector<double>& xs) {
-    std::string text = "[";
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-        if (k > 0) text += ", ";
-        text += qor::py::value_repr(PyValue::floating(xs[k]));
-    }
-    return text + "]";
-}
-
 InputEntry rate(const char* name, double x) { return {name, InputValue::floating(x)}; }
 InputEntry cash_flows(const std::vector<double>& xs) { return {"cash_flows", InputValue::text(list_text(xs))}; }
-
-SolveAnswer ask(std::string_view key, const std::vector<InputEntry>& inputs) {
-    return qor::engine::solve(pack_model(), key, inputs, std::nullopt);
-}
-
-std::string request_text(std::string_view key, const std::vector<InputEntry>& inputs) {
-    std::string text(key);
-    for (const InputEntry& input : inputs) {
-        const std::string value = input.value.kind() == InputValue::Kind::text
-                                      ? input.value.as_text()
-                                      : qor::py::value_repr(PyValue::floating(input.value.as_float()));
-        text += " " + input.name + "=" + (value.size() > 60 ? value.substr(0, 60) + "..." : value);
-    }
-    return text;
-}
-
-double output(const SolveAnswer& answer, std::string_view symbol) {
-    for (const auto& value : answer.values) {
-        if (value.symbol == symbol) return std::stod(std::string(value.value.number_text()));
-    }
-    ADD_FAILURE() << "no output " << symbol;
-    return nan;
-}
 
 struct Figures {
     std::string key;
@@ -309,14 +280,7 @@ TEST(CapitalBudgeting, AnNpvOfZeroOrNearlyZeroIsSolved) {
     }
 }
 
-CoercedInputs coerced(std::initializer_list<std::pair<const char*, coerce::CoercedValue>> entries) {
-    CoercedInputs inputs;
-    for (const auto& [symbol, value] : entries) inputs.emplace(symbol, value);
-    return inputs;
-}
-
 coerce::CoercedValue number(double x) { return coerce::CoercedValue::number(x); }
-coerce::CoercedValue vector(std::vector<double> xs) { return coerce::CoercedValue::vector(std::move(xs)); }
 
 TEST(CapitalBudgeting, ReChecksResiduals) {
     struct Case {
@@ -448,12 +412,6 @@ TEST(CapitalBudgeting, DocumentedRefusalsThroughSolve) {
         }
     }
     EXPECT_EQ(ask("npv", {cash_flows({-1000, 300, 400, 500})}).outcome, "NEEDS_INPUT");
-}
-
-std::vector<double> repeated(double first, double later, std::size_t count) {
-    std::vector<double> flows(count, later);
-    flows[0] = first;
-    return flows;
 }
 
 // Extreme inputs end in an answer, a message or the status their arithmetic leads to, and

@@ -10,6 +10,7 @@
 
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "procedures/solve_requests.h"
 #include "procedures/dispatch.h"
 #include "procedures/project_comparison.h"
 #include "py/objects.h"
@@ -17,6 +18,8 @@
 
 namespace valmora {
 namespace {
+
+using namespace procedure_tests;
 
 using qor::engine::CoercedInputs;
 using qor::engine::ProcedureOutcome;
@@ -28,56 +31,10 @@ namespace coerce = qor::coerce;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::string list_text(const std::vector<double>& xs) {
-    std::string text = "[";
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-        if (k > 0) text += ", ";
-        text += qor::py::value_repr(PyValue::floating(xs[k]));
-    }
-    return text + "]";
-}
-
-InputEntry num(const char* name, double x) { return {name, InputValue::floating(x)}; }
 InputEntry flows(const char* name, const std::vector<double>& xs) { return {name, InputValue::text(list_text(xs))}; }
 InputEntry flows(const std::vector<double>& xs) { return flows("cash_flows", xs); }
 
-SolveAnswer ask(std::string_view key, const std::vector<InputEntry>& inputs) {
-    return qor::engine::solve(pack_model(), key, inputs, std::nullopt);
-}
-
-std::string request_text(std::string_view key, const std::vector<InputEntry>& inputs) {
-    std::string text(key);
-    for (const InputEntry& input : inputs) {
-        const std::string value = input.value.kind() == InputValue::Kind::text
-                                      ? input.value.as_text()
-                                      : qor::py::value_repr(PyValue::floating(input.value.as_float()));
-        text += " " + input.name + "=" + (value.size() > 60 ? value.substr(0, 60) + "..." : value);
-    }
-    return text;
-}
-
-double output(const SolveAnswer& answer, std::string_view symbol) {
-    for (const auto& value : answer.values) {
-        if (value.symbol == symbol) return std::stod(std::string(value.value.number_text()));
-    }
-    ADD_FAILURE() << "no output " << symbol;
-    return nan;
-}
-
-std::vector<double> repeated(double first, double later, std::size_t count) {
-    std::vector<double> xs(count, later);
-    xs[0] = first;
-    return xs;
-}
-
-CoercedInputs coerced(std::initializer_list<std::pair<const char*, coerce::CoercedValue>> entries) {
-    CoercedInputs inputs;
-    for (const auto& [symbol, value] : entries) inputs.emplace(symbol, value);
-    return inputs;
-}
-
 constexpr auto number = &coerce::CoercedValue::number;
-coerce::CoercedValue vector(std::vector<double> xs) { return coerce::CoercedValue::vector(std::move(xs)); }
 
 // ---- Answers --------------------------------------------------------------------------------
 

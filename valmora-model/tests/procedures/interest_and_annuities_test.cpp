@@ -13,6 +13,7 @@
 #include "engine/solve.h"
 #include "json/json.h"
 #include "lib/model.h"
+#include "procedures/solve_requests.h"
 #include "procedures/annuity_factors.h"
 #include "procedures/dispatch.h"
 #include "py/function.h"
@@ -23,6 +24,8 @@
 
 namespace valmora {
 namespace {
+
+using namespace procedure_tests;
 
 using qor::engine::SolveAnswer;
 using qor::py::ErrorKind;
@@ -38,37 +41,8 @@ const std::vector<std::string> group_keys = {
     "growing_annuity",       "growing_perpetuity", "nominal_rate",          "number_of_periods",     "perpetuity",
     "present_value",         "present_value_annuity", "simple_interest",    "sinking_fund"};
 
-InputEntry num(const char* name, double x) { return {name, InputValue::floating(x)}; }
-InputEntry text(const char* name, const char* value) { return {name, InputValue::text(value)}; }
-
-SolveAnswer ask(const std::string& key, const std::vector<InputEntry>& inputs) {
-    return qor::engine::solve(pack_model(), key, inputs, std::nullopt);
-}
 
 double number_of(const qor::json::JsonValue& value) { return std::stod(std::string(value.number_text())); }
-
-void expect_close(double actual, double expected, const std::string& what) {
-    if (expected == 0.0) {
-        EXPECT_EQ(actual, 0.0) << what;
-    } else {
-        EXPECT_LE(std::fabs(actual - expected), 1e-12 * std::fabs(expected)) << what << ": " << actual << " vs " << expected;
-    }
-}
-
-std::string describe(const std::string& key, const std::vector<InputEntry>& inputs) {
-    std::string text = key;
-    for (const InputEntry& input : inputs) {
-        text += " " + input.name + "=";
-        if (input.value.kind() == InputValue::Kind::text) {
-            text += input.value.as_text();
-        } else {
-            char digits[32];
-            std::snprintf(digits, sizeof digits, "%.17g", input.value.as_float());
-            text += digits;
-        }
-    }
-    return text;
-}
 
 // ---- what the annuity procedures share ----
 
@@ -236,7 +210,7 @@ TEST(InterestAndAnnuities, SolvedValues) {
          {{"periods", 6.69225167104569}}},
     };
     for (const ValueCase& c : cases) {
-        const std::string what = describe(c.key, c.inputs);
+        const std::string what = request_text(c.key, c.inputs);
         const SolveAnswer answer = ask(c.key, c.inputs);
         ASSERT_EQ(answer.outcome, "SOLVED") << what << ": " << answer.message;
         ASSERT_EQ(answer.values.size(), c.outputs.size()) << what;
@@ -312,8 +286,8 @@ TEST(InterestAndAnnuities, RefusalsInTheOrderOfTheChecks) {
     };
     for (const RefusalCase& c : cases) {
         const SolveAnswer answer = ask(c.key, c.inputs);
-        EXPECT_EQ(answer.outcome, "INVALID_INPUT") << describe(c.key, c.inputs);
-        EXPECT_EQ(answer.message, c.message) << describe(c.key, c.inputs);
+        EXPECT_EQ(answer.outcome, "INVALID_INPUT") << request_text(c.key, c.inputs);
+        EXPECT_EQ(answer.message, c.message) << request_text(c.key, c.inputs);
     }
 }
 
@@ -388,9 +362,9 @@ TEST(InterestAndAnnuities, ExtremeInputs) {
     };
     for (const ExtremeCase& c : cases) {
         const SolveAnswer answer = ask(c.key, c.inputs);
-        EXPECT_EQ(answer.outcome, c.outcome) << describe(c.key, c.inputs) << ": " << answer.message;
+        EXPECT_EQ(answer.outcome, c.outcome) << request_text(c.key, c.inputs) << ": " << answer.message;
         if (answer.outcome == "SOLVED") {
-            for (const auto& value : answer.values) EXPECT_TRUE(std::isfinite(number_of(value.value))) << describe(c.key, c.inputs);
+            for (const auto& value : answer.values) EXPECT_TRUE(std::isfinite(number_of(value.value))) << request_text(c.key, c.inputs);
         }
     }
 }

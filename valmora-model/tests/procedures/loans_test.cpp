@@ -9,6 +9,7 @@
 
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "procedures/solve_requests.h"
 #include "procedures/dispatch.h"
 #include "procedures/loan_terms.h"
 #include "procedures/loans.h"
@@ -19,6 +20,8 @@
 
 namespace valmora {
 namespace {
+
+using namespace procedure_tests;
 
 using qor::engine::SolveAnswer;
 using qor::py::ErrorKind;
@@ -68,14 +71,6 @@ double number_of(const SolveAnswer& answer, std::string_view symbol) {
     const qor::json::JsonValue* value = output(answer, symbol);
     if (!value || !value->is_number()) return nan;
     return std::strtod(std::string(value->number_text()).c_str(), nullptr);
-}
-
-void expect_close(double actual, double expected, const std::string& what) {
-    if (expected == 0.0) {
-        EXPECT_EQ(actual, 0.0) << what;
-    } else {
-        EXPECT_LE(std::fabs(actual - expected), 1e-12 * std::fabs(expected)) << what << ": " << actual << " vs " << expected;
-    }
 }
 
 // ---- the solvers called directly -------------------------------------------------------
