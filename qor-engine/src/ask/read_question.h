@@ -22,7 +22,6 @@ namespace qor::ask {
 inline constexpr std::size_t documented_match_limit = 17;
 inline constexpr std::size_t query_term_limit = 60;
 inline constexpr std::size_t candidate_capability_limit = 12;
-inline constexpr std::size_t alternative_limit = 4;
 inline constexpr std::size_t diagnostic_line_limit = 8;
 
 // Reads `question` against the model `pack` (initialised and unchanging). Never fails: every

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "ask/outcome_object.h"
-#include "ask/read_question.h"
 #include "ask/tokens.h"
 #include "ask/word_tests.h"
 #include "engine/answer.h"

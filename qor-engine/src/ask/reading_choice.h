@@ -3,6 +3,7 @@
 // The last stage of the question reader: one reading chosen from the ordered readings of a
 // question, or the user asked to choose between readings that are too close to call.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ namespace qor::ask {
 inline constexpr float rival_factor = 1.2f;
 inline constexpr float same_target_factor = 2.0f;
 inline constexpr float incomplete_lead_factor = 1.5f;
+
+// The most other capabilities offered beside a reading or a refusal.
+inline constexpr std::size_t alternative_limit = 4;
 
 // The outcome object for `readings` (in the reading order, at least one). A single clear
 // complete reading is solved; an incomplete best reading gives "NEEDS_INPUT" with the other
