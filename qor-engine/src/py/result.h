@@ -9,9 +9,13 @@ namespace qor::py {
 
 class PyValue;
 
-// The result of every runtime operation that can fail: its payload or a `PyError`.
+// The result of every runtime operation that can fail: its payload or a `PyError`. A
+// result dropped unread would drop its error with it, so the compiler flags every one.
 template <class T = PyValue>
-using PyResult = std::expected<T, PyError>;
+class [[nodiscard]] PyResult : public std::expected<T, PyError> {
+public:
+    using std::expected<T, PyError>::expected;
+};
 
 }  // namespace qor::py
 
