@@ -9,7 +9,7 @@
 
 #include "engine/solve.h"
 #include "lib/model.h"
-#include "procedures/cash_flows.h"
+#include "procedures/kernels/cash_flows.h"
 #include "py/value.h"
 
 namespace {

@@ -110,6 +110,20 @@ PyResult<PyValue> huge_integer_logarithm(const num::BigInteger& value, LogBase b
     return real(log_of(t, base) + static_cast<double>(bits) * log_of_2);
 }
 
+// The logarithm of an integer too large for a double, which never converts it; nothing for
+// any other argument.
+std::optional<PyResult<PyValue>> big_integer_logarithm(const PyValue& argument, LogBase base) {
+    if (argument.is(Kind::BigInt) && !num::to_double(argument.as_big_int())) {
+        return huge_integer_logarithm(argument.as_big_int(), base);
+    }
+    return std::nullopt;
+}
+
+PyResult<PyValue> logarithm_of(const PyValue& argument, LogBase base) {
+    if (auto exact = big_integer_logarithm(argument, base)) return std::move(*exact);
+    return logarithm(TRY(value_to_float(argument)), base);
+}
+
 // The paths that never convert the argument to a double: floor, ceil and trunc of
 // integers and Fractions, logarithms of integers beyond the double range.
 std::optional<PyResult<PyValue>> exact_path(std::string_view name, const PyValue& argument) {
@@ -118,11 +132,7 @@ std::optional<PyResult<PyValue>> exact_path(std::string_view name, const PyValue
         if (argument.is(Kind::Fraction)) return round_fraction(argument.as_fraction(), *rounding);
         return std::nullopt;
     }
-    if (argument.is(Kind::BigInt)) {
-        if (const auto base = log_base_named(name); base && !num::to_double(argument.as_big_int())) {
-            return huge_integer_logarithm(argument.as_big_int(), *base);
-        }
-    }
+    if (const auto base = log_base_named(name)) return big_integer_logarithm(argument, *base);
     return std::nullopt;
 }
 
@@ -140,20 +150,27 @@ PyResult<PyValue> from_double(PyResult<double> result) {
     return real(*result);
 }
 
+PyResult<PyValue> square_root(double x) {
+    if (x < 0.0) return domain_error();
+    return real(std::sqrt(x));
+}
+
+PyResult<PyValue> exponential(double x) { return unless_overflowed(x, std::exp(x)); }
+PyResult<PyValue> exponential_minus_one(double x) { return unless_overflowed(x, std::expm1(x)); }
+
+PyResult<PyValue> logarithm_of_one_plus(double x) {
+    if (x <= -1.0) return domain_error();
+    return real(std::log1p(x));
+}
+
 constexpr NamedFunction math_functions[] = {
-    {"sqrt", [](double x) -> PyResult<PyValue> {
-         if (x < 0.0) return domain_error();
-         return real(std::sqrt(x));
-     }},
-    {"exp", [](double x) { return unless_overflowed(x, std::exp(x)); }},
-    {"expm1", [](double x) { return unless_overflowed(x, std::expm1(x)); }},
+    {"sqrt", square_root},
+    {"exp", exponential},
+    {"expm1", exponential_minus_one},
     {"log", [](double x) { return logarithm(x, LogBase::E); }},
     {"log2", [](double x) { return logarithm(x, LogBase::Two); }},
     {"log10", [](double x) { return logarithm(x, LogBase::Ten); }},
-    {"log1p", [](double x) -> PyResult<PyValue> {
-         if (x <= -1.0) return domain_error();
-         return real(std::log1p(x));
-     }},
+    {"log1p", logarithm_of_one_plus},
     {"sin", [](double x) -> PyResult<PyValue> {
          if (std::isinf(x)) return domain_error();
          return real(std::sin(x));
@@ -214,6 +231,20 @@ PyResult<PyValue> math_call(std::string_view name, const PyValue& argument) {
         if (entry.name == name) return entry.function(x);
     }
     return unsupported_error("math." + std::string(name));
+}
+
+PyResult<PyValue> math_sqrt(const PyValue& x) { return square_root(TRY(value_to_float(x))); }
+PyResult<PyValue> math_exp(const PyValue& x) { return exponential(TRY(value_to_float(x))); }
+PyResult<PyValue> math_expm1(const PyValue& x) { return exponential_minus_one(TRY(value_to_float(x))); }
+PyResult<PyValue> math_log(const PyValue& x) { return logarithm_of(x, LogBase::E); }
+PyResult<PyValue> math_log1p(const PyValue& x) { return logarithm_of_one_plus(TRY(value_to_float(x))); }
+PyResult<bool> math_isfinite(const PyValue& x) { return std::isfinite(TRY(value_to_float(x))); }
+PyResult<bool> math_isnan(const PyValue& x) { return std::isnan(TRY(value_to_float(x))); }
+
+PyResult<bool> is_finite_number(const PyValue& x) {
+    const bool number = x.is(Kind::Int) || x.is(Kind::BigInt) || x.is(Kind::Float);
+    if (!number) return false;
+    return math_isfinite(x);
 }
 
 }  // namespace qor::py

@@ -20,6 +20,21 @@ namespace qor::py {
 // large for a double is `Overflow`; an unknown name is `Unsupported` "math.<name>".
 PyResult<PyValue> math_call(std::string_view name, const PyValue& argument);
 
+// The same functions called directly, for code that knows which one it wants. Each gives
+// exactly what math_call gives for its name.
+PyResult<PyValue> math_sqrt(const PyValue& x);
+PyResult<PyValue> math_exp(const PyValue& x);
+PyResult<PyValue> math_expm1(const PyValue& x);
+PyResult<PyValue> math_log(const PyValue& x);
+PyResult<PyValue> math_log1p(const PyValue& x);
+PyResult<bool> math_isfinite(const PyValue& x);
+PyResult<bool> math_isnan(const PyValue& x);
+
+// A number that arithmetic can be measured on: an int of either width or a float (a bool
+// is not one) for which math.isfinite is true. The conversion's errors pass through, such
+// as the Overflow of an int beyond the double range.
+PyResult<bool> is_finite_number(const PyValue& x);
+
 // math.fsum: the correctly rounded sum of the items' doubles. An infinity or NaN among
 // the items decides the result as in Python (inf and -inf together: `Value`
 // "-inf + inf in fsum"); a finite sum beyond the double range is `Overflow`.

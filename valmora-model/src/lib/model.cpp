@@ -4,7 +4,7 @@
 #include <string>
 
 #include "lib/load_pack.h"
-#include "procedures/dispatch.h"
+#include "solving/dispatch.h"
 #include "py/error.h"
 
 namespace valmora {

@@ -1,118 +1,111 @@
-#include "procedures/project_comparison.h"
+// Comparing projects over cash flows [CF0, CF1, ..., CFn]: the rate at which two projects
+// are worth the same, the level payment equivalent to a project's NPV, and how long the
+// discounted flows take to recover the investment.
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "procedures/cash_flows.h"
-#include "procedures/validators.h"
-#include "procedures/solver_values.h"
-#include "py/arithmetic.h"
+#include "procedures/groups.h"
+#include "procedures/kernels/annuity_factors.h"
+#include "procedures/kernels/cash_flows.h"
 #include "py/builtins.h"
-#include "py/compare.h"
 #include "py/iterate.h"
-#include "py/methods.h"
 #include "py/objects.h"
-#include "py/power.h"
-#include "py/relational.h"
-#include "py/subscript.h"
-#include "pymath/math_module.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
 
 namespace valmora {
 
 namespace {
 
-using namespace qor::py;
+using namespace formula;
 
 constexpr std::string_view unequal_lengths_message =
     "the two projects need cash flows over the same periods (lists of equal length)";
 
-
 // The rate and the flows that the discounting procedures start from: a decimal rate
 // strictly between -1.0 and 1.0, then at least two finite flows, as floats.
 PyResult<std::pair<PyValue, PyValue>> rate_and_flows(std::span<const PyValue> in) {
-    PyValue rate = TRY(require_rate("rate", in[0], TRY(op_neg(real(1.0))), real(1.0)));
+    PyValue rate = TRY(require_rate("rate", in[0], TRY(-real(1.0)), real(1.0)));
     PyValue cash_flows = TRY(needs_at_least("cash_flows", in[1], 2));
     return std::pair{std::move(rate), std::move(cash_flows)};
 }
 
 // [x - y for (x, y) in zip(a, b)]: project A's flow less project B's, period by period.
 PyResult<PyValue> differences(const PyValue& a, const PyValue& b) {
-    const PyValue pairs = TRY(builtin_zip(a, b));
+    const PyValue pairs = TRY(qor::py::builtin_zip(a, b));
     std::vector<PyValue> diff;
     diff.reserve(pairs.as_list().items.size());
     for (const PyValue& pair : pairs.as_list().items) {
-        diff.push_back(TRY(op_sub(pair.as_tuple().items[0], pair.as_tuple().items[1])));
+        diff.push_back(TRY(pair.as_tuple().items[0] - pair.as_tuple().items[1]));
     }
-    return make_list(std::move(diff));
+    return qor::py::make_list(std::move(diff));
 }
 
-}  // namespace
-
+// The rate at which two projects have equal NPV: the IRR of the differences A - B, with
+// the common NPV at that rate.
 PyResult<PyValue> solve_crossover_rate(std::span<const PyValue> in) {
     const PyValue a = TRY(needs_at_least("cash_flows_a", in[0], 2));
     const PyValue b = TRY(needs_at_least("cash_flows_b", in[1], 2));
-    if (!value_equal(TRY(builtin_len(a)), TRY(builtin_len(b)))) return value_error(std::string(unequal_lengths_message));
+    TRY(refuse_unless(TRY(len(a)) == TRY(len(b)), unequal_lengths_message));
     const PyValue diff = TRY(differences(a, b));
     const PyValue crossover_rate = TRY(irr_core(diff));
     // The root is found afresh for the common NPV; it is the same rate.
-    const PyValue npv_at_crossover = TRY(npv_value(TRY(irr_core(diff)), a));
-    return dict_of({{"crossover_rate", crossover_rate}, {"npv_at_crossover", npv_at_crossover}});
+    return outputs({{"crossover_rate", crossover_rate}, {"npv_at_crossover", npv_value(TRY(irr_core(diff)), a)}});
 }
 
+// How far the reported rate and common NPV are from their definitions, relative to the
+// discounted size of the flows; the root finder is not run again.
 PyResult<PyValue> recheck_crossover_rate(const PyValue& first, const PyValue& fresh) {
-    const PyValue rate_key[] = {make_str("crossover_rate")};
-    const PyValue r = TRY(call_method(first, "get", rate_key));
-    if (!TRY(is_finite_number(r))) return infinite_residual();
-    if (TRY(op_le(r, TRY(op_neg(whole(1)))))) return infinite_residual();
-    const PyValue a = TRY(get_item(fresh, make_str("cash_flows_a")));
-    const PyValue b = TRY(get_item(fresh, make_str("cash_flows_b")));
+    const PyValue r = get(first, "crossover_rate");
+    if (!TRY(qor::py::is_finite_number(r))) return infinite_residual();
+    if (TRY(r <= -1)) return infinite_residual();
+    const PyValue a = TRY(item(fresh, "cash_flows_a"));
+    const PyValue b = TRY(item(fresh, "cash_flows_b"));
     const PyValue diff = TRY(differences(a, b));
-    const PyValue t1 = TRY(op_truediv(TRY(builtin_abs(TRY(npv_value(r, diff)))), TRY(npv_scale(r, diff))));
-    const PyValue npv_key[] = {make_str("npv_at_crossover"), infinite_residual()};
-    const PyValue c = TRY(call_method(first, "get", npv_key));
+    const PyValue rate_gap = TRY(abs(npv_value(r, diff)) / npv_scale(r, diff));
+    const PyValue c = get(first, "npv_at_crossover", infinite_residual());
     // A common NPV beyond the float range is no answer: measured against an NPV that
     // overflowed alike, its gap would be NaN and drop out of the comparison below.
-    if (!TRY(is_finite_number(c))) return infinite_residual();
-    const PyValue scales[] = {real(1.0), TRY(npv_scale(r, a))};
-    const PyValue t2 = TRY(op_truediv(TRY(builtin_abs(TRY(op_sub(c, TRY(npv_value(r, a)))))),
-                                      TRY(builtin_min_max(scales, true))));
-    const PyValue terms[] = {t1, t2};
-    return builtin_min_max(terms, true);
+    if (!TRY(qor::py::is_finite_number(c))) return infinite_residual();
+    const PyValue npv_gap = TRY(abs(c - npv_value(r, a)) / max_of(1.0, npv_scale(r, a)));
+    return max_of(rate_gap, npv_gap);
 }
 
+// The level payment over the project's life whose present value is the project's NPV.
 PyResult<PyValue> solve_equivalent_annual_annuity(std::span<const PyValue> in) {
     const auto [rate, cash_flows] = TRY(rate_and_flows(in));
-    const PyValue n = TRY(op_sub(TRY(builtin_len(cash_flows)), whole(1)));
+    const PyValue n = TRY(len(cash_flows) - 1);
     const PyValue npv = TRY(npv_value(rate, cash_flows));
-    PyValue eaa;
-    if (value_equal(rate, whole(0))) {
-        eaa = TRY(op_truediv(npv, n));
-    } else {
-        // (npv * rate) / (1 - (1 + rate) ** (-n)); a rate so small that 1 + rate rounds to
-        // 1.0 makes the denominator 0.0 and the division fails.
-        const PyValue numerator = TRY(op_mul(npv, rate));
-        const PyValue growth = TRY(op_add(whole(1), rate));
-        const PyValue discount = TRY(op_pow(growth, TRY(op_neg(n))));
-        eaa = TRY(op_truediv(numerator, TRY(op_sub(whole(1), discount))));
-    }
-    return dict_of({{"eaa", eaa}, {"npv", npv}});
+    const PyValue eaa = rate == 0 ? TRY(npv / n) : TRY(npv * rate / repaid_share(rate, n));
+    return outputs({{"eaa", eaa}, {"npv", npv}});
 }
 
-// Every flow is discounted before any is judged; since 1 + rate > 0, each keeps its sign.
+// The payback period of the discounted flows CFt / (1 + rate)^t. Every flow is discounted
+// before any is judged; since 1 + rate > 0, each keeps its sign.
 PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
     const auto [rate, cash_flows] = TRY(rate_and_flows(in));
-    const std::vector<PyValue> flows = TRY(value_iterate(cash_flows));
+    const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
     std::vector<PyValue> discounted;
     discounted.reserve(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) {
-        const PyValue growth = TRY(op_pow(TRY(op_add(whole(1), rate)), whole(static_cast<std::int64_t>(t))));
-        discounted.push_back(TRY(op_truediv(flows[t], growth)));
-    }
-    return dict_of({{"discounted_payback", TRY(payback_flows(make_list(std::move(discounted))))}});
+    for (std::size_t t = 0; t < flows.size(); ++t) discounted.push_back(TRY(flows[t] / pow(1 + rate, whole(t))));
+    return outputs({{"discounted_payback", payback_flows(qor::py::make_list(std::move(discounted)))}});
 }
+
+constexpr SolverInput rate_and_flows_inputs[] = {required("rate"), required("cash_flows")};
+constexpr SolverInput two_projects[] = {required("cash_flows_a"), required("cash_flows_b")};
+
+constexpr ProcedureRow rows[] = {
+    {"crossover_rate", two_projects, solve_crossover_rate, recheck_crossover_rate},
+    {"discounted_payback", rate_and_flows_inputs, solve_discounted_payback},
+    {"equivalent_annual_annuity", rate_and_flows_inputs, solve_equivalent_annual_annuity},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> project_comparison_rows() { return rows; }
 
 }  // namespace valmora

@@ -13,8 +13,8 @@
 #include "json/json.h"
 #include "lib/model.h"
 #include "procedures/solve_requests.h"
-#include "procedures/annuity_factors.h"
-#include "procedures/dispatch.h"
+#include "procedures/kernels/annuity_factors.h"
+#include "solving/dispatch.h"
 #include "py/objects.h"
 #include "py/work_limit.h"
 
@@ -85,10 +85,11 @@ TEST(AnnuitiesAndRates, SolvedValues) {
         {"annuity_rate", {num("present_value", 1000), num("payment", 1), num("periods", 100000)}, {0.001}},
         // No interest at all: the gap at the first midpoint 0.0 is exactly 0, which moves the
         // upper end; the search then settles where the computed present value crosses, a
-        // hair below zero.
-        {"annuity_rate", {num("present_value", 1000), num("payment", 250), num("periods", 4)}, {-2.757034045508533e-10}},
+        // hair below zero. Near zero the present value keeps all its digits, so that hair is
+        // within a few doubles of 0 (the closed form alone settled at -2.757e-10).
+        {"annuity_rate", {num("present_value", 1000), num("payment", 250), num("periods", 4)}, {-5.5511151231257827e-17}},
         {"annuity_rate", {num("present_value", 1000), num("payment", 500), num("periods", 2), text("timing", "due")},
-         {-2.7579144523670607e-10}},
+         {-7.8504622934188746e-17}},
 
         {"future_value_annuity", {num("payment", 100), num("rate", 0.05), num("periods", 10)}, {1257.789253554884}},
         {"future_value_annuity", {num("payment", 100), num("rate", 0.05), num("periods", 10), text("timing", "due")},

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "lib/model.h"
-#include "procedures/dispatch.h"
-#include "procedures/solve_and_check.h"
+#include "solving/dispatch.h"
+#include "solving/solve_and_check.h"
 #include "py/arithmetic.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
@@ -48,12 +48,12 @@ constexpr SolverInput scaled_inputs[] = {required("x"), optional("scale", 2), op
 constexpr SolverInput one_input[] = {required("x")};
 
 constexpr ProcedureRow test_table[] = {
-    {"broken", 6, one_input, broken},
-    {"drifting", 6, one_input, drifting},
-    {"failing_recheck", 6, one_input, record_one, failing_recheck},
-    {"not_a_dict", 6, one_input, not_a_dict},
-    {"refusing", 6, one_input, refusing},
-    {"scaled", 6, scaled_inputs, record},
+    {"broken", one_input, broken},
+    {"drifting", one_input, drifting},
+    {"failing_recheck", one_input, record_one, failing_recheck},
+    {"not_a_dict", one_input, not_a_dict},
+    {"refusing", one_input, refusing},
+    {"scaled", scaled_inputs, record},
 };
 
 CoercedInputs inputs_of(std::initializer_list<std::pair<const char*, coerce::CoercedValue>> entries) {

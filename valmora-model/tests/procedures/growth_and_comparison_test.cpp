@@ -11,8 +11,7 @@
 #include "engine/solve.h"
 #include "lib/model.h"
 #include "procedures/solve_requests.h"
-#include "procedures/dispatch.h"
-#include "procedures/project_comparison.h"
+#include "solving/dispatch.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
 
@@ -186,7 +185,7 @@ TEST(GrowthAndComparison, CrossoverReCheckMeasuresTheReportedFigures) {
          {qor::py::make_str("cash_flows_b"), qor::py::make_float_list(std::vector<double>{-1000, 700, 500})}});
     const double rate = 1.0 / 6.0;
     const double common = -32.65306122448965;
-    EXPECT_LE(residual_of(recheck_crossover_rate(crossover_result(rate, common), fresh)), 1e-15);
+    EXPECT_LE(residual_of(find_row(procedure_table(), "crossover_rate")->recheck(crossover_result(rate, common), fresh)), 1e-15);
     const std::pair<PyValue, const char*> failing[] = {
         {crossover_result(0.17, common), "a rate off the root"},
         {crossover_result(rate, common + 1.0), "a common NPV that is not project A's"},
@@ -198,9 +197,9 @@ TEST(GrowthAndComparison, CrossoverReCheckMeasuresTheReportedFigures) {
         {crossover_result(rate, nan), "a NaN common NPV"},
     };
     for (const auto& [first, what] : failing) {
-        EXPECT_GT(residual_of(recheck_crossover_rate(first, fresh)), 1e-9) << what;
+        EXPECT_GT(residual_of(find_row(procedure_table(), "crossover_rate")->recheck(first, fresh)), 1e-9) << what;
     }
-    EXPECT_EQ(residual_of(recheck_crossover_rate(crossover_result(-1.5, common), fresh)), inf);
+    EXPECT_EQ(residual_of(find_row(procedure_table(), "crossover_rate")->recheck(crossover_result(-1.5, common), fresh)), inf);
 }
 
 // ---- Refusals -------------------------------------------------------------------------------
@@ -373,7 +372,9 @@ TEST(GrowthAndComparison, ExtremeInputs) {
         {"cagr", {num("begin_value", 5e-324), num("end_value", 1e308), num("years", 1e308)}, "INTERNAL_ERROR"},
         {"fisher_real_rate", {num("nominal_rate", 0.99), num("inflation_rate", -1 + 1e-16)}, "SOLVED"},
         // A non-zero rate for which 1 + rate rounds to 1.0 leaves a zero denominator.
-        {"equivalent_annual_annuity", {num("rate", 1e-17), flows({-1000, 300, 400, 500})}, "INTERNAL_ERROR"},
+        // So small a rate that 1 + rate rounds to 1: the level payment is still npv * rate
+        // over the share repaid, kept whole by expm1.
+        {"equivalent_annual_annuity", {num("rate", 1e-17), flows({-1000, 300, 400, 500})}, "SOLVED"},
         {"equivalent_annual_annuity", {num("rate", 0.1), flows(long_project)}, "SOLVED"},
         {"equivalent_annual_annuity", {num("rate", -0.99), flows(long_project)}, "INTERNAL_ERROR"},
         {"discounted_payback", {num("rate", 0.001), flows(long_project)}, "SOLVED"},

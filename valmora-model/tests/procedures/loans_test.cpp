@@ -10,10 +10,9 @@
 #include "engine/solve.h"
 #include "lib/model.h"
 #include "procedures/solve_requests.h"
-#include "procedures/dispatch.h"
-#include "procedures/loan_terms.h"
-#include "procedures/loans.h"
-#include "procedures/payment_periods.h"
+#include "solving/dispatch.h"
+#include "procedures/kernels/loan_terms.h"
+#include "procedures/kernels/payment_periods.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "py/text_forms.h"
@@ -79,6 +78,16 @@ PyValue F(double x) { return PyValue::floating(x); }
 PyValue I(std::int64_t n) { return PyValue::integer(n); }
 
 using SolverFn = PyResult<PyValue> (*)(std::span<const PyValue>);
+
+PyResult<PyValue> solve_as(std::string_view key, std::span<const PyValue> inputs) {
+    return find_row(procedure_table(), key)->solve(inputs);
+}
+PyResult<PyValue> solve_loan_payment(std::span<const PyValue> in) { return solve_as("loan_payment", in); }
+PyResult<PyValue> solve_loan_balance(std::span<const PyValue> in) { return solve_as("loan_balance", in); }
+PyResult<PyValue> solve_loan_cumulative_interest(std::span<const PyValue> in) {
+    return solve_as("loan_cumulative_interest", in);
+}
+PyResult<PyValue> solve_loan_payment_split(std::span<const PyValue> in) { return solve_as("loan_payment_split", in); }
 
 double item(const PyValue& result, const char* symbol) {
     const auto value = qor::py::get_item(result, qor::py::make_str(symbol));
@@ -347,15 +356,12 @@ TEST(LoanTerms, AcceptedEdges) {
         {F(1000), F(0.06), F(30), I(365)}, {F(1000), F(0.06), F(30), F(12.0)}, {F(1e-300), F(0.06), F(30), I(12)},
     };
     for (const auto& in : accepted) EXPECT_TRUE(loan_terms(in[0], in[1], in[2], in[3])) << qor::py::value_repr(qor::py::make_list(in));
+    // Minus zero is zero: the interest-free payment. Rates too small to change 1 + i still
+    // give the payment a rate of nearly nothing should: the interest-free one to the last bits.
     for (const double rate : {-1e-301, -0.0, 1e-17}) {
         const auto terms = loan_terms(F(1000), F(rate), F(30), I(12));
-        if (rate == 0.0) {
-            ASSERT_TRUE(terms);  // minus zero is zero: the interest-free payment
-            EXPECT_EQ(terms->payment.as_float(), 1000.0 / 360);
-            continue;
-        }
-        ASSERT_FALSE(terms) << rate;
-        EXPECT_EQ(terms.error().kind, ErrorKind::ZeroDivision) << rate;
+        ASSERT_TRUE(terms) << rate;
+        EXPECT_NEAR(terms->payment.as_float(), 1000.0 / 360, 1e-15) << rate;
     }
 }
 
@@ -457,9 +463,9 @@ TEST(Loans, RefusalsThroughSolve) {
 // end in a message, a refusal or an answer, never a crash or a hang.
 TEST(Loans, ExtremeInputs) {
     const std::tuple<const char*, std::vector<Given>, const char*> cases[] = {
-        // 1 + i rounds to 1: the payment's denominator is zero.
-        {"loan_payment", {{"principal", 200000}, {"annual_rate", 1e-17}, {"years", 30}}, "INTERNAL_ERROR"},
-        {"loan_payment", {{"principal", 200000}, {"annual_rate", -1e-310}, {"years", 30}}, "INTERNAL_ERROR"},
+        // 1 + i rounds to 1: the share the payments repay still has all its digits.
+        {"loan_payment", {{"principal", 200000}, {"annual_rate", 1e-17}, {"years", 30}}, "SOLVED"},
+        {"loan_payment", {{"principal", 200000}, {"annual_rate", -1e-310}, {"years", 30}}, "SOLVED"},
         {"loan_payment", {{"principal", 200000}, {"annual_rate", 1e-10}, {"years", 30}}, "SOLVED"},
         {"loan_payment", {{"principal", 200000}, {"annual_rate", 0.99}, {"years", 1000}, count("payments_per_year", 1)}, "SOLVED"},
         // (1 + i)^k overflows in the balance.

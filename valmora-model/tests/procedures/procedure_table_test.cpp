@@ -5,7 +5,7 @@
 #include <string>
 
 #include "lib/model.h"
-#include "procedures/dispatch.h"
+#include "solving/dispatch.h"
 
 namespace valmora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "procedures/validators.h"
+#include "solving/validators.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
 

@@ -53,7 +53,6 @@ using Recheck = PyResult<PyValue> (*)(const PyValue& first, const PyValue& fresh
 
 struct ProcedureRow {
     std::string_view key;
-    int subsystem;
     std::span<const SolverInput> inputs;  // in the solver's order
     Solver solve;
     Recheck recheck = nullptr;  // none: solve again from the fresh inputs and compare

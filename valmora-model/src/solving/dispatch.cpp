@@ -1,9 +1,9 @@
-#include "procedures/dispatch.h"
+#include "solving/dispatch.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "procedures/solve_and_check.h"
+#include "solving/solve_and_check.h"
 #include "py/json_bridge.h"
 #include "py/objects.h"
 

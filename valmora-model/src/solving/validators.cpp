@@ -1,4 +1,4 @@
-#include "procedures/validators.h"
+#include "solving/validators.h"
 
 #include <string>
 
@@ -24,13 +24,6 @@ std::string with_name(std::string_view name, std::string_view phrase) {
     return message;
 }
 
-bool is_number(const PyValue& x) { return x.is(Kind::Int) || x.is(Kind::BigInt) || x.is(Kind::Float); }
-
-PyResult<bool> is_finite_number(const PyValue& x) {
-    if (!is_number(x)) return false;
-    return TRY(qor::py::math_call("isfinite", x)).as_bool();
-}
-
 // The bounds of a rate or a range as messages show them: general format, six digits.
 PyResult<std::string> bound_text(const PyValue& bound) { return qor::py::format_value_text(bound, "g"); }
 
@@ -42,7 +35,7 @@ PyResult<void> message_if_false(const PyValue& condition, const PyValue& message
 }
 
 PyResult<PyValue> require_finite(std::string_view name, const PyValue& x) {
-    if (!TRY(is_finite_number(x))) return refuse(with_name(name, " must be a finite number"));
+    if (!TRY(qor::py::is_finite_number(x))) return refuse(with_name(name, " must be a finite number"));
     return qor::py::builtin_float(x);
 }
 
@@ -79,7 +72,7 @@ PyResult<PyValue> require_between(std::string_view name, const PyValue& x, const
 }
 
 PyResult<PyValue> require_whole_number(std::string_view name, const PyValue& x, const PyValue& lo, const PyValue& hi) {
-    bool whole = TRY(is_finite_number(x));
+    bool whole = TRY(qor::py::is_finite_number(x));
     if (whole) whole = qor::py::value_equal(TRY(qor::py::builtin_float(x)), TRY(qor::py::builtin_int(x)));
     if (!whole) return refuse(with_name(name, " must be a whole number"));
     PyValue value = TRY(qor::py::builtin_int(x));

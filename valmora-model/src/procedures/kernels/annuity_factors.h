@@ -1,9 +1,9 @@
 #pragma once
 
-// What every annuity procedure shares: reading the payment timing, the present value
-// and the accumulated value of equal payments, and the objective of the annuity rate search.
-// All of them compute with the runtime's operators, so the kinds of the operands (int or
-// float) and the order of the steps decide the exact bits of the results.
+// What every level-payment formula shares: reading the payment timing, the two factors of
+// equal payments, and the objective of the annuity rate search. All of them compute with the
+// runtime's operators, so the kinds of the operands (int or float) and the order of the
+// steps decide the exact bits of the results.
 
 #include <string_view>
 
@@ -22,15 +22,22 @@ inline constexpr std::string_view timing_message = "timing is 'ordinary' (end of
 // Value error with `timing_message`.
 PyResult<PyValue> require_timing(const PyValue& timing);
 
-// payment * ((1 - (1 + rate) ** -periods) / rate), or payment * periods when the rate equals
-// 0 exactly; times (1 + rate) when `due` is truthy. The first operator that fails ends it
-// with its error (an Overflow of the power for a rate near -1 over many periods).
+// 1 - (1 + rate) ** -periods, the share of a loan that `periods` payments repay, and
+// (1 + rate) ** periods - 1, the growth of a deposit over `periods`. Where the rate is so
+// small that periods * log1p(rate) is below 1e-5 in size, the closed forms would cancel
+// away most of their digits, so they are computed as -expm1(-x) and expm1(x) of that
+// x = periods * log1p(rate) instead. A power beyond the float range fails with Overflow.
+PyResult<PyValue> repaid_share(const PyValue& rate, const PyValue& periods);
+PyResult<PyValue> growth_less_one(const PyValue& rate, const PyValue& periods);
+
+// payment * (repaid_share / rate), or payment * periods when 1 + rate equals 1; times
+// (1 + rate) when `due` is truthy.
 PyResult<PyValue> annuity_present_value(const PyValue& payment, const PyValue& rate, const PyValue& periods,
                                         const PyValue& due);
 
-// payment * (((1 + rate) ** periods - 1) / rate), or payment * periods when the rate equals 0
-// exactly; times (1 + rate) when `due` is truthy. With the payment 1.0 it is the annuity's
-// future-value factor.
+// payment * (growth_less_one / rate), or payment * periods when 1 + rate equals 1; times
+// (1 + rate) when `due` is truthy. With the payment 1.0 it is the annuity's future-value
+// factor.
 PyResult<PyValue> annuity_future_value_factor(const PyValue& payment, const PyValue& rate, const PyValue& periods,
                                               const PyValue& due);
 

@@ -1,4 +1,4 @@
-#include "procedures/solve_and_check.h"
+#include "solving/solve_and_check.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,11 +12,12 @@
 #include "py/compare.h"
 #include "py/convert.h"
 #include "py/json_bridge.h"
-#include "py/methods.h"
 #include "py/objects.h"
 #include "py/relational.h"
 #include "py/subscript.h"
 #include "py/text_forms.h"
+#include "pymath/math_module.h"
+#include "solving/formula.h"
 
 namespace valmora {
 
@@ -49,13 +50,8 @@ PyResult<PyValue> solve_again(const ProcedureRow& row, const PyValue& fresh) {
     std::vector<PyValue> values;
     values.reserve(row.inputs.size());
     for (const SolverInput& input : row.inputs) {
-        const PyValue symbol = qor::py::make_str(input.symbol);
-        if (input.optional) {
-            const PyValue arguments[] = {symbol, input.default_value.make()};
-            values.push_back(TRY(qor::py::call_method(fresh, "get", arguments)));
-        } else {
-            values.push_back(TRY(qor::py::get_item(fresh, symbol)));
-        }
+        values.push_back(input.optional ? formula::get(fresh, input.symbol, input.default_value.make())
+                                        : TRY(formula::item(fresh, input.symbol)));
     }
     return row.solve(values);
 }
@@ -72,30 +68,25 @@ std::vector<qor::engine::OutputPair> outputs_of(const PyValue& result) {
     return outputs;
 }
 
-bool is_finite_number(const PyValue& value) {
-    if (value.is(Kind::Int) || value.is(Kind::BigInt)) return true;
-    return value.is(Kind::Float) && std::isfinite(value.as_float());
-}
-
 // The contribution of one pair of numbers: their relative difference, or none when they
 // differ by at most 1e-15.
 PyResult<PyValue> difference_term(const PyValue& a, const PyValue& b) {
-    const PyValue d = TRY(qor::py::builtin_abs(TRY(qor::py::op_sub(a, b))));
-    if (TRY(qor::py::op_le(d, PyValue::floating(negligible_difference)))) return PyValue::floating(0.0);
-    const PyValue sizes[] = {TRY(qor::py::builtin_abs(a)), TRY(qor::py::builtin_abs(b))};
-    return qor::py::op_truediv(d, TRY(qor::py::builtin_min_max(sizes, true)));
+    using namespace formula;
+    const PyValue d = TRY(abs(a - b));
+    if (TRY(d <= negligible_difference)) return real(0.0);
+    return d / max_of(abs(a), abs(b));
 }
 
 }  // namespace
 
 PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second) {
-    PyValue worst = PyValue::floating(0.0);
+    // Results are dicts; anything else has no items() to walk, as the runtime would report.
+    if (!second.is(Kind::Dict)) return qor::py::unsupported_error("method .items");
     const PyValue infinity = PyValue::floating(infinite_residual);
-    const PyValue items = TRY(qor::py::call_method(second, "items", {}));
-    for (const PyValue& item : items.as_list().items) {
-        if (TRY(qor::py::builtin_len(item)).as_int() != 2) return qor::py::value_error("unpack");
-        const PyValue key = TRY(qor::py::get_item(item, PyValue::integer(0)));
-        const PyValue y = TRY(qor::py::get_item(item, PyValue::integer(1)));
+    PyValue worst = PyValue::floating(0.0);
+    const qor::py::PyDict& items = second.as_dict();
+    qor::py::ReadBorrow borrow(items.borrow);
+    for (const auto& [key, y] : items.pairs) {
         if (!TRY(qor::py::op_contains(first, key))) return infinity;
         const PyValue x = TRY(qor::py::get_item(first, key));
         if (y.is(Kind::Str)) {
@@ -112,12 +103,11 @@ PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second) {
             pairs.emplace_back(x, y);
         }
         for (const auto& [a, b] : pairs) {
-            if (!is_finite_number(a)) return infinity;
+            if (!TRY(qor::py::is_finite_number(a))) return infinity;
             // A re-check that lost its value (NaN where the first value is finite) is a
             // failed check, not agreement.
             if (b.is(Kind::Float) && std::isnan(b.as_float())) return infinity;
-            const PyValue candidates[] = {worst, TRY(difference_term(a, b))};
-            worst = TRY(qor::py::builtin_min_max(candidates, true));
+            worst = TRY(formula::max_of(worst, difference_term(a, b)));
         }
     }
     return worst;

@@ -1,11 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "procedures/capital_budgeting.h"
-#include "procedures/dispatch.h"
-#include "procedures/growth.h"
-#include "procedures/interest_and_annuities.h"
-#include "procedures/loans.h"
+#include "procedures/groups.h"
+#include "solving/dispatch.h"
 
 namespace valmora {
 
@@ -13,7 +10,7 @@ namespace {
 
 std::vector<ProcedureRow> gathered_rows() {
     std::vector<ProcedureRow> rows;
-    for (const auto group : {capital_budgeting_rows(), growth_rows(), interest_and_annuities_rows(), loans_rows()}) {
+    for (const auto group : {interest_rows(), annuities_rows(), loans_rows(), growth_rows(), capital_budgeting_rows(), project_comparison_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);

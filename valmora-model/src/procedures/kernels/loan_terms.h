@@ -19,8 +19,7 @@ struct LoanTerms {
 
 // Validates a loan's principal, nominal annual rate, payments per year and term, in that
 // order (the payments per year before the term, whose count depends on them), and derives
-// its terms. A refused input is a Value error with the user's message; a rate so small
-// that 1 + i rounds to 1 fails with ZeroDivision.
+// its terms. A refused input is a Value error with the user's message.
 PyResult<LoanTerms> loan_terms(const PyValue& principal, const PyValue& annual_rate, const PyValue& years,
                                const PyValue& payments_per_year);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/native_solver.h"
-#include "procedures/procedure_row.h"
+#include "solving/procedure_row.h"
 
 namespace valmora {
 

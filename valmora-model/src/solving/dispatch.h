@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/native_solver.h"
-#include "procedures/procedure_row.h"
+#include "solving/procedure_row.h"
 
 namespace valmora {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "py/result.h"
 #include "py/value.h"
 
@@ -14,5 +16,10 @@ using qor::py::PyValue;
 // number, rounded half to even, is the count. Refusals are Value errors whose messages
 // begin with the text of `name`.
 PyResult<PyValue> payment_periods(const PyValue& years, const PyValue& per_year, const PyValue& name);
+
+// A count of payments or compounding periods, as the int the formulas raise powers to: a
+// whole number from 1 to 100000, enough for daily payments over centuries and few enough
+// that no power runs away.
+PyResult<PyValue> require_period_count(std::string_view name, const PyValue& x);
 
 }  // namespace valmora

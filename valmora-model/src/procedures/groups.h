@@ -1,0 +1,19 @@
+#pragma once
+
+// The procedure groups, one source file each, with its solvers and the rows that list them
+// for the dispatcher's table.
+
+#include <span>
+
+#include "solving/procedure_row.h"
+
+namespace valmora {
+
+std::span<const ProcedureRow> interest_rows();            // interest, discounting and rates
+std::span<const ProcedureRow> annuities_rows();           // annuities and perpetuities
+std::span<const ProcedureRow> loans_rows();               // amortizing loans
+std::span<const ProcedureRow> growth_rows();              // growth rates and real rates
+std::span<const ProcedureRow> capital_budgeting_rows();   // one project's cash flows
+std::span<const ProcedureRow> project_comparison_rows();  // comparing projects, discounted payback
+
+}  // namespace valmora

@@ -1,0 +1,84 @@
+// Interest, discounting and rates: how a sum grows or is discounted over time, and how a
+// rate quoted one way reads another way.
+
+#include "procedures/groups.h"
+#include "procedures/kernels/payment_periods.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+PyResult<PyValue> solve_simple_interest(std::span<const PyValue> in) {
+    const PyValue principal = TRY(require_positive("principal", in[0]));
+    const PyValue rate = TRY(require_rate("rate", in[1], TRY(-real(1e-300)), real(1.0)));
+    const PyValue years = TRY(require_non_negative("years", in[2]));
+    const PyValue interest = TRY(principal * rate * years);
+    return outputs({{"interest", interest}, {"amount", principal + interest}});
+}
+
+PyResult<PyValue> solve_present_value(std::span<const PyValue> in) {
+    const PyValue future_value = TRY(require_finite("future_value", in[0]));
+    const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
+    const PyValue periods = TRY(require_non_negative("periods", in[2]));
+    const PyValue discount_factor = TRY(pow(1 + rate, -periods));
+    return outputs({{"present_value", future_value * discount_factor}, {"discount_factor", discount_factor}});
+}
+
+// Both compounding procedures may overflow their growth factor for high rates over long
+// horizons; that is the runtime's Overflow, not a message for the user.
+PyResult<PyValue> solve_compound_interest(std::span<const PyValue> in) {
+    const PyValue principal = TRY(require_positive("principal", in[0]));
+    const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
+    const PyValue years = TRY(require_non_negative("years", in[2]));
+    const PyValue m = TRY(require_period_count("periods_per_year", in[3]));
+    const PyValue amount = TRY(principal * pow(1 + rate / m, m * years));
+    return outputs({{"amount", amount}, {"interest", amount - principal}});
+}
+
+PyResult<PyValue> solve_continuous_compounding(std::span<const PyValue> in) {
+    const PyValue principal = TRY(require_positive("principal", in[0]));
+    const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
+    const PyValue years = TRY(require_non_negative("years", in[2]));
+    const PyValue amount = TRY(principal * exp(rate * years));
+    return outputs({{"amount", amount}, {"interest", amount - principal}});
+}
+
+PyResult<PyValue> solve_effective_annual_rate(std::span<const PyValue> in) {
+    const PyValue rate = TRY(require_rate("rate", in[0], real(-1.0), real(1.0)));
+    const PyValue m = TRY(require_period_count("periods_per_year", in[1]));
+    return outputs({{"effective_rate", pow(1 + rate / m, m) - 1}, {"periodic_rate", rate / m}});
+}
+
+PyResult<PyValue> solve_nominal_rate(std::span<const PyValue> in) {
+    const PyValue effective_rate = TRY(require_rate("effective_rate", in[0], real(-1.0), real(1.0)));
+    const PyValue m = TRY(require_period_count("periods_per_year", in[1]));
+    const PyValue periodic_rate = TRY(pow(1 + effective_rate, 1 / m) - 1);
+    return outputs({{"nominal_rate", m * periodic_rate}, {"periodic_rate", periodic_rate}});
+}
+
+constexpr SolverInput simple_interest_inputs[] = {required("principal"), required("rate"), required("years")};
+constexpr SolverInput present_value_inputs[] = {required("future_value"), required("rate"), required("periods")};
+constexpr SolverInput compound_interest_inputs[] = {required("principal"), required("rate"), required("years"),
+                                                    optional("periods_per_year", 1)};
+constexpr SolverInput continuous_compounding_inputs[] = {required("principal"), required("rate"), required("years")};
+constexpr SolverInput effective_annual_rate_inputs[] = {required("rate"), required("periods_per_year")};
+constexpr SolverInput nominal_rate_inputs[] = {required("effective_rate"), required("periods_per_year")};
+
+constexpr ProcedureRow rows[] = {
+    {"compound_interest", compound_interest_inputs, solve_compound_interest},
+    {"continuous_compounding", continuous_compounding_inputs, solve_continuous_compounding},
+    {"effective_annual_rate", effective_annual_rate_inputs, solve_effective_annual_rate},
+    {"nominal_rate", nominal_rate_inputs, solve_nominal_rate},
+    {"present_value", present_value_inputs, solve_present_value},
+    {"simple_interest", simple_interest_inputs, solve_simple_interest},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> interest_rows() { return rows; }
+
+}  // namespace valmora

@@ -1,0 +1,85 @@
+#include "procedures/kernels/annuity_factors.h"
+
+#include <limits>
+#include <optional>
+
+#include "py/function.h"
+#include "py/objects.h"
+#include "py/relational.h"
+#include "solving/formula.h"
+
+namespace valmora {
+
+using namespace formula;
+
+namespace {
+
+// Below this size of periods * log1p(rate), 1 - (1 + rate) ** -periods keeps fewer than
+// about 11 of its 16 digits; the expm1 forms keep them all.
+constexpr double cancelling_exponent = 1e-5;
+
+// periods * log1p(rate) when it is small enough to cancel the closed forms, else nothing.
+// At or below -1, where log1p has no value, the closed forms give the runtime's own error.
+PyResult<std::optional<PyValue>> small_exponent(const PyValue& rate, const PyValue& periods) {
+    if (!TRY(-1 < rate)) return std::optional<PyValue>{};
+    PyValue x = TRY(periods * log1p(rate));
+    if (TRY(abs(x) < cancelling_exponent)) return std::optional{std::move(x)};
+    return std::optional<PyValue>{};
+}
+
+// The factor before timing: `periods` itself when 1 + rate equals 1 (a rate of 0.0, -0.0 or
+// one too small to change it), which also keeps the division away from a zero rate.
+template <class Share>
+PyResult<PyValue> level_factor(const PyValue& rate, const PyValue& periods, Share share) {
+    if (TRY(1 + rate) == 1) return periods;
+    return share(rate, periods) / rate;
+}
+
+// Payments at the beginning of each period earn one period more: value * (1 + rate). An
+// ordinary annuity still multiplies, by the int 1, so an int value comes back as it would
+// from the runtime.
+PyResult<PyValue> apply_timing(const PyResult<PyValue>& value, const PyValue& rate, const PyValue& due) {
+    if (qor::py::truth_value(due)) return value * (1 + rate);
+    return value * 1;
+}
+
+}  // namespace
+
+PyResult<PyValue> require_timing(const PyValue& timing) {
+    const PyValue choices = qor::py::make_tuple({qor::py::make_str("ordinary"), qor::py::make_str("due")});
+    TRY(refuse_unless(TRY(qor::py::op_contains(choices, timing)), timing_message));
+    return whole(timing == qor::py::make_str("due") ? 1 : 0);
+}
+
+PyResult<PyValue> repaid_share(const PyValue& rate, const PyValue& periods) {
+    if (const auto x = TRY(small_exponent(rate, periods))) return -expm1(-*x);
+    return 1 - pow(1 + rate, -periods);
+}
+
+PyResult<PyValue> growth_less_one(const PyValue& rate, const PyValue& periods) {
+    if (const auto x = TRY(small_exponent(rate, periods))) return expm1(*x);
+    return pow(1 + rate, periods) - 1;
+}
+
+PyResult<PyValue> annuity_present_value(const PyValue& payment, const PyValue& rate, const PyValue& periods,
+                                        const PyValue& due) {
+    return apply_timing(payment * level_factor(rate, periods, repaid_share), rate, due);
+}
+
+PyResult<PyValue> annuity_future_value_factor(const PyValue& payment, const PyValue& rate, const PyValue& periods,
+                                              const PyValue& due) {
+    return apply_timing(payment * level_factor(rate, periods, growth_less_one), rate, due);
+}
+
+PyValue annuity_rate_gap(PyValue payment, PyValue periods, PyValue due, PyValue present_value) {
+    return qor::py::make_function([payment = std::move(payment), periods = std::move(periods), due = std::move(due),
+                                   present_value = std::move(present_value)](
+                                      std::span<const PyValue> arguments) -> PyResult<PyValue> {
+        const PyValue rate = arguments.empty() ? PyValue::none() : arguments.front();
+        PyResult<PyValue> gap = annuity_present_value(payment, rate, periods, due) - present_value;
+        if (!gap && gap.error().kind == qor::py::ErrorKind::Overflow) return real(std::numeric_limits<double>::infinity());
+        return gap;
+    });
+}
+
+}  // namespace valmora
