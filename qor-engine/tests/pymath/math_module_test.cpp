@@ -263,5 +263,32 @@ TEST(MathCall, MatchesPython) {
     });
 }
 
+// The functions called directly answer exactly as math_call does by name: values, kinds
+// and errors, the exact path of huge integers included.
+TEST(MathCall, DirectFunctionsAgreeWithTheNamedOnes) {
+    using Direct = PyResult<PyValue> (*)(const PyValue&);
+    const std::pair<const char*, Direct> functions[] = {
+        {"sqrt", math_sqrt}, {"exp", math_exp}, {"expm1", math_expm1}, {"log", math_log}, {"log1p", math_log1p},
+    };
+    const PyValue arguments[] = {f(0.5), f(-0.5), f(-1.0), f(0.0), f(1000.0), i(3), f(inf), f(nan),
+                                 power_of(2, 2000), make_str("1"), PyValue::none()};
+    const auto text = [](const PyResult<PyValue>& r) { return r ? value_repr(*r) : error_kind_debug(r.error()); };
+    for (const auto& [name, direct] : functions) {
+        for (const PyValue& x : arguments) EXPECT_EQ(text(direct(x)), text(math_call(name, x))) << name << " " << value_repr(x);
+    }
+    const auto truth = [](const PyResult<bool>& r) { return r ? std::string(*r ? "True" : "False") : error_kind_debug(r.error()); };
+    for (const PyValue& x : arguments) {
+        EXPECT_EQ(truth(math_isfinite(x)), text(math_call("isfinite", x))) << value_repr(x);
+        EXPECT_EQ(truth(math_isnan(x)), text(math_call("isnan", x))) << value_repr(x);
+    }
+    // A finite number is an int of either width or a float, never a bool.
+    EXPECT_TRUE(*is_finite_number(i(3)));
+    EXPECT_TRUE(*is_finite_number(f(-0.0)));
+    EXPECT_FALSE(*is_finite_number(f(inf)));
+    EXPECT_FALSE(*is_finite_number(PyValue::boolean(true)));
+    EXPECT_FALSE(*is_finite_number(make_str("1")));
+    EXPECT_EQ(is_finite_number(power_of(10, 400)).error().kind, ErrorKind::Overflow);
+}
+
 }  // namespace
 }  // namespace qor::py

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<ProcedureRow> gathered_rows() {
     std::vector<ProcedureRow> rows;
-    for (const auto group : {interest_rows(), annuities_rows(), loans_rows(), growth_rows(), capital_budgeting_rows(), project_comparison_rows()}) {
+    for (const auto group : {interest_rows(), annuities_rows(), loans_rows(), growth_rows(), capital_budgeting_rows(),
+                             project_comparison_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);
