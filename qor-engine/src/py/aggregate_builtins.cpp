@@ -5,6 +5,7 @@
 #include "py/builtins.h"
 #include "py/convert.h"
 #include "py/iterate.h"
+#include "py/objects.h"
 #include "py/relational.h"
 #include "py/sort.h"
 
@@ -31,19 +32,30 @@ PyResult<PyValue> compensated_sum(const PyValue& start, std::span<const PyValue>
 
 }  // namespace
 
-PyResult<PyValue> builtin_sum(const PyValue& iterable, const PyValue& start) {
-    const std::vector<PyValue> items = TRY(value_iterate(iterable));
+PyResult<PyValue> sum_values(std::span<const PyValue> items, const PyValue& start) {
     PyValue total = start;
     std::size_t next = 0;
     const auto is_integer = [](const PyValue& v) { return v.is(Kind::Int) || v.is(Kind::BigInt); };
     while (next < items.size() && is_integer(total) && (is_integer(items[next]) || items[next].is(Kind::Bool))) {
         total = TRY(op_add(total, items[next++]));
     }
-    const std::span<const PyValue> rest = std::span(items).subspan(next);
+    const std::span<const PyValue> rest = items.subspan(next);
     if (rest.empty()) return total;
     if (is_summable_number(total) && std::ranges::all_of(rest, is_summable_number)) return compensated_sum(total, rest);
     for (const PyValue& item : rest) total = TRY(op_add(total, item));
     return total;
+}
+
+PyResult<PyValue> builtin_sum(const PyValue& iterable, const PyValue& start) {
+    // A list or tuple is summed where it stands; adding never changes the list it reads.
+    if (iterable.is(Kind::List)) {
+        const PyList& list = iterable.as_list();
+        ReadBorrow borrow(list.borrow);
+        return sum_values(list.items, start);
+    }
+    if (iterable.is(Kind::Tuple)) return sum_values(iterable.as_tuple().items, start);
+    const std::vector<PyValue> items = TRY(value_iterate(iterable));
+    return sum_values(items, start);
 }
 
 PyResult<PyValue> builtin_zip(const PyValue& a, const PyValue& b) {
@@ -57,6 +69,11 @@ PyResult<PyValue> builtin_zip(const PyValue& a, const PyValue& b) {
 }
 
 PyResult<PyValue> builtin_min_max(std::span<const PyValue> arguments, bool max) {
+    // Two arguments, the common case, are compared where they stand.
+    if (arguments.size() == 2) {
+        const bool better = max ? TRY(op_lt(arguments[0], arguments[1])) : TRY(op_lt(arguments[1], arguments[0]));
+        return arguments[better ? 1 : 0];
+    }
     std::vector<PyValue> candidates;
     if (arguments.size() == 1) {
         candidates = TRY(value_iterate(arguments[0]));

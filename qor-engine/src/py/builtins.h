@@ -19,6 +19,8 @@ PyResult<PyValue> builtin_round(const PyValue& value);
 PyResult<PyValue> builtin_len(const PyValue& value);
 // sum(iterable, start): integers stay exact, numbers become a compensated double sum.
 PyResult<PyValue> builtin_sum(const PyValue& iterable, const PyValue& start = PyValue::integer(0));
+// The same sum over items already at hand.
+PyResult<PyValue> sum_values(std::span<const PyValue> items, const PyValue& start = PyValue::integer(0));
 PyResult<PyValue> builtin_zip(const PyValue& a, const PyValue& b);
 // min or max of the items of one argument or of two arguments; ties keep the earliest.
 PyResult<PyValue> builtin_min_max(std::span<const PyValue> arguments, bool max);

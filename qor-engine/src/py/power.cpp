@@ -190,6 +190,9 @@ PyResult<num::Rational> fraction_pow(const num::Rational& base, std::int64_t exp
 
 PyResult<PyValue> op_pow(const PyValue& a, const PyValue& b) {
     if (a.is(Kind::Float) && b.is(Kind::Float)) return float_pow(a.as_float(), b.as_float());
+    // A float to an int power, as discounting raises (1 + r) to each period: the int
+    // converts to a double, as on the general path below.
+    if (a.is(Kind::Float) && b.is(Kind::Int)) return float_pow(a.as_float(), static_cast<double>(b.as_int()));
     if (auto hooked = binary_hooks(a, b, "**")) return std::move(*hooked);
     if (auto z = complex_operands(a, b)) return complex_value(TRY(complex_pow(z->first, z->second)));
     if (a.is(Kind::Fraction) || b.is(Kind::Fraction)) return fraction_operand_power(a, b);

@@ -31,9 +31,6 @@ PyResult<PyValue> decimal_rate(std::string_view name, const PyValue& x) {
 // At least two finite cash flows, as a new list of floats.
 PyResult<PyValue> flow_list(const PyValue& x) { return needs_at_least("cash_flows", x, 2); }
 
-// sum(terms) without a start value.
-PyResult<PyValue> sum_of(std::vector<PyValue> terms) { return sum(qor::py::make_list(std::move(terms))); }
-
 PyResult<PyValue> solve_npv(std::span<const PyValue> in) {
     const PyValue rate = TRY(decimal_rate("rate", in[0]));
     const PyValue cash_flows = TRY(flow_list(in[1]));
@@ -55,7 +52,7 @@ PyResult<PyValue> recheck_npv(const PyValue& first, const PyValue& fresh) {
     std::vector<PyValue> terms;
     terms.reserve(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) terms.push_back(TRY(flows[t] * pow(1 + rate, -whole(t))));
-    const PyValue residual = TRY(abs(npv - sum_of(std::move(terms))) / npv_scale(rate, cash_flows));
+    const PyValue residual = TRY(abs(npv - sum(terms)) / npv_scale(rate, cash_flows));
     // A direct sum that lost its value (NaN) is a failed check, not agreement.
     if (TRY(isnan(residual))) return infinite_residual();
     return residual;
@@ -108,8 +105,8 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     for (std::size_t t = 0; t < flows.size(); ++t) {
         if (TRY(flows[t] < 0)) discounted.push_back(TRY(flows[t] / pow(1 + finance_rate, whole(t))));
     }
-    const PyValue terminal_value = TRY(sum_of(std::move(compounded)));
-    const PyValue pv_outflows = TRY(-sum_of(std::move(discounted)));
+    const PyValue terminal_value = TRY(sum(compounded));
+    const PyValue pv_outflows = TRY(-sum(discounted));
     return outputs({{"mirr", pow(terminal_value / pv_outflows, 1 / n) - 1},
                     {"terminal_value", terminal_value},
                     {"pv_outflows", pv_outflows}});

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -197,6 +198,9 @@ template <class A>
 PyResult<PyValue> sum(const A& iterable) {
     return detail::apply<PyValue>([](const PyValue& items) { return qor::py::builtin_sum(items); }, iterable);
 }
+
+// The same sum over terms a formula has gathered, without making a list of them first.
+inline PyResult<PyValue> sum(std::span<const PyValue> terms) { return qor::py::sum_values(terms); }
 
 // max(a, b) and min(a, b) of two arguments: the second wins only when strictly beyond the
 // first, so a NaN second argument leaves the first. (Named apart from std::max and std::min,

@@ -23,16 +23,12 @@ namespace {
 // 0 < x, with the int 0: the test by which a flow or a value of P counts as positive.
 PyResult<bool> is_positive(const PyValue& x) { return 0 < x; }
 
-// sum(terms) without a start value.
-PyResult<PyValue> sum_of(std::vector<PyValue> terms) { return sum(qor::py::make_list(std::move(terms))); }
-
 // sum([cf * v ** t for (t, cf) in enumerate(flows)])
-PyResult<PyValue> polynomial_at(const PyValue& flows, const PyValue& v) {
-    const std::vector<PyValue> items = TRY(qor::py::value_iterate(flows));
+PyResult<PyValue> polynomial_at(const std::vector<PyValue>& flows, const PyValue& v) {
     std::vector<PyValue> terms;
-    terms.reserve(items.size());
-    for (std::size_t t = 0; t < items.size(); ++t) terms.push_back(TRY(items[t] * pow(v, whole(t))));
-    return sum_of(std::move(terms));
+    terms.reserve(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) terms.push_back(TRY(flows[t] * pow(v, whole(t))));
+    return sum(terms);
 }
 
 // The derivative of the NPV with respect to the rate:
@@ -44,7 +40,7 @@ PyResult<PyValue> npv_derivative(const PyValue& r, const std::vector<PyValue>& f
         const PyValue minus_t = TRY(-whole(k));
         terms.push_back(TRY((minus_t * flows[k]) * pow(1.0 + r, minus_t - 1)));
     }
-    return sum_of(std::move(terms));
+    return sum(terms);
 }
 
 // The number of sign changes between neighbouring non-zero flows; zeros keep their
@@ -54,7 +50,7 @@ PyResult<PyValue> sign_changes(const std::vector<PyValue>& non_zero) {
     for (std::size_t k = 0; k + 1 < non_zero.size(); ++k) {
         if (TRY(is_positive(non_zero[k])) != TRY(is_positive(non_zero[k + 1]))) changes.push_back(whole(1));
     }
-    return sum_of(std::move(changes));
+    return sum(changes);
 }
 
 }  // namespace
@@ -72,16 +68,19 @@ PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows) {
     std::vector<PyValue> terms;
     terms.reserve(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) terms.push_back(TRY(abs(flows[t]) * pow(1.0 + rate, -whole(t))));
-    PyValue scale = TRY(sum_of(std::move(terms)));
+    PyValue scale = TRY(sum(terms));
     // A NaN sum is true and is kept: the residual it leads to then fails the check.
     return qor::py::truth_value(scale) ? std::move(scale) : real(1.0);
 }
 
 PyValue npv_polynomial(const PyValue& cash_flows) {
+    // The flows are listed once, not at every evaluation; a value that cannot be listed
+    // gives its error at each call instead.
     return qor::py::make_function(
-        [flows = qor::py::clone_value(cash_flows)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
+        [flows = qor::py::value_iterate(cash_flows)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
             if (arguments.empty()) return qor::py::type_error("P(v) takes one argument");
-            return polynomial_at(flows, arguments[0]);
+            if (!flows) return std::unexpected(flows.error());
+            return polynomial_at(*flows, arguments[0]);
         });
 }
 
