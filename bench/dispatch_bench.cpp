@@ -8,7 +8,7 @@
 
 #include "engine/native_solver.h"
 #include "plain_procedures.h"
-#include "procedures/dispatch.h"
+#include "solving/dispatch.h"
 
 // The dispatcher given inputs the engine has already coerced (so: gathering the runtime
 // values, the checks of the inputs, the solve, the re-check and the residual), each beside
