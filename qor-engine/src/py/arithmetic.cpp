@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "py/binary_hooks.h"
 #include "py/compare.h"
@@ -126,6 +128,14 @@ constexpr auto add_overflow = [](std::int64_t x, std::int64_t y, std::int64_t* r
 constexpr auto sub_overflow = [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); };
 constexpr auto mul_overflow = [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); };
 
+// One float and one int, as in 1 + rate: the int converts to a double, as it does on the
+// general path, which this only reaches sooner.
+std::optional<std::pair<double, double>> float_and_int(const PyValue& a, const PyValue& b) {
+    if (a.is(Kind::Float) && b.is(Kind::Int)) return std::pair{a.as_float(), static_cast<double>(b.as_int())};
+    if (a.is(Kind::Int) && b.is(Kind::Float)) return std::pair{static_cast<double>(a.as_int()), b.as_float()};
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<PyValue> unique_values(std::vector<PyValue> values) {
@@ -141,6 +151,7 @@ std::vector<PyValue> unique_values(std::vector<PyValue> values) {
 PyResult<PyValue> op_add(const PyValue& a, const PyValue& b) {
     TRY(work_tick());
     if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() + b.as_float());
+    if (auto d = float_and_int(a, b)) return PyValue::floating(d->first + d->second);
     if (auto hooked = binary_hooks(a, b, "+")) return std::move(*hooked);
     if (a.is_integer_like() && b.is_integer_like()) return integer_result(a, b, add_overflow, std::plus{});
     if (auto ints = big_int_operands(a, b)) return int_from_big(ints->first + ints->second);
@@ -154,6 +165,7 @@ PyResult<PyValue> op_add(const PyValue& a, const PyValue& b) {
 PyResult<PyValue> op_sub(const PyValue& a, const PyValue& b) {
     TRY(work_tick());
     if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() - b.as_float());
+    if (auto d = float_and_int(a, b)) return PyValue::floating(d->first - d->second);
     if (auto hooked = binary_hooks(a, b, "-")) return std::move(*hooked);
     if (is_list_or_set(a) && is_list_or_set(b)) return set_difference(a, b);
     if (a.is_integer_like() && b.is_integer_like()) return integer_result(a, b, sub_overflow, std::minus{});
@@ -168,6 +180,7 @@ PyResult<PyValue> op_sub(const PyValue& a, const PyValue& b) {
 PyResult<PyValue> op_mul(const PyValue& a, const PyValue& b) {
     TRY(work_tick());
     if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() * b.as_float());
+    if (auto d = float_and_int(a, b)) return PyValue::floating(d->first * d->second);
     if (auto hooked = binary_hooks(a, b, "*")) return std::move(*hooked);
     if (a.is_integer_like() && b.is_integer_like()) return integer_result(a, b, mul_overflow, std::multiplies{});
     if (auto ints = big_int_operands(a, b)) return big_int_product(ints->first, ints->second);
@@ -188,6 +201,10 @@ PyResult<PyValue> op_truediv(const PyValue& a, const PyValue& b) {
     if (a.is(Kind::Float) && b.is(Kind::Float)) {
         if (b.as_float() == 0.0) return zero_division_error();
         return PyValue::floating(a.as_float() / b.as_float());
+    }
+    if (auto d = float_and_int(a, b)) {
+        if (d->second == 0.0) return zero_division_error();
+        return PyValue::floating(d->first / d->second);
     }
     if (auto hooked = binary_hooks(a, b, "/")) return std::move(*hooked);
     if (auto z = complex_operands(a, b)) {

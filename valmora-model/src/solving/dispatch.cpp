@@ -1,6 +1,7 @@
 #include "solving/dispatch.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "solving/solve_and_check.h"
@@ -28,19 +29,9 @@ qor::engine::ProcedureOutcome dispatch_with(std::span<const ProcedureRow> table,
                                             const qor::engine::CoercedInputs& inputs) {
     const ProcedureRow* row = find_row(table, key);
     if (!row) return qor::engine::ProcedureOutcome::no_answer();
-    std::vector<PyValue> values;
-    values.reserve(row->inputs.size());
-    for (const SolverInput& input : row->inputs) {
-        const auto given = inputs.find(input.symbol);
-        if (given != inputs.end()) {
-            values.push_back(qor::py::input_to_value(given->second));
-        } else if (input.optional) {
-            values.push_back(input.default_value.make());
-        } else {
-            return qor::engine::ProcedureOutcome::no_answer();
-        }
-    }
-    return solve_and_check(*row, row->solve(values), inputs);
+    const std::optional<std::vector<PyValue>> values = solver_arguments(*row, inputs);
+    if (!values) return qor::engine::ProcedureOutcome::no_answer();
+    return solve_and_check(*row, row->solve(*values), inputs);
 }
 
 qor::engine::ProcedureOutcome dispatch_native(std::string_view key, const qor::engine::CoercedInputs& inputs) {

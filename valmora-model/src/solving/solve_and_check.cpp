@@ -44,22 +44,13 @@ PyValue fresh_input_dict(const qor::engine::CoercedInputs& inputs) {
     return qor::py::make_dict(std::move(pairs));
 }
 
-// Solves again from the fresh inputs, each taken in the solver's order: a required one by
-// subscript, an optional one through get() with its default.
-PyResult<PyValue> solve_again(const ProcedureRow& row, const PyValue& fresh) {
-    std::vector<PyValue> values;
-    values.reserve(row.inputs.size());
-    for (const SolverInput& input : row.inputs) {
-        values.push_back(input.optional ? formula::get(fresh, input.symbol, input.default_value.make())
-                                        : TRY(formula::item(fresh, input.symbol)));
-    }
-    return row.solve(values);
-}
-
+// The re-check solves again from a fresh copy of the inputs, made as the first solve's was.
+// A procedure with a re-check of its own reads them from a fresh dict instead.
 PyResult<double> residual_of(const ProcedureRow& row, const PyValue& first, const qor::engine::CoercedInputs& inputs) {
-    const PyValue fresh = fresh_input_dict(inputs);
-    const PyValue residual = row.recheck ? TRY(row.recheck(first, fresh)) : TRY(check_residual(first, TRY(solve_again(row, fresh))));
-    return qor::py::value_to_float(residual);
+    if (row.recheck) return qor::py::value_to_float(TRY(row.recheck(first, fresh_input_dict(inputs))));
+    const std::optional<std::vector<PyValue>> again = solver_arguments(row, inputs);
+    if (!again) return qor::py::key_error("a required input is missing");
+    return qor::py::value_to_float(TRY(check_residual(first, TRY(row.solve(*again)))));
 }
 
 std::vector<qor::engine::OutputPair> outputs_of(const PyValue& result) {
@@ -78,6 +69,22 @@ PyResult<PyValue> difference_term(const PyValue& a, const PyValue& b) {
 }
 
 }  // namespace
+
+std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, const qor::engine::CoercedInputs& inputs) {
+    std::vector<PyValue> values;
+    values.reserve(row.inputs.size());
+    for (const SolverInput& input : row.inputs) {
+        const auto given = inputs.find(input.symbol);
+        if (given != inputs.end()) {
+            values.push_back(qor::py::input_to_value(given->second));
+        } else if (input.optional) {
+            values.push_back(input.default_value.make());
+        } else {
+            return std::nullopt;
+        }
+    }
+    return values;
+}
 
 PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second) {
     // Results are dicts; anything else has no items() to walk, as the runtime would report.

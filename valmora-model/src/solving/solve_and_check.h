@@ -1,9 +1,17 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/native_solver.h"
 #include "solving/procedure_row.h"
 
 namespace valmora {
+
+// The given inputs as fresh runtime values in the solver's order, with the defaults of
+// absent optional ones; nothing when a required input is absent.
+std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, const qor::engine::CoercedInputs& inputs);
 
 // Turns a solver's first result into the procedure's outcome and checks it: a Value error
 // becomes the user's message, any other failure no answer; a result dict becomes the

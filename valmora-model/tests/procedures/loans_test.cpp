@@ -373,7 +373,7 @@ TEST(PaymentPeriods, WholeCounts) {
         {30.0000000001, 12, 360},     {0.0833333333, 12, 1}, {1000, 365, 365000}, {0.5, 2, 1},
     };
     for (const auto& [years, per_year, expected] : cases) {
-        const auto n = payment_periods(F(years), I(per_year), qor::py::make_str("years"));
+        const auto n = payment_periods(F(years), I(per_year), "years");
         ASSERT_TRUE(n) << years << " x " << per_year;
         ASSERT_TRUE(n->is(Kind::Int));
         EXPECT_EQ(n->as_int(), expected) << years << " x " << per_year;
@@ -388,7 +388,7 @@ TEST(PaymentPeriods, RefusalsNameTheTerm) {
         {1001, 1, " must be at most 1000"},             {nan, 12, " must be at most 1000"},
     };
     for (const auto& [years, per_year, phrase] : cases) {
-        const auto n = payment_periods(F(years), I(per_year), qor::py::make_str("maturity"));
+        const auto n = payment_periods(F(years), I(per_year), "maturity");
         ASSERT_FALSE(n) << years << " x " << per_year;
         EXPECT_EQ(n.error().kind, ErrorKind::Value);
         EXPECT_EQ(n.error().message, std::string("maturity") + phrase);

@@ -28,7 +28,7 @@ PyResult<LoanTerms> loan_terms(const PyValue& principal, const PyValue& annual_r
     const PyValue r = TRY(require_rate("annual_rate", annual_rate, TRY(-real(1e-300)), real(1.0)));
     const PyValue m = TRY(require_whole_number("payments_per_year", payments_per_year, whole(1), whole(365)));
     const PyValue y = TRY(require_positive("years", years));
-    const PyValue n = TRY(payment_periods(y, m, qor::py::make_str("years")));
+    const PyValue n = TRY(payment_periods(y, m, "years"));
     const PyValue i = TRY(r / m);
     if (is_zero(i)) return LoanTerms{p, i, n, TRY(p / n)};
     return LoanTerms{p, i, n, TRY(p * i / repaid_share(i, n))};

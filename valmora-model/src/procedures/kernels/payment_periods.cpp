@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "py/text_forms.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
 
@@ -19,8 +18,8 @@ constexpr std::string_view term_too_long = " must be at most 1000";
 constexpr std::string_view not_whole_periods =
     " times the number of payments per year must be a whole number of periods (at least 1)";
 
-qor::py::Failure refuse(const PyValue& name, std::string_view phrase) {
-    return qor::py::value_error(qor::py::value_str(name) + std::string(phrase));
+qor::py::Failure refuse(std::string_view name, std::string_view phrase) {
+    return qor::py::value_error(std::string(name) + std::string(phrase));
 }
 
 }  // namespace
@@ -29,7 +28,7 @@ PyResult<PyValue> require_period_count(std::string_view name, const PyValue& x) 
     return require_whole_number(name, x, whole(1), whole(most_periods));
 }
 
-PyResult<PyValue> payment_periods(const PyValue& years, const PyValue& per_year, const PyValue& name) {
+PyResult<PyValue> payment_periods(const PyValue& years, const PyValue& per_year, std::string_view name) {
     if (!TRY(years <= longest_term_years)) return refuse(name, term_too_long);
     const PyValue total = TRY(years * per_year);
     const PyValue nearest = TRY(round(total));

@@ -14,8 +14,8 @@ using qor::py::PyValue;
 // year, as an int. The term may be at most 1000 years, and years x per_year must lie
 // within 1e-9 (relative, absolute below 1) of a whole number that is at least 1; that
 // number, rounded half to even, is the count. Refusals are Value errors whose messages
-// begin with the text of `name`.
-PyResult<PyValue> payment_periods(const PyValue& years, const PyValue& per_year, const PyValue& name);
+// begin with `name`.
+PyResult<PyValue> payment_periods(const PyValue& years, const PyValue& per_year, std::string_view name);
 
 // A count of payments or compounding periods, as the int the formulas raise powers to: a
 // whole number from 1 to 100000, enough for daily payments over centuries and few enough
