@@ -27,7 +27,7 @@ std::string match_label(const IndexedForm& form) {
     return form.key.empty() ? "!" + form.outcome : form.key;
 }
 
-bool same_bindings(const std::vector<py::InputEntry>& a, const std::vector<py::InputEntry>& b) {
+bool same_bindings(const std::vector<coerce::InputEntry>& a, const std::vector<coerce::InputEntry>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].name != b[i].name) return false;

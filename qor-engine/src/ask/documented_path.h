@@ -10,14 +10,14 @@
 #include "ask/tokens.h"
 #include "json/json.h"
 #include "pack/model_pack.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 
 namespace qor::ask {
 
 // One documented question that the question matched, with the values read from it.
 struct DocumentedMatch {
     const IndexedForm* form = nullptr;
-    std::vector<py::InputEntry> bindings;
+    std::vector<coerce::InputEntry> bindings;
 };
 
 // The outcome object of a question that matched one or more documented questions (in index

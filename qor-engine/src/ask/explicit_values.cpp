@@ -20,7 +20,7 @@ const pack::ProcedureInput* input_named(const pack::Procedure& procedure, std::s
 
 // A number after the symbol: with a unit of the kind's dimension for a dimensioned kind,
 // else a pure number that a following "%" divides by 100.
-std::optional<py::InputValue> number_value(ValuePlacement& placement, const pack::ProcedureInput& input,
+std::optional<coerce::InputValue> number_value(ValuePlacement& placement, const pack::ProcedureInput& input,
                                            std::size_t position) {
     if (!is_scalar_type(input)) return std::nullopt;
     const QuestionToken& number = placement.tokens[position];
@@ -31,7 +31,7 @@ std::optional<py::InputValue> number_value(ValuePlacement& placement, const pack
             return std::nullopt;
         }
         for (std::size_t k = 1; k <= unit->tokens_used; ++k) placement.read[position + k] = true;
-        return py::InputValue::text(number.text + " " + unit->text);
+        return coerce::InputValue::text(number.text + " " + unit->text);
     }
     if (unit && !unit->unit.dim.is_dimensionless()) {
         placement.add_doubt(doubts::pure_number_with_unit(input.symbol));
@@ -39,21 +39,21 @@ std::optional<py::InputValue> number_value(ValuePlacement& placement, const pack
     }
     if (placement.written_at(position + 1, "%")) {
         placement.read[position + 1] = true;
-        return py::InputValue::floating(number.number / 100.0);
+        return coerce::InputValue::floating(number.number / 100.0);
     }
-    return py::InputValue::floating(number.number);
+    return coerce::InputValue::floating(number.number);
 }
 
 // A bracketed list after the symbol of a list (or other non-number) input.
-std::optional<py::InputValue> list_value(const pack::ProcedureInput& input, const QuestionToken& token) {
+std::optional<coerce::InputValue> list_value(const pack::ProcedureInput& input, const QuestionToken& token) {
     if (input.type.empty() || input.type == "integer" || input.type == "number") return std::nullopt;
     std::optional<json::JsonValue> list = parse_number_list(token.text);
     if (!list) return std::nullopt;
-    return py::InputValue::json(std::move(*list));
+    return coerce::InputValue::json(std::move(*list));
 }
 
 // A single word after the symbol of a choice or text input, ending the clause.
-std::optional<py::InputValue> word_value(ValuePlacement& placement, const pack::ProcedureInput& input,
+std::optional<coerce::InputValue> word_value(ValuePlacement& placement, const pack::ProcedureInput& input,
                                          std::size_t position) {
     if (input.type != "choice" && input.type != "text") return std::nullopt;
     const std::size_t after = position + 1;
@@ -66,10 +66,10 @@ std::optional<py::InputValue> word_value(ValuePlacement& placement, const pack::
         placement.add_doubt(doubts::unread_expression(input.symbol));
         return std::nullopt;
     }
-    return py::InputValue::text(placement.tokens[position].text);
+    return coerce::InputValue::text(placement.tokens[position].text);
 }
 
-std::optional<py::InputValue> stated_value(ValuePlacement& placement, const pack::ProcedureInput& input,
+std::optional<coerce::InputValue> stated_value(ValuePlacement& placement, const pack::ProcedureInput& input,
                                            std::size_t position) {
     const QuestionToken& token = placement.tokens[position];
     switch (token.kind) {
@@ -101,7 +101,7 @@ void read_explicit_values(ValuePlacement& placement) {
             }
             continue;
         }
-        std::optional<py::InputValue> value = stated_value(placement, *input, position);
+        std::optional<coerce::InputValue> value = stated_value(placement, *input, position);
         if (!value) continue;
         if (placement.is_bound(input->symbol)) placement.add_doubt(doubts::given_twice(input->symbol));
         placement.bind(input->symbol, std::move(*value));

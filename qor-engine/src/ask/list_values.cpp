@@ -10,6 +10,7 @@
 #include "ask/value_placement.h"
 #include "ask/value_readers.h"
 #include "ask/word_tests.h"
+#include "py/json_bridge.h"
 
 namespace qor::ask {
 namespace {
@@ -90,7 +91,7 @@ bool place_by_context(ValuePlacement& placement, const std::vector<const pack::P
         return false;
     }
     for (const auto& [row, column] : assignment.pairs) {
-        placement.bind(candidates[column]->symbol, py::InputValue::json(std::move(placement.free_lists[row].value)));
+        placement.bind(candidates[column]->symbol, coerce::InputValue::json(std::move(placement.free_lists[row].value)));
     }
     placement.free_lists.clear();
     return true;
@@ -106,7 +107,7 @@ void place_in_order(ValuePlacement& placement, const std::vector<const pack::Pro
         bool placed = false;
         for (; c < candidates.size(); ++c) {
             if (fits(*candidates[c], depth)) {
-                placement.bind(candidates[c]->symbol, py::InputValue::json(std::move(list.value)));
+                placement.bind(candidates[c]->symbol, coerce::InputValue::json(std::move(list.value)));
                 cursor = c + 1;
                 placed = true;
                 break;

@@ -98,17 +98,17 @@ bool takes_last_number(const ValuePlacement& placement, const FreeNumber& number
     return true;
 }
 
-py::InputValue number_value(const ValuePlacement& placement, const FreeNumber& number,
+coerce::InputValue number_value(const ValuePlacement& placement, const FreeNumber& number,
                             const pack::ProcedureInput& input) {
     const QuestionToken& token = placement.tokens[number.token];
     if (placement.dimensioned(input)) {
-        return py::InputValue::text(number.unit ? token.text + " " + number.unit->text : token.text);
+        return coerce::InputValue::text(number.unit ? token.text + " " + number.unit->text : token.text);
     }
     if (number.percent && py::lower_case_text(input.meaning).find("percent") == std::string::npos) {
-        return py::InputValue::floating(token.number / 100.0);
+        return coerce::InputValue::floating(token.number / 100.0);
     }
-    if (input.type == "integer") return py::InputValue::integer(saturated_integer(token.number));
-    return py::InputValue::floating(token.number);
+    if (input.type == "integer") return coerce::InputValue::integer(saturated_integer(token.number));
+    return coerce::InputValue::floating(token.number);
 }
 
 }  // namespace

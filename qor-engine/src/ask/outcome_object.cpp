@@ -74,7 +74,7 @@ JsonValue solved_answer_object(const pack::ModelPack& pack, const Reading& readi
     const bool formula = capability.kind == "formula";
 
     JsonValue inputs = JsonValue::object();
-    for (const py::InputEntry& binding : reading.bindings) inputs.set(binding.name, input_value_to_json(binding.value));
+    for (const coerce::InputEntry& binding : reading.bindings) inputs.set(binding.name, input_value_to_json(binding.value));
 
     JsonValue request = JsonValue::object();
     request.set("key", JsonValue::from_string(reading.key));

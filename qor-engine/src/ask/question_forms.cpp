@@ -10,6 +10,7 @@
 
 #include "ask/value_readers.h"
 #include "num/decimal_literal.h"
+#include "py/json_bridge.h"
 #include "py/utf8.h"
 #include "units/unit.h"
 
@@ -280,8 +281,8 @@ StringSet differing_input_names(const json::JsonObject& form_inputs, const JsonV
 // The value that the check's slot reads, as the check states it: a relation's quantity text
 // becomes {"si": value in SI}.
 std::optional<JsonValue> read_check_value(const FormContext& context, std::string_view name,
-                                          const py::InputValue& read) {
-    if (!context.relation || read.kind() != py::InputValue::Kind::text) return input_value_to_json(read);
+                                          const coerce::InputValue& read) {
+    if (!context.relation || read.kind() != coerce::InputValue::Kind::text) return input_value_to_json(read);
     const std::vector<QuestionToken> parts = tokenize_question(read.as_text());
     if (parts.empty() || parts.front().kind != TokenKind::number) return std::nullopt;
     double v = parts.front().number;
@@ -306,7 +307,7 @@ bool check_confirms_slots(const FormContext& context, const std::vector<const Sl
         single.outcome = "SOLVED";
         single.key = key;
         single.inputs.push_back(FormInput{name, slot->second});
-        const std::optional<std::vector<py::InputEntry>> entries = match_documented_form(single, check_tokens);
+        const std::optional<std::vector<coerce::InputEntry>> entries = match_documented_form(single, check_tokens);
         if (!entries || entries->size() != 1) return false;
         const std::optional<JsonValue> read = read_check_value(context, name, entries->front().value);
         const JsonValue* stated = check_inputs.find(name);
@@ -352,22 +353,22 @@ int written_list_depth(const QuestionToken& token) {
     return list ? number_list_depth(*list) : 0;
 }
 
-std::optional<py::InputValue> read_whole_number(double t, bool integer) {
+std::optional<coerce::InputValue> read_whole_number(double t, bool integer) {
     if (!std::isfinite(t)) return std::nullopt;
-    if (!integer) return py::InputValue::floating(t);
+    if (!integer) return coerce::InputValue::floating(t);
     if (t != std::trunc(t) || std::fabs(t) > integer_read_limit) return std::nullopt;
-    return py::InputValue::integer(static_cast<std::int64_t>(t));
+    return coerce::InputValue::integer(static_cast<std::int64_t>(t));
 }
 
-std::optional<py::InputValue> read_slot(const FormSlot& slot, const QuestionToken& token, const QuestionToken& form_token) {
+std::optional<coerce::InputValue> read_slot(const FormSlot& slot, const QuestionToken& token, const QuestionToken& form_token) {
     const double t = token.number;
     return std::visit(
-        [&](const auto& kind) -> std::optional<py::InputValue> {
+        [&](const auto& kind) -> std::optional<coerce::InputValue> {
             using Kind = std::decay_t<decltype(kind)>;
             if constexpr (std::is_same_v<Kind, NumberSlot>) {
                 return read_whole_number(t, kind.integer);
             } else if constexpr (std::is_same_v<Kind, PercentSlot>) {
-                return py::InputValue::floating(t / 100);
+                return coerce::InputValue::floating(t / 100);
             } else if constexpr (std::is_same_v<Kind, QuantityTextSlot>) {
                 std::string text = token.text;
                 if (kind.negate) text = "-" + text.substr(std::min(text.find_first_not_of('+'), text.size()));
@@ -375,11 +376,11 @@ std::optional<py::InputValue> read_slot(const FormSlot& slot, const QuestionToke
                     text.erase(at, 2);
                 }
                 if (!kind.suffix.empty()) text += " " + kind.suffix;
-                return py::InputValue::text(std::move(text));
+                return coerce::InputValue::text(std::move(text));
             } else if constexpr (std::is_same_v<Kind, UnitSlot>) {
                 const units::UnitResult unit = units::parse_unit(kind.unit);
                 if (!unit) return std::nullopt;
-                return py::InputValue::floating(units::value_in_si(t, *unit, false));
+                return coerce::InputValue::floating(units::value_in_si(t, *unit, false));
             } else if constexpr (std::is_same_v<Kind, ListElementSlot>) {
                 const std::optional<JsonValue> list = parse_number_list(token.text);
                 if (!list || kind.item >= list->items().size()) return std::nullopt;
@@ -390,11 +391,11 @@ std::optional<py::InputValue> read_slot(const FormSlot& slot, const QuestionToke
                 std::optional<JsonValue> list = parse_number_list(token.text);
                 if (!list || number_list_depth(*list) != written_list_depth(form_token)) return std::nullopt;
                 if constexpr (std::is_same_v<Kind, ListSlot>) {
-                    return py::InputValue::json(std::move(*list));
+                    return coerce::InputValue::json(std::move(*list));
                 } else {
                     const std::string_view written = py::trim_white_space(token.text);
                     std::string inner(written.substr(1, written.size() - 2));
-                    return py::InputValue::text(kind.brackets ? "[" + inner + "]" : inner);
+                    return coerce::InputValue::text(kind.brackets ? "[" + inner + "]" : inner);
                 }
             }
         },
@@ -487,7 +488,7 @@ std::optional<IndexedForm> index_documented_forms(const pack::ModelPack& pack, c
     return indexed;
 }
 
-std::optional<std::vector<py::InputEntry>> match_documented_form(const IndexedForm& form,
+std::optional<std::vector<coerce::InputEntry>> match_documented_form(const IndexedForm& form,
                                                                  std::span<const QuestionToken> question) {
     const std::size_t n = form.tokens.size();
     if (question.size() != n) return std::nullopt;
@@ -518,16 +519,16 @@ std::optional<std::vector<py::InputEntry>> match_documented_form(const IndexedFo
         if (!tokens_match(asked, written, exact)) return std::nullopt;
     }
 
-    std::vector<py::InputEntry> entries;
+    std::vector<coerce::InputEntry> entries;
     entries.reserve(form.inputs.size());
     for (const FormInput& input : form.inputs) {
         if (const auto* fixed = std::get_if<JsonValue>(&input.value)) {
-            entries.push_back({input.name, py::json_to_input(*fixed)});
+            entries.push_back({input.name, coerce::json_to_input(*fixed)});
             continue;
         }
         const FormSlot& slot = std::get<FormSlot>(input.value);
         if (slot.position >= n) return std::nullopt;
-        std::optional<py::InputValue> value = read_slot(slot, question[slot.position], form.tokens[slot.position]);
+        std::optional<coerce::InputValue> value = read_slot(slot, question[slot.position], form.tokens[slot.position]);
         if (!value) return std::nullopt;
         entries.push_back({input.name, std::move(*value)});
     }

@@ -26,7 +26,7 @@
 #include "ask/tokens.h"
 #include "json/json.h"
 #include "pack/model_pack.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 #include "units/dimension.h"
 
 namespace qor::ask {
@@ -89,7 +89,7 @@ std::optional<IndexedForm> index_documented_forms(const pack::ModelPack& pack, c
 // The inputs that `question` (tokens after strip_courtesy) gives when it matches `form`, one
 // per form input in the form's order (an empty list for a form without inputs); none when it
 // does not match or a slot's value cannot be read.
-std::optional<std::vector<py::InputEntry>> match_documented_form(const IndexedForm& form,
+std::optional<std::vector<coerce::InputEntry>> match_documented_form(const IndexedForm& form,
                                                                  std::span<const QuestionToken> question);
 
 // The tokens of `range`, copied.

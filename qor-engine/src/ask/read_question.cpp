@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, 27> negation_words = {
 std::vector<DocumentedMatch> documented_matches(const SearchIndex& index, std::span<const QuestionToken> core) {
     std::vector<DocumentedMatch> matches;
     for (const IndexedForm& form : index.forms) {
-        if (std::optional<std::vector<py::InputEntry>> bindings = match_documented_form(form, core)) {
+        if (std::optional<std::vector<coerce::InputEntry>> bindings = match_documented_form(form, core)) {
             matches.push_back({&form, std::move(*bindings)});
             if (matches.size() == documented_match_limit) break;
         }

@@ -45,7 +45,7 @@ const pack::ProcedureOutput* output_named(const pack::Procedure& procedure, std:
 }
 
 bool is_bound(const Reading& reading, std::string_view symbol) {
-    return std::ranges::any_of(reading.bindings, [&](const py::InputEntry& entry) { return entry.name == symbol; });
+    return std::ranges::any_of(reading.bindings, [&](const coerce::InputEntry& entry) { return entry.name == symbol; });
 }
 
 // The normalised pieces of a question word cut at "-", apostrophes removed.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 
 namespace qor::ask {
 
@@ -20,7 +20,7 @@ struct Reading {
     std::string key;
     // The inputs bound so far, in the capability's declaration order (in the order of the
     // documented question's value slots for a reading of a documented question).
-    std::vector<py::InputEntry> bindings;
+    std::vector<coerce::InputEntry> bindings;
     // The symbols still needed: required inputs left unbound, in declaration order.
     std::vector<std::string> needs;
     // How many values stated in the question (numbers, lists) were placed on no input.

@@ -10,12 +10,12 @@ ValuePlacement::ValuePlacement(const SearchIndex& index, const pack::ModelPack& 
                                std::span<const QuestionToken> tokens, Reading& reading)
     : index(index), procedure(procedure), tokens(tokens), reading(reading), read(tokens.size(), false), pack_(pack) {}
 
-const py::InputValue* ValuePlacement::bound_value(const std::string& symbol) const {
+const coerce::InputValue* ValuePlacement::bound_value(const std::string& symbol) const {
     const auto found = bound_.find(symbol);
     return found == bound_.end() ? nullptr : &found->second;
 }
 
-void ValuePlacement::bind(const std::string& symbol, py::InputValue value) {
+void ValuePlacement::bind(const std::string& symbol, coerce::InputValue value) {
     bound_.insert_or_assign(symbol, std::move(value));
 }
 
@@ -62,8 +62,8 @@ bool contains_run(std::span<const std::string> text, std::span<const std::string
 // The bound values in declaration order, and the required inputs left unbound.
 void list_bindings_and_needs(const ValuePlacement& placement) {
     for (const pack::ProcedureInput& input : placement.procedure.inputs) {
-        if (const py::InputValue* value = placement.bound_value(input.symbol)) {
-            placement.reading.bindings.push_back(py::InputEntry{input.symbol, *value});
+        if (const coerce::InputValue* value = placement.bound_value(input.symbol)) {
+            placement.reading.bindings.push_back(coerce::InputEntry{input.symbol, *value});
         } else if (input.required) {
             placement.reading.needs.push_back(input.symbol);
         }
@@ -82,7 +82,7 @@ void read_choices(ValuePlacement& placement) {
             if (matches++ == 0) matched = &choice;
         }
         if (matches == 1) {
-            placement.bind(input->symbol, py::InputValue::text(*matched));
+            placement.bind(input->symbol, coerce::InputValue::text(*matched));
         } else if (matches > 1) {
             placement.add_doubt(doubts::several_choices(input->symbol));
         }

@@ -15,7 +15,7 @@
 #include "ask/tokens.h"
 #include "json/json.h"
 #include "pack/model_pack.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 
 namespace qor::ask {
 
@@ -41,9 +41,9 @@ public:
     std::vector<FreeList> free_lists;
 
     bool is_bound(const std::string& symbol) const { return bound_.contains(symbol); }
-    const py::InputValue* bound_value(const std::string& symbol) const;
+    const coerce::InputValue* bound_value(const std::string& symbol) const;
     // Binds `symbol`, replacing an earlier value.
-    void bind(const std::string& symbol, py::InputValue value);
+    void bind(const std::string& symbol, coerce::InputValue value);
     void add_doubt(std::string text) { reading.doubt.push_back(std::move(text)); }
 
     // Whether the input's kind of quantity has a dimension; a kind the pack lacks is a pure
@@ -63,7 +63,7 @@ public:
 
 private:
     const pack::ModelPack& pack_;
-    pack::TextMap<py::InputValue> bound_;
+    pack::TextMap<coerce::InputValue> bound_;
 };
 
 // Input types as the steps select them; an empty type counts as a number.

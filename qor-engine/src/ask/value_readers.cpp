@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "num/decimal_literal.h"
+#include "py/json_bridge.h"
 #include "py/utf8.h"
 
 namespace qor::ask {
@@ -212,15 +213,15 @@ int number_list_depth(const json::JsonValue& list) {
     return depth;
 }
 
-json::JsonValue input_value_to_json(const py::InputValue& value) {
+json::JsonValue input_value_to_json(const coerce::InputValue& value) {
     switch (value.kind()) {
-        case py::InputValue::Kind::integer: return json::JsonValue::from_int(value.as_integer());
-        case py::InputValue::Kind::floating: {
+        case coerce::InputValue::Kind::integer: return json::JsonValue::from_int(value.as_integer());
+        case coerce::InputValue::Kind::floating: {
             std::optional<std::string> text = py::json_number_text(value.as_float());
             return text ? json::JsonValue::number_text(std::move(*text)) : json::JsonValue();
         }
-        case py::InputValue::Kind::text: return json::JsonValue::from_string(value.as_text());
-        case py::InputValue::Kind::json: return value.as_json();
+        case coerce::InputValue::Kind::text: return json::JsonValue::from_string(value.as_text());
+        case coerce::InputValue::Kind::json: return value.as_json();
     }
     return json::JsonValue();
 }

@@ -14,7 +14,7 @@
 
 #include "ask/tokens.h"
 #include "json/json.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 #include "units/unit.h"
 
 namespace qor::ask {
@@ -78,7 +78,7 @@ int number_list_depth(const json::JsonValue& list);
 
 // A read input as JSON: Int as its decimal text, a finite Float in shortest round-trip form
 // (2.0), a non-finite Float as null, Text as a string, Json copied.
-json::JsonValue input_value_to_json(const py::InputValue& value);
+json::JsonValue input_value_to_json(const coerce::InputValue& value);
 
 // JSON equality by value: numbers by their text (2, 2.0 and 2e0 differ), objects by their
 // members whatever their order, arrays item by item in order.

@@ -21,7 +21,6 @@ namespace qor::coerce {
 
 namespace {
 
-using py::InputValue;
 using Items = std::vector<InputValue>;
 
 constexpr std::string_view minus_sign = "\xE2\x88\x92";  // U+2212, typed by some keyboards and pasted from documents
@@ -532,7 +531,7 @@ std::optional<std::vector<InputValue>> input_list_items(const InputValue& value)
     Items items;
     if (json.is_array()) {
         items.reserve(json.items().size());
-        for (const json::JsonValue& element : json.items()) items.push_back(py::json_to_input(element));
+        for (const json::JsonValue& element : json.items()) items.push_back(coerce::json_to_input(element));
         return items;
     }
     if (json.is_object()) {

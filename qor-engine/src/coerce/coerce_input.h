@@ -21,7 +21,7 @@
 
 #include "coerce/coerced_value.h"
 #include "pack/model_pack.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 
 namespace qor::coerce {
 
@@ -57,18 +57,18 @@ using CoerceResult = std::expected<CoercedValue, CoerceError>;
 // unknown. The same pair of arguments always gives the same result, a choice comes back
 // spelled as declared, and list results keep the given order. Never throws for any input
 // text, valid UTF-8 or not.
-CoerceResult coerce_input(const pack::ProcedureInput& input, const py::InputValue& value);
+CoerceResult coerce_input(const pack::ProcedureInput& input, const InputValue& value);
 
 // One list item (or the value of an integer input) as a finite number; otherwise the
 // sentence for the user, naming `symbol`. Texts may use U+2212 as the minus sign, and
 // their commas are dropped before reading.
-std::expected<double, std::string> input_number(const py::InputValue& item, std::string_view symbol);
+std::expected<double, std::string> input_number(const InputValue& item, std::string_view symbol);
 
 // The items of a value given as a JSON array (its elements) or object (its keys, as
 // texts). Elements become what a request's JSON becomes: a 64-bit integer number an
 // integer, another number its double (NaN when unreadable or beyond the double range), a
 // string a text; null, booleans, arrays and objects stay JSON. Empty for any other value.
-std::optional<std::vector<py::InputValue>> input_list_items(const py::InputValue& value);
+std::optional<std::vector<InputValue>> input_list_items(const InputValue& value);
 
 // The item texts of a list written as text: "[1, 2; 3]" gives "1", "2", "3". One pair of
 // enclosing brackets is dropped; items are separated by white space, "," and ";", and
@@ -77,12 +77,12 @@ std::vector<std::string> split_vector_text(std::string_view text);
 
 // A value as messages show it in running text: a text as it is, an integer's digits, a
 // float's repr, JSON in the runtime's script style (None, True, [1, 2.5]).
-std::string input_display_text(const py::InputValue& item);
+std::string input_display_text(const InputValue& item);
 
 // A value's repr: a text quoted ('abc'), everything else as its display text.
-std::string input_value_repr(const py::InputValue& item);
+std::string input_value_repr(const InputValue& item);
 
 // "[" + the items' reprs joined by ", " + "]": ['A', 'B', 3].
-std::string input_list_repr(std::span<const py::InputValue> items);
+std::string input_list_repr(std::span<const InputValue> items);
 
 }  // namespace qor::coerce

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "py/json_bridge.h"
+
 namespace qor::engine {
 
 namespace {
@@ -59,13 +61,13 @@ SolveRequest read_solve_request(const JsonValue& request) {
     const JsonValue* inputs = request.find("inputs");
     if (!inputs) return read;
     if (inputs->is_object()) {
-        for (const auto& [name, value] : inputs->members()) read.inputs.push_back({name, py::json_to_input(value)});
+        for (const auto& [name, value] : inputs->members()) read.inputs.push_back({name, coerce::json_to_input(value)});
     } else if (inputs->is_array()) {
         for (const JsonValue& element : inputs->items()) {
             const bool is_pair = element.is_array() && element.items().size() >= 2;
             const bool named = element.is_array() && !element.items().empty() && element.items()[0].is_string();
             read.inputs.push_back({named ? element.items()[0].as_string() : std::string(),
-                                   py::json_to_input(is_pair ? element.items()[1] : JsonValue())});
+                                   coerce::json_to_input(is_pair ? element.items()[1] : JsonValue())});
         }
     }
     return read;

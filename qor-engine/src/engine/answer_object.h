@@ -7,7 +7,7 @@
 
 #include "engine/answer.h"
 #include "json/json.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 
 namespace qor::engine {
 
@@ -22,7 +22,7 @@ json::JsonValue answer_object(const SolveAnswer& answer);
 // target that is not a text is absent.
 struct SolveRequest {
     std::string key;
-    std::vector<py::InputEntry> inputs;
+    std::vector<coerce::InputEntry> inputs;
     std::optional<std::string> target;
 };
 

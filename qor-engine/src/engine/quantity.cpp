@@ -40,13 +40,13 @@ std::size_t number_length(std::string_view text) {
 
 }  // namespace
 
-std::optional<Quantity> quantity_from_input(const py::InputValue& value, std::string_view default_unit) {
+std::optional<Quantity> quantity_from_input(const coerce::InputValue& value, std::string_view default_unit) {
     switch (value.kind()) {
-        case py::InputValue::Kind::integer:
+        case coerce::InputValue::Kind::integer:
             return Quantity{static_cast<double>(value.as_integer()), std::string(default_unit)};
-        case py::InputValue::Kind::floating: return Quantity{value.as_float(), std::string(default_unit)};
-        case py::InputValue::Kind::json: return std::nullopt;
-        case py::InputValue::Kind::text: break;
+        case coerce::InputValue::Kind::floating: return Quantity{value.as_float(), std::string(default_unit)};
+        case coerce::InputValue::Kind::json: return std::nullopt;
+        case coerce::InputValue::Kind::text: break;
     }
     std::string_view text = value.as_text();
     // Leading white space only: the rest is trimmed once the number is known.

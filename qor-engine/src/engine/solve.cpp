@@ -2,7 +2,7 @@
 
 namespace qor::engine {
 
-SolveAnswer solve(const pack::ModelPack& pack, std::string_view key, std::span<const py::InputEntry> inputs,
+SolveAnswer solve(const pack::ModelPack& pack, std::string_view key, std::span<const coerce::InputEntry> inputs,
                   std::optional<std::string_view> target) {
     if (pack::find_capability(pack.procedures, key)) return solve_procedure(pack, key, inputs, target);
     // Relations are answered by their own path; the pack this program carries has none.

@@ -11,6 +11,7 @@
 #include "expr/formula_eval.h"
 #include "num/decimal_literal.h"
 #include "num/float_text.h"
+#include "py/json_bridge.h"
 #include "py/utf8.h"
 #include "units/unit.h"
 
@@ -66,14 +67,14 @@ std::optional<double> number_from_typed_text(std::string_view typed) {
     return num::read_float_literal(text);
 }
 
-std::optional<double> plain_number(const py::InputValue& value) {
+std::optional<double> plain_number(const coerce::InputValue& value) {
     switch (value.kind()) {
-        case py::InputValue::Kind::integer: return static_cast<double>(value.as_integer());
-        case py::InputValue::Kind::floating: return value.as_float();
-        case py::InputValue::Kind::json:
+        case coerce::InputValue::Kind::integer: return static_cast<double>(value.as_integer());
+        case coerce::InputValue::Kind::floating: return value.as_float();
+        case coerce::InputValue::Kind::json:
             if (value.as_json().is_bool()) return value.as_json().as_bool() ? 1.0 : 0.0;
             return std::nullopt;
-        case py::InputValue::Kind::text: return number_from_typed_text(value.as_text());
+        case coerce::InputValue::Kind::text: return number_from_typed_text(value.as_text());
     }
     return std::nullopt;
 }
@@ -101,12 +102,12 @@ class ProcedureRequest {
 public:
     ProcedureRequest(const pack::ModelPack& pack, const pack::Procedure& procedure) : pack_(pack), procedure_(procedure) {}
 
-    SolveAnswer answer(std::string_view key, std::span<const py::InputEntry> inputs);
+    SolveAnswer answer(std::string_view key, std::span<const coerce::InputEntry> inputs);
 
 private:
-    std::optional<SolveAnswer> read_input(const py::InputEntry& entry);
-    std::optional<SolveAnswer> read_number(const pack::ProcedureInput& declared, const py::InputEntry& entry);
-    std::optional<SolveAnswer> coerce(const pack::ProcedureInput& declared, const py::InputEntry& entry);
+    std::optional<SolveAnswer> read_input(const coerce::InputEntry& entry);
+    std::optional<SolveAnswer> read_number(const pack::ProcedureInput& declared, const coerce::InputEntry& entry);
+    std::optional<SolveAnswer> coerce(const pack::ProcedureInput& declared, const coerce::InputEntry& entry);
     std::optional<SolveAnswer> check_required_inputs(std::string_view key) const;
     std::optional<SolveAnswer> check_whole_numbers() const;
     std::optional<SolveAnswer> check_conditions() const;
@@ -123,8 +124,8 @@ private:
     std::vector<SiValue> si_;
 };
 
-SolveAnswer ProcedureRequest::answer(std::string_view key, std::span<const py::InputEntry> inputs) {
-    for (const py::InputEntry& entry : inputs) {
+SolveAnswer ProcedureRequest::answer(std::string_view key, std::span<const coerce::InputEntry> inputs) {
+    for (const coerce::InputEntry& entry : inputs) {
         if (auto refusal = read_input(entry)) return std::move(*refusal);
     }
     if (auto refusal = check_required_inputs(key)) return std::move(*refusal);
@@ -134,7 +135,7 @@ SolveAnswer ProcedureRequest::answer(std::string_view key, std::span<const py::I
     return procedure_.native ? answer_natively(key) : answer_from_expressions();
 }
 
-std::optional<SolveAnswer> ProcedureRequest::read_input(const py::InputEntry& entry) {
+std::optional<SolveAnswer> ProcedureRequest::read_input(const coerce::InputEntry& entry) {
     const auto declared = std::ranges::find(procedure_.inputs, entry.name, &pack::ProcedureInput::symbol);
     if (declared == procedure_.inputs.end()) {
         const std::string takes = joined(procedure_.inputs, ", ", [](const pack::ProcedureInput& input) {
@@ -149,7 +150,7 @@ std::optional<SolveAnswer> ProcedureRequest::read_input(const py::InputEntry& en
                        entry.name + ": a " + declared->type + " input is not supported by this build.");
 }
 
-std::optional<SolveAnswer> ProcedureRequest::read_number(const pack::ProcedureInput& declared, const py::InputEntry& entry) {
+std::optional<SolveAnswer> ProcedureRequest::read_number(const pack::ProcedureInput& declared, const coerce::InputEntry& entry) {
     const auto kind = pack_.kinds.find(declared.kind);
     if (declared.kind != "number" && kind != pack_.kinds.end()) {
         const auto quantity = quantity_from_input(entry.value, kind->second.unit);
@@ -178,7 +179,7 @@ void ProcedureRequest::record_number(const std::string& symbol, double value) {
     inputs_.insert_or_assign(symbol, coerce::CoercedValue::number(value));
 }
 
-std::optional<SolveAnswer> ProcedureRequest::coerce(const pack::ProcedureInput& declared, const py::InputEntry& entry) {
+std::optional<SolveAnswer> ProcedureRequest::coerce(const pack::ProcedureInput& declared, const coerce::InputEntry& entry) {
     coerce::CoerceResult coerced = coerce::coerce_input(declared, entry.value);
     if (!coerced) {
         if (coerced.error().is_wrong_shape()) {
@@ -298,14 +299,14 @@ SolveAnswer ProcedureRequest::answer_from_expressions() {
 
 }  // namespace
 
-SolveAnswer solve_procedure(const pack::ModelPack& pack, std::string_view key, std::span<const py::InputEntry> inputs,
+SolveAnswer solve_procedure(const pack::ModelPack& pack, std::string_view key, std::span<const coerce::InputEntry> inputs,
                             std::optional<std::string_view>) {
     const pack::Procedure* procedure = pack::find_capability(pack.procedures, key);
     if (!procedure) return make_answer(status::invalid_input, "unknown capability '" + std::string(key) + "'");
     return ProcedureRequest(pack, *procedure).answer(key, inputs);
 }
 
-SolveAnswer unreadable_quantity_answer(std::string_view name, const py::InputValue& value, const pack::Kind& kind) {
+SolveAnswer unreadable_quantity_answer(std::string_view name, const coerce::InputValue& value, const pack::Kind& kind) {
     return make_answer(status::invalid_input, "cannot read " + std::string(name) + "=" + coerce::input_value_repr(value) +
                                                   ": give a number and a unit of " +
                                                   with_spaces_for_underscores(kind.name) + " (e.g. '3 " + kind.unit + "').");

@@ -14,8 +14,8 @@ namespace {
 
 using qor::ask::Reading;
 using qor::json::JsonValue;
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 
 // One procedure answered by its output expression, refusing a negative x; a relation
 // "ohm" is added in code, and a procedure of the same key that the relation hides.

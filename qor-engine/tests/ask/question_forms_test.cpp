@@ -64,7 +64,7 @@ std::string read(const IndexedForm& form, std::string_view question) {
     const auto entries = qor::ask::match_documented_form(form, qor::ask::copy_tokens(tokens, range.start, range.end));
     if (!entries) return "none";
     std::string out;
-    for (const qor::py::InputEntry& entry : *entries) {
+    for (const qor::coerce::InputEntry& entry : *entries) {
         if (!out.empty()) out += ' ';
         out += entry.name + "=" + qor::json::write_json(qor::ask::input_value_to_json(entry.value));
     }

@@ -95,7 +95,7 @@ TEST(ReadingCompleteness, NothingNeededUnplacedOrDoubted) {
     // A target or bindings do not matter.
     Reading bound = fresh;
     bound.target = "npv";
-    bound.bindings.push_back({"rate", qor::py::InputValue::floating(0.1)});
+    bound.bindings.push_back({"rate", qor::coerce::InputValue::floating(0.1)});
     EXPECT_TRUE(bound.complete());
 }
 

@@ -17,7 +17,7 @@ using qor::ask::QuestionToken;
 using qor::ask::TokenRange;
 using qor::ask::tokenize_question;
 using qor::json::JsonValue;
-using qor::py::InputValue;
+using qor::coerce::InputValue;
 
 JsonValue json(std::string_view text) { return *qor::json::parse_json(text); }
 

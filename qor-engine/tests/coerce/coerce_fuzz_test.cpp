@@ -124,7 +124,7 @@ public:
         return out;
     }
 
-    py::InputValue number() {
+    coerce::InputValue number() {
         if (below(2) == 0) return I(static_cast<std::int64_t>(rng_()) >> below(64));
         return F(std::bit_cast<double>(rng_()));
     }
@@ -266,12 +266,12 @@ bool all_finite(const std::vector<double>& values) {
 }
 
 // What the type promises of a value it gives; empty when the promises hold.
-std::string broken_promise(const pack::ProcedureInput& input, const py::InputValue& given, const CoercedValue& value) {
+std::string broken_promise(const pack::ProcedureInput& input, const coerce::InputValue& given, const CoercedValue& value) {
     using K = CoercedValue::Kind;
     const std::string& type = input.type;
     if (type == "text") {
         if (value.kind() != K::text) return "not a text";
-        if (given.kind() == py::InputValue::Kind::text) {
+        if (given.kind() == coerce::InputValue::Kind::text) {
             if (value.as_text() != given.as_text()) return "text changed";
             const std::size_t count = py::code_point_count(value.as_text());
             if (count < *input.min_length || count > *input.max_length) return "text length outside its bounds";
@@ -333,12 +333,12 @@ TEST(CoerceInputFuzz, HostileValuesGiveAValueOrAMessageForEveryType) {
     for (std::size_t n = 0; n < text_count; ++n) {
         // Long texts are few, for they cost most under the sanitizers; each kind comes once.
         const std::string text = n % 1000 == 500 ? Generator::long_text(n / 1000) : generate.text();
-        std::vector<py::InputValue> values{T(text)};
-        if (auto parsed = json::parse_json(text)) values.push_back(py::InputValue::json(std::move(*parsed)));
-        if (n % 8 == 1) values.push_back(py::InputValue::json(json::JsonValue::from_string(text)));
+        std::vector<coerce::InputValue> values{T(text)};
+        if (auto parsed = json::parse_json(text)) values.push_back(coerce::InputValue::json(std::move(*parsed)));
+        if (n % 8 == 1) values.push_back(coerce::InputValue::json(json::JsonValue::from_string(text)));
         if (n % 8 == 0) values.push_back(generate.number());
 
-        for (const py::InputValue& value : values) {
+        for (const coerce::InputValue& value : values) {
             for (const pack::ProcedureInput& input : inputs) {
                 const CoerceResult result = coerce_input(input, value);
                 ++calls;

@@ -318,20 +318,20 @@ TEST(CoerceInputHelpers, ListItemsComeFromJsonArraysAndObjectKeysOnly) {
         input_list_items(J(R"([1, 9223372036854775808, "a", null, [1], {"k": 1}, 1.50, 1e999, -0, true])"));
     ASSERT_TRUE(items);
     EXPECT_EQ(input_list_repr(*items), "[1, 9.223372036854776e+18, 'a', None, [1], {'k': 1}, 1.5, nan, 0, True]");
-    EXPECT_EQ((*items)[0].kind(), py::InputValue::Kind::integer);
-    EXPECT_EQ((*items)[2].kind(), py::InputValue::Kind::text);
+    EXPECT_EQ((*items)[0].kind(), coerce::InputValue::Kind::integer);
+    EXPECT_EQ((*items)[2].kind(), coerce::InputValue::Kind::text);
 
     const auto keys = input_list_items(J(R"({"b": 1, "a": [2]})"));
     ASSERT_TRUE(keys);
     EXPECT_EQ(input_list_repr(*keys), "['b', 'a']");
 
-    for (const py::InputValue& value : {T("[1]"), I(1), F(1.0), J("\"s\""), J("1"), J("null"), J("false")})
+    for (const coerce::InputValue& value : {T("[1]"), I(1), F(1.0), J("\"s\""), J("1"), J("null"), J("false")})
         EXPECT_FALSE(input_list_items(value)) << input_value_repr(value);
 }
 
 TEST(CoerceInputHelpers, DisplayTextAndReprFollowTheRuntime) {
     struct FormCase {
-        py::InputValue item;
+        coerce::InputValue item;
         std::string display;
         std::string repr;
     };
@@ -350,8 +350,8 @@ TEST(CoerceInputHelpers, DisplayTextAndReprFollowTheRuntime) {
         EXPECT_EQ(input_display_text(c.item), c.display);
         EXPECT_EQ(input_value_repr(c.item), c.repr);
     }
-    EXPECT_EQ(input_list_repr(std::vector<py::InputValue>{}), "[]");
-    EXPECT_EQ(input_list_repr(std::vector<py::InputValue>{T("A"), T("B"), I(3)}), "['A', 'B', 3]");
+    EXPECT_EQ(input_list_repr(std::vector<coerce::InputValue>{}), "[]");
+    EXPECT_EQ(input_list_repr(std::vector<coerce::InputValue>{T("A"), T("B"), I(3)}), "['A', 'B', 3]");
 }
 
 TEST(CoerceInputHelpers, InputNumberNamesTheSymbolInEveryRefusal) {

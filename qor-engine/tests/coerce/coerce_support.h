@@ -17,14 +17,14 @@
 
 namespace qor::coerce::testing {
 
-inline py::InputValue T(std::string text) { return py::InputValue::text(std::move(text)); }
-inline py::InputValue I(std::int64_t n) { return py::InputValue::integer(n); }
-inline py::InputValue F(double x) { return py::InputValue::floating(x); }
+inline coerce::InputValue T(std::string text) { return coerce::InputValue::text(std::move(text)); }
+inline coerce::InputValue I(std::int64_t n) { return coerce::InputValue::integer(n); }
+inline coerce::InputValue F(double x) { return coerce::InputValue::floating(x); }
 // A JSON value from its document text.
-inline py::InputValue J(std::string_view document) {
+inline coerce::InputValue J(std::string_view document) {
     auto parsed = json::parse_json(document);
     if (!parsed) throw std::invalid_argument("bad JSON in a test case: " + std::string(document));
-    return py::InputValue::json(std::move(*parsed));
+    return coerce::InputValue::json(std::move(*parsed));
 }
 
 inline pack::ProcedureInput declared(std::string type) {
@@ -75,7 +75,7 @@ inline std::string describe(const CoerceResult& result) {
 }
 
 struct Case {
-    py::InputValue value;
+    coerce::InputValue value;
     std::string expected;
 };
 

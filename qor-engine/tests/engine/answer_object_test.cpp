@@ -46,7 +46,7 @@ TEST(SolveRequestReading, ObjectAndPairInputs) {
     EXPECT_EQ(read.target, "npv");
     ASSERT_EQ(read.inputs.size(), 2u);
     EXPECT_EQ(read.inputs[0].name, "rate");
-    EXPECT_EQ(read.inputs[0].value.kind(), py::InputValue::Kind::floating);
+    EXPECT_EQ(read.inputs[0].value.kind(), coerce::InputValue::Kind::floating);
     EXPECT_EQ(read.inputs[1].value.as_text(), "[-1, 2]");
 
     const auto pairs = json::parse_json(R"({"key": 5, "inputs": [["rate", 3], [7, 1], "x"], "target": null})");
@@ -56,7 +56,7 @@ TEST(SolveRequestReading, ObjectAndPairInputs) {
     ASSERT_EQ(from_pairs.inputs.size(), 3u);
     EXPECT_EQ(from_pairs.inputs[0].value.as_integer(), 3);
     EXPECT_EQ(from_pairs.inputs[1].name, "");
-    EXPECT_EQ(from_pairs.inputs[2].value.kind(), py::InputValue::Kind::json);
+    EXPECT_EQ(from_pairs.inputs[2].value.kind(), coerce::InputValue::Kind::json);
     EXPECT_TRUE(from_pairs.inputs[2].value.as_json().is_null());
 }
 

@@ -7,7 +7,7 @@
 namespace qor::engine {
 namespace {
 
-using py::InputValue;
+using coerce::InputValue;
 
 TEST(QuantityFromInput, ReadsANumberAndItsUnit) {
     const struct {

@@ -4,12 +4,13 @@
 #include <thread>
 
 #include "engine/solve.h"
+#include "py/json_bridge.h"
 
 namespace qor::engine {
 namespace {
 
-using py::InputEntry;
-using py::InputValue;
+using coerce::InputEntry;
+using coerce::InputValue;
 
 // A small pack: a native procedure with a number, a choice and an optional input; a
 // procedure answered by its output expressions, with a condition and an equation; and one

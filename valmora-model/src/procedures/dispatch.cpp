@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "procedures/solve_and_check.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 #include "py/objects.h"
 
 namespace valmora {
@@ -33,7 +33,7 @@ qor::engine::ProcedureOutcome dispatch_with(std::span<const ProcedureRow> table,
     for (const SolverInput& input : row->inputs) {
         const auto given = inputs.find(input.symbol);
         if (given != inputs.end()) {
-            values.push_back(qor::py::input_to_value(given->second));
+            values.push_back(qor::coerce::input_to_value(given->second));
         } else if (input.optional) {
             values.push_back(input.default_value.make());
         } else {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "coerce/input_value.h"
 #include "num/float_text.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
@@ -39,7 +40,7 @@ void debug_line(const std::string& line) {
 PyValue fresh_input_dict(const qor::engine::CoercedInputs& inputs) {
     std::vector<qor::py::ValuePair> pairs;
     pairs.reserve(inputs.size());
-    for (const auto& [symbol, value] : inputs) pairs.emplace_back(qor::py::make_str(symbol), qor::py::input_to_value(value));
+    for (const auto& [symbol, value] : inputs) pairs.emplace_back(qor::py::make_str(symbol), qor::coerce::input_to_value(value));
     return qor::py::make_dict(std::move(pairs));
 }
 
