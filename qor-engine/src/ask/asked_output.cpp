@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ask/word_tests.h"
-#include "py/utf8.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 namespace {
@@ -39,7 +39,7 @@ struct OutputWords {
 StringSet output_words(const pack::ProcedureOutput& output) {
     StringSet words;
     for (std::string& word : index_words(output.meaning)) string_set_insert(words, std::move(word));
-    const std::string symbol = py::lower_case_text(output.symbol);
+    const std::string symbol = text::lower_case_text(output.symbol);
     for_each_piece(symbol, '_', [&](std::string_view piece) { string_set_insert(words, normalize_word(piece)); });
     string_set_insert(words, normalize_word(symbol));
     return words;
@@ -52,7 +52,7 @@ bool output_names(const pack::ProcedureOutput& output, std::string_view head) {
     const AskedPhrase phrase = asked_phrase(meaning, 0, meaning.size());
     if (!phrase.head.empty() && normalize_word(phrase.head.back()) == head) return true;
     bool named = false;
-    for_each_piece(py::lower_case_text(output.symbol), '_',
+    for_each_piece(text::lower_case_text(output.symbol), '_',
                    [&](std::string_view piece) { named = named || normalize_word(piece) == head; });
     return named;
 }
@@ -60,7 +60,7 @@ bool output_names(const pack::ProcedureOutput& output, std::string_view head) {
 std::optional<std::string> head_of(const std::vector<std::string>& asked) {
     if (asked.size() == 1) return asked.front();
     for (auto word = asked.rbegin(); word != asked.rend(); ++word) {
-        if (py::code_point_count(*word) > 1) return *word;
+        if (text::code_point_count(*word) > 1) return *word;
     }
     return std::nullopt;
 }
@@ -93,7 +93,7 @@ std::optional<std::string> output_by_span(const pack::Procedure& procedure, std:
     for (const pack::ProcedureOutput& output : procedure.outputs) {
         StringSet words;
         for (std::string& word : index_words(output.meaning)) string_set_insert(words, std::move(word));
-        string_set_insert(words, normalize_word(py::lower_case_text(output.symbol)));
+        string_set_insert(words, normalize_word(text::lower_case_text(output.symbol)));
         scored.emplace_back(count_common(span_words, words), &output);
     }
     if (scored.empty()) return std::nullopt;

@@ -4,14 +4,14 @@
 
 #include "ask/asked_output.h"
 #include "ask/word_tests.h"
-#include "py/utf8.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 namespace {
 
 void add_symbol_pieces(StringSet& set, std::string_view symbol) {
-    for_each_piece(py::lower_case_text(symbol), '_',
+    for_each_piece(text::lower_case_text(symbol), '_',
                    [&](std::string_view piece) { string_set_insert(set, normalize_word(piece)); });
 }
 
@@ -58,7 +58,7 @@ std::vector<std::string> distinct_name_words(std::string_view name) {
     std::vector<std::string> words;
     StringSet seen;
     for (std::string& word : index_words(name)) {
-        if (py::code_point_count(word) <= 2 || word.find('-') != std::string::npos || word_in(list_nouns, word)) {
+        if (text::code_point_count(word) <= 2 || word.find('-') != std::string::npos || word_in(list_nouns, word)) {
             continue;
         }
         if (!string_set_insert(seen, word)) words.push_back(std::move(word));
@@ -68,7 +68,7 @@ std::vector<std::string> distinct_name_words(std::string_view name) {
 
 std::optional<std::string> first_unsaid_word(std::span<const std::string> words, const StringSet& said) {
     for (const std::string& word : words) {
-        if (py::code_point_count(word) > 2 && !is_stop_word_or_list_noun(word) && !said.contains(word)) return word;
+        if (text::code_point_count(word) > 2 && !is_stop_word_or_list_noun(word) && !said.contains(word)) return word;
     }
     return std::nullopt;
 }

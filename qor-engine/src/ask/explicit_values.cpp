@@ -6,14 +6,14 @@
 #include "ask/reading_doubts.h"
 #include "ask/value_placement.h"
 #include "ask/value_readers.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace qor::ask {
 namespace {
 
 const pack::ProcedureInput* input_named(const pack::Procedure& procedure, std::string_view lower_symbol) {
     for (const pack::ProcedureInput& input : procedure.inputs) {
-        if (py::lower_case_text(input.symbol) == lower_symbol) return &input;
+        if (text::lower_case_text(input.symbol) == lower_symbol) return &input;
     }
     return nullptr;
 }

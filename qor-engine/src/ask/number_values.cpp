@@ -13,8 +13,8 @@
 #include "ask/value_placement.h"
 #include "ask/value_readers.h"
 #include "ask/word_tests.h"
-#include "py/utf8.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 namespace {
@@ -74,7 +74,7 @@ bool compatible(const ValuePlacement& placement, const FreeNumber& number, const
 // character ("value", "x").
 bool names_no_quantity(std::string_view meaning) {
     for (const std::string& word : index_words(meaning)) {
-        if (!word_in(list_nouns, word) && py::code_point_count(word) != 1) return false;
+        if (!word_in(list_nouns, word) && text::code_point_count(word) != 1) return false;
     }
     return true;
 }
@@ -104,7 +104,7 @@ coerce::InputValue number_value(const ValuePlacement& placement, const FreeNumbe
     if (placement.dimensioned(input)) {
         return coerce::InputValue::text(number.unit ? token.text + " " + number.unit->text : token.text);
     }
-    if (number.percent && py::lower_case_text(input.meaning).find("percent") == std::string::npos) {
+    if (number.percent && text::lower_case_text(input.meaning).find("percent") == std::string::npos) {
         return coerce::InputValue::floating(token.number / 100.0);
     }
     if (input.type == "integer") return coerce::InputValue::integer(saturated_integer(token.number));

@@ -11,7 +11,7 @@
 #include "ask/value_readers.h"
 #include "num/decimal_literal.h"
 #include "py/json_bridge.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 #include "units/unit.h"
 
 namespace qor::ask {
@@ -152,7 +152,7 @@ std::optional<SlotKind> procedure_candidate(std::span<const QuestionToken> token
             return std::nullopt;
         }
         if (value.is_string()) {
-            const std::string_view stated = py::trim_white_space(value.as_string());
+            const std::string_view stated = text::trim_white_space(value.as_string());
             const std::vector<QuestionToken> parts = tokenize_question(stated);
             if (parts.empty() || parts.front().kind != TokenKind::number || !near(parts.front().number, t)) {
                 return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<SlotKind> procedure_candidate(std::span<const QuestionToken> token
             // The typographic mapping may have rewritten the number ("−5"); then the rest
             // cannot be told apart, and the value is no quantity of this question.
             if (!stated.starts_with(parts.front().text)) return std::nullopt;
-            const std::string_view rest = py::trim_white_space(stated.substr(parts.front().text.size()));
+            const std::string_view rest = text::trim_white_space(stated.substr(parts.front().text.size()));
             if (rest.empty()) return std::nullopt;
             const std::optional<UnitReading> unit = read_unit_tokens(tokens, position);
             if (unit && unit->text == rest) return QuantityTextSlot{std::string(rest), false};
@@ -171,7 +171,7 @@ std::optional<SlotKind> procedure_candidate(std::span<const QuestionToken> token
     if (value.is_string()) {
         const std::optional<JsonValue> written = parse_number_list(token.text);
         if (!written) return std::nullopt;
-        const std::string_view stated = py::trim_white_space(value.as_string());
+        const std::string_view stated = text::trim_white_space(value.as_string());
         const bool brackets = stated.starts_with('[');
         const std::optional<JsonValue> list =
             parse_number_list(brackets ? std::string(stated) : "[" + std::string(stated) + "]");
@@ -393,7 +393,7 @@ std::optional<coerce::InputValue> read_slot(const FormSlot& slot, const Question
                 if constexpr (std::is_same_v<Kind, ListSlot>) {
                     return coerce::InputValue::json(std::move(*list));
                 } else {
-                    const std::string_view written = py::trim_white_space(token.text);
+                    const std::string_view written = text::trim_white_space(token.text);
                     std::string inner(written.substr(1, written.size() - 2));
                     return coerce::InputValue::text(kind.brackets ? "[" + inner + "]" : inner);
                 }
@@ -585,7 +585,7 @@ bool is_exact_word(const QuestionToken& token) {
     std::size_t count = 0;
     bool upper_after_first = false;
     while (position < token.text.size()) {
-        const char32_t c = py::next_code_point(token.text, position);
+        const char32_t c = text::next_code_point(token.text, position);
         if (count > 0 && ((c >= U'A' && c <= U'Z') || u_isupper(static_cast<UChar32>(c)))) upper_after_first = true;
         ++count;
     }
@@ -597,7 +597,7 @@ std::string remove_white_space(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t start = position;
-        if (!py::is_white_space(py::next_code_point(text, position))) out.append(text.substr(start, position - start));
+        if (!text::is_white_space(text::next_code_point(text, position))) out.append(text.substr(start, position - start));
     }
     return out;
 }

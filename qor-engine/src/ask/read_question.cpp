@@ -20,7 +20,7 @@
 #include "ask/word_tests.h"
 #include "ask/outcome_object.h"
 #include "engine/answer.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 namespace {
@@ -108,7 +108,7 @@ void write_diagnostic(std::span<const Reading> readings) {
 }  // namespace
 
 JsonValue read_question(const pack::ModelPack& pack, std::string_view question) {
-    if (py::code_point_count(question) > question_character_limit) {
+    if (text::code_point_count(question) > question_character_limit) {
         return outcome_object(engine::status::invalid_input,
                               "The question is longer than " + std::to_string(question_character_limit) +
                                   " characters.");

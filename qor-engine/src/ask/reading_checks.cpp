@@ -9,8 +9,8 @@
 #include "ask/asked_output.h"
 #include "ask/reading_doubts.h"
 #include "ask/word_tests.h"
-#include "py/utf8.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 namespace {
@@ -24,7 +24,7 @@ bool is_acronym(std::string_view text, bool needs_letter) {
     std::size_t count = 0;
     bool letter = false;
     for (std::size_t position = 0; position < text.size();) {
-        const char32_t c = py::next_code_point(text, position);
+        const char32_t c = text::next_code_point(text, position);
         ++count;
         if (c >= U'0' && c <= U'9') continue;
         if (!u_isupper(static_cast<UChar32>(c))) return false;
@@ -65,7 +65,7 @@ std::optional<std::string> unmentioned_in_asked_clause(const CheckContext& conte
         if (token.kind != TokenKind::word) continue;
         const bool acronym = is_acronym(token.text, false);
         for (std::string& w : word_pieces(token.lower)) {
-            if (is_stop_word(w) || py::code_point_count(w) < 2) continue;
+            if (is_stop_word(w) || text::code_point_count(w) < 2) continue;
             const bool telling = acronym || word_in(operator_words, w) || context.distinctive.contains(w);
             if (!entry_mentions_word(entry, w) && telling) return std::move(w);
         }
@@ -98,7 +98,7 @@ StringSet capability_words(const pack::Procedure& procedure, const std::optional
     if (target) {
         if (const pack::ProcedureOutput* output = output_named(procedure, *target)) {
             for (const std::string& word : output_words(*output)) words.insert(word);
-            string_set_insert(words, normalize_word(py::lower_case_text(output->symbol)));
+            string_set_insert(words, normalize_word(text::lower_case_text(output->symbol)));
         }
     }
     return words;
@@ -109,7 +109,7 @@ StringSet all_words(const pack::Procedure& procedure) {
     StringSet words = index_word_set(procedure.name);
     for (const pack::ProcedureOutput& output : procedure.outputs) {
         add_index_words(words, output.meaning);
-        string_set_insert(words, normalize_word(py::lower_case_text(output.symbol)));
+        string_set_insert(words, normalize_word(text::lower_case_text(output.symbol)));
     }
     for (const pack::ProcedureInput& input : procedure.inputs) add_index_words(words, input.meaning);
     for (const std::string& keyword : procedure.keywords) add_index_words(words, keyword);
@@ -121,7 +121,7 @@ StringSet target_words(const pack::Procedure& procedure, const std::string& targ
     const pack::ProcedureOutput* output = output_named(procedure, target);
     if (output == nullptr) return {};
     StringSet words = index_word_set(output->meaning);
-    string_set_insert(words, normalize_word(py::lower_case_text(output->symbol)));
+    string_set_insert(words, normalize_word(text::lower_case_text(output->symbol)));
     return words;
 }
 
@@ -132,7 +132,7 @@ void check_head_words(const std::vector<std::string>& head, const StringSet& cap
     for (const std::string& word : head) {
         const std::string w = normalize_word(word);
         if (is_stop_word_or_list_noun(w)) continue;
-        if (py::code_point_count(w) < 3) {
+        if (text::code_point_count(w) < 3) {
             reading.doubt.push_back(doubts::asked_as_symbol(w));
             return;
         }
@@ -140,7 +140,7 @@ void check_head_words(const std::vector<std::string>& head, const StringSet& cap
         if (word.find('-') != std::string::npos) {
             const std::vector<std::string> pieces = hyphen_parts(word);
             const bool all_known = std::ranges::all_of(pieces, [&](const std::string& piece) {
-                return py::code_point_count(piece) <= 2 || is_stop_word_or_list_noun(piece) ||
+                return text::code_point_count(piece) <= 2 || is_stop_word_or_list_noun(piece) ||
                        capability.contains(piece);
             });
             if (all_known) continue;

@@ -7,7 +7,7 @@
 
 #include "ask/orderings.h"
 #include "py/error.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 namespace {
@@ -70,7 +70,7 @@ std::string quoted_text_list(const std::vector<std::string>& texts) {
 std::string reading_line(const Reading& reading) {
     constexpr std::size_t key_width = 40;
     std::string line = reading.key;
-    const std::size_t length = py::code_point_count(reading.key);
+    const std::size_t length = text::code_point_count(reading.key);
     if (length < key_width) line.append(key_width - length, ' ');
     char score[64];
     std::snprintf(score, sizeof score, " score %7.3f complete ", static_cast<double>(reading.score));

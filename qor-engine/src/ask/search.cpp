@@ -10,8 +10,8 @@
 #include "ask/tokens.h"
 #include "json/json.h"
 #include "num/float_text.h"
-#include "py/utf8.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 
@@ -44,7 +44,7 @@ struct ComparedCharacters {
                 characters[size++] = byte;
                 ++position;
             } else {
-                characters[size++] = py::next_code_point(word, position);
+                characters[size++] = text::next_code_point(word, position);
             }
         }
     }
@@ -101,7 +101,7 @@ CutText first_characters(std::string_view text, std::size_t limit) noexcept {
     CutText cut;
     std::size_t position = 0;
     for (std::size_t count = 0; count < limit && position < text.size(); ++count) {
-        cut.ends_in_white_space = py::is_white_space(py::next_code_point(text, position));
+        cut.ends_in_white_space = text::is_white_space(text::next_code_point(text, position));
     }
     cut.text = text.substr(0, position);
     return cut;
@@ -150,7 +150,7 @@ std::vector<TermExpansion> query_terms(const SearchIndex& index, std::string_vie
 TermExpansion expand_term(std::span<const std::string> vocabulary, std::string_view word, bool prefix) {
     TermExpansion expansion;
     if (vocabulary.empty()) return expansion;
-    const std::size_t n = py::code_point_count(word);
+    const std::size_t n = text::code_point_count(word);
     const std::size_t greatest_distance = n < 7 ? 1 : 2;
     const ComparedCharacters compared(word);
     for (const std::string& candidate : vocabulary) {
@@ -237,7 +237,7 @@ std::vector<SearchResult> search_results(const SearchIndex& index, std::string_v
     const std::string_view q = cut.text;
     const bool open = q.empty() || !cut.ends_in_white_space;
     const std::vector<TermExpansion> terms = query_terms(index, q, open);
-    const std::string phrase = py::lower_case_text(py::trim_white_space(q));
+    const std::string phrase = text::lower_case_text(text::trim_white_space(q));
 
     std::vector<CapabilityHit> hits = score_capabilities(index, terms);
 
@@ -252,7 +252,7 @@ std::vector<SearchResult> search_results(const SearchIndex& index, std::string_v
 
     std::string phrase_as_key = phrase;
     std::replace(phrase_as_key.begin(), phrase_as_key.end(), ' ', '_');
-    const bool phrase_may_be_in_name = py::code_point_count(phrase) > 2;
+    const bool phrase_may_be_in_name = text::code_point_count(phrase) > 2;
     for (CapabilityHit& hit : hits) {
         const CapabilityEntry& entry = index.entries[hit.entry_index];
         const NameWords& name = index.name_words[hit.entry_index];

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "ask/orderings.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace qor::ask {
 
@@ -42,8 +42,8 @@ void add_word_group(std::vector<TermGroup>& groups, float weight, std::span<cons
 void set_phrase_words(CapabilityEntry& entry) {
     entry.phrase_words.reserve(entry.phrases.size());
     for (const std::string& phrase : entry.phrases) entry.phrase_words.push_back(index_words(phrase));
-    entry.lower_key = py::lower_case_text(entry.key);
-    entry.lower_name = py::lower_case_text(entry.name);
+    entry.lower_key = text::lower_case_text(entry.key);
+    entry.lower_name = text::lower_case_text(entry.name);
 }
 
 CapabilityEntry procedure_entry(const pack::Procedure& procedure) {
@@ -257,10 +257,10 @@ SearchIndex build_search_index(const pack::ModelPack& pack) {
     }
 
     for (const auto& relation : pack.relations) {
-        for (const auto& symbol : relation.symbols) index.symbol_names.insert(py::lower_case_text(symbol.name));
+        for (const auto& symbol : relation.symbols) index.symbol_names.insert(text::lower_case_text(symbol.name));
     }
     for (const auto& procedure : pack.procedures) {
-        for (const auto& input : procedure.inputs) index.symbol_names.insert(py::lower_case_text(input.symbol));
+        for (const auto& input : procedure.inputs) index.symbol_names.insert(text::lower_case_text(input.symbol));
     }
 
     index.name_words.reserve(index.entries.size());

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "num/decimal_literal.h"
-#include "py/utf8.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 
@@ -20,7 +20,7 @@ constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
 bool is_digit(char32_t c) noexcept { return c >= U'0' && c <= U'9'; }
 
-bool is_white(char32_t c) noexcept { return py::is_white_space(c); }
+bool is_white(char32_t c) noexcept { return text::is_white_space(c); }
 
 // One code point of possibly malformed UTF-8. Anything that is not the shortest encoding of
 // a Unicode scalar value (a stray byte, a truncated sequence, an overlong form, a surrogate,
@@ -28,14 +28,14 @@ bool is_white(char32_t c) noexcept { return py::is_white_space(c); }
 // is valid UTF-8 and a disguised "(" or "[" is never taken for the real one.
 char32_t next_scalar(std::string_view text, std::size_t& position) noexcept {
     const std::size_t start = position;
-    const char32_t c = py::next_code_point(text, position);
+    const char32_t c = text::next_code_point(text, position);
     const std::size_t width = position - start;
     const bool shortest = width == 1 || (width == 2 && c >= 0x80) || (width == 3 && c >= 0x800) ||
                           (width == 4 && c >= 0x10000);
     const bool scalar = c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
     if (shortest && scalar) return c;
     position = start + 1;
-    return py::replacement_character;
+    return text::replacement_character;
 }
 
 // Step one of tokenizing: at most the first 2000 characters, with the typographic ones
@@ -63,7 +63,7 @@ std::u32string mapped_characters(std::string_view text) {
 std::string utf8_of(const std::u32string& chars, std::size_t first, std::size_t end) {
     std::string out;
     out.reserve(end - first);
-    for (std::size_t i = first; i < end; ++i) py::append_utf8(out, chars[i]);
+    for (std::size_t i = first; i < end; ++i) text::append_utf8(out, chars[i]);
     return out;
 }
 
@@ -185,7 +185,7 @@ bool continues_word(const std::u32string& chars, std::size_t i) {
 
 QuestionToken make_token(TokenKind kind, std::string text, bool space_before) {
     QuestionToken token;
-    token.lower = py::lower_case_text(text);
+    token.lower = text::lower_case_text(text);
     token.text = std::move(text);
     token.space_before = space_before;
     token.kind = kind;
@@ -281,8 +281,8 @@ std::string normalize_word(std::string_view word) {
         }
     }
     if (word == "times") return std::string(word);
-    if (py::code_point_count(word) <= 3) return std::string(word);
-    if (py::code_point_count(word) >= 5 && ends_with(word, "ies")) {
+    if (text::code_point_count(word) <= 3) return std::string(word);
+    if (text::code_point_count(word) >= 5 && ends_with(word, "ies")) {
         return std::string(word.substr(0, word.size() - 3)) + "y";
     }
     if (ends_with(word, "s") && !ends_with(word, "ss") && !ends_with(word, "us") && !ends_with(word, "is")) {

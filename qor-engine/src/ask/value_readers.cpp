@@ -7,7 +7,7 @@
 
 #include "num/decimal_literal.h"
 #include "py/json_bridge.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::ask {
 
@@ -58,7 +58,7 @@ std::optional<double> finite_number(const json::JsonValue& value) {
     return x;
 }
 
-bool is_list_white_space(char32_t c) { return py::is_white_space(c); }
+bool is_list_white_space(char32_t c) { return text::is_white_space(c); }
 
 void skip_white_space(std::u32string_view chars, std::size_t& position) {
     while (position < chars.size() && is_list_white_space(chars[position])) ++position;
@@ -71,7 +71,7 @@ bool is_number_run_character(char32_t c) {
 std::u32string code_points(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t position = 0; position < text.size();) out += py::next_code_point(text, position);
+    for (std::size_t position = 0; position < text.size();) out += text::next_code_point(text, position);
     return out;
 }
 
@@ -161,7 +161,7 @@ bool is_number_list_item(const json::JsonValue& item, int depth) {
 }
 
 std::optional<json::JsonValue> parse_number_list(std::string_view text) {
-    std::string_view trimmed = py::trim_white_space(text);
+    std::string_view trimmed = text::trim_white_space(text);
     std::string rewritten;
     if (trimmed.starts_with('(') && trimmed.ends_with(')')) {
         rewritten = "[" + std::string(trimmed.substr(1, trimmed.size() - 2)) + "]";
@@ -171,7 +171,7 @@ std::optional<json::JsonValue> parse_number_list(std::string_view text) {
     if (json::ParseResult parsed = json::parse_json(trimmed)) {
         list = std::move(*parsed);
     } else {
-        const std::u32string chars = code_points(py::trim_white_space(trimmed));
+        const std::u32string chars = code_points(text::trim_white_space(trimmed));
         std::size_t position = 0;
         list = read_list_syntax(chars, position, 0);
         if (!list || position != chars.size()) return std::nullopt;

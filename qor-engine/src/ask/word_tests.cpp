@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
 
 namespace qor::ask {
 namespace {
@@ -68,7 +68,7 @@ std::vector<std::string> word_parts(std::span<const QuestionToken> tokens) {
 std::vector<std::string> name_words(std::string_view text) {
     // Lower-cased before it is cut: a mapping that adds a character (a capital with a dot
     // above gives "i" and a combining dot) then splits the word as the lower text does.
-    std::string spaced = py::lower_case_text(text);
+    std::string spaced = text::lower_case_text(text);
     std::replace_if(spaced.begin(), spaced.end(), [](char c) { return c == '-' || c == '_'; }, ' ');
     return word_parts(tokenize_question(spaced));
 }

@@ -12,10 +12,10 @@
 #include "num/number_from_text.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
-#include "py/utf8.h"
 #include "pyre/match.h"
 #include "pyre/pattern.h"
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
+#include "text/utf8.h"
 
 namespace qor::coerce {
 
@@ -68,7 +68,7 @@ std::string comparable_text(const InputValue& value) {
     return input_display_text(value);
 }
 
-std::string folded(std::string_view text) { return py::lower_case_text(py::trim_white_space(text)); }
+std::string folded(std::string_view text) { return text::lower_case_text(text::trim_white_space(text)); }
 
 // The text as a number reads it: U+2212 as "-" and thousands commas dropped. Gives the
 // text itself when nothing changes, otherwise the changed copy kept in `storage`.
@@ -114,7 +114,7 @@ Items character_items(std::string_view text) {
     Items items;
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t start = position;
-        py::next_code_point(text, position);
+        text::next_code_point(text, position);
         items.push_back(InputValue::text(std::string(text.substr(start, position - start))));
     }
     return items;
@@ -134,7 +134,7 @@ std::optional<std::string> length_refusal(const pack::ProcedureInput& input, std
 
 CoerceResult coerce_text(const pack::ProcedureInput& input, const InputValue& value) {
     if (value.kind() == InputValue::Kind::text) {
-        if (auto refusal = length_refusal(input, py::code_point_count(value.as_text()))) return refuse(*refusal);
+        if (auto refusal = length_refusal(input, text::code_point_count(value.as_text()))) return refuse(*refusal);
         return CoercedValue::text(value.as_text());
     }
     if (is_json_string(value)) return CoercedValue::text(value.as_json().as_string());
@@ -167,7 +167,7 @@ CoerceResult coerce_choice(const pack::ProcedureInput& input, const InputValue& 
 // A text written as a whole number (a sign, a digit, then digits, "," and "_"), in the
 // plain form a 64-bit reader takes; empty for any other text.
 std::optional<std::string> whole_number_digits(std::string_view text) {
-    std::string_view rest = py::trim_white_space(text);
+    std::string_view rest = text::trim_white_space(text);
     std::string digits;
     if (rest.starts_with('+')) {
         rest.remove_prefix(1);
@@ -288,18 +288,18 @@ CoerceResult coerce_vector(const pack::ProcedureInput& input, const InputValue& 
 std::size_t skip_white_space(std::string_view text, std::size_t position) {
     while (position < text.size()) {
         std::size_t next = position;
-        if (!py::is_white_space(py::next_code_point(text, next))) break;
+        if (!text::is_white_space(text::next_code_point(text, next))) break;
         position = next;
     }
     return position;
 }
 
-bool is_blank(std::string_view text) { return py::trim_white_space(text).empty(); }
+bool is_blank(std::string_view text) { return text::trim_white_space(text).empty(); }
 
 // The row texts of a matrix written as text: "[[1, 2], [3, 4]]" (rows closed by "]" and
 // opened by "[", a comma between them optional) or "1 2; 3 4" (rows cut at ";").
 std::vector<std::string> matrix_row_texts(std::string_view text) {
-    const std::string_view trimmed = py::trim_white_space(text);
+    const std::string_view trimmed = text::trim_white_space(text);
     std::vector<std::string> rows;
     const auto keep = [&rows](std::string row) {
         if (!is_blank(row)) rows.push_back(std::move(row));
@@ -395,7 +395,7 @@ std::expected<std::vector<Items>, CoerceError> edge_rows_from_text(std::string_v
     const auto dashed = py::re_compile(dashed_edge, 0);
     const auto spaced = py::re_compile(spaced_edge, 0);
     if (!separator || !dashed || !spaced) return wrong_shape();
-    const auto chunks = py::re_split(**separator, py::trim_white_space(text), 0);
+    const auto chunks = py::re_split(**separator, text::trim_white_space(text), 0);
     if (!chunks) return wrong_shape();
 
     std::vector<Items> rows;
@@ -417,7 +417,7 @@ std::expected<std::vector<Items>, CoerceError> edge_rows_from_text(std::string_v
         }
         if (!read)
             return refuse(prefixed(symbol, "cannot read the edge " +
-                                               py::str_repr(py::trim_white_space(chunk.as_str())) +
+                                               py::str_repr(text::trim_white_space(chunk.as_str())) +
                                                "; write 'A-B 4' or 'A B 4'"));
     }
     return rows;
@@ -450,8 +450,8 @@ CoerceResult coerce_edges(const pack::ProcedureInput& input, const InputValue& v
     for (const Items& row : rows) {
         if (row.size() != 2 && row.size() != 3)
             return refuse(prefixed(input.symbol, "each edge is (u, v) or (u, v, weight); got " + input_list_repr(row)));
-        Edge edge{std::string(py::trim_white_space(input_display_text(row[0]))),
-                  std::string(py::trim_white_space(input_display_text(row[1]))), std::nullopt};
+        Edge edge{std::string(text::trim_white_space(input_display_text(row[0]))),
+                  std::string(text::trim_white_space(input_display_text(row[1]))), std::nullopt};
         if (edge.from.empty() || edge.to.empty())
             return refuse(prefixed(input.symbol, "an edge needs two node names; got " + input_list_repr(row)));
         if (row.size() == 3) {
@@ -543,14 +543,14 @@ std::optional<std::vector<InputValue>> input_list_items(const InputValue& value)
 }
 
 std::vector<std::string> split_vector_text(std::string_view text) {
-    std::string_view body = py::trim_white_space(text);
+    std::string_view body = text::trim_white_space(text);
     if (body.size() >= 2 && body.front() == '[' && body.back() == ']') body = body.substr(1, body.size() - 2);
     std::vector<std::string> chunks;
     std::size_t chunk_start = 0;
     for (std::size_t position = 0; position < body.size();) {
         const std::size_t start = position;
-        const char32_t c = py::next_code_point(body, position);
-        if (c == U',' || c == U';' || py::is_white_space(c)) {
+        const char32_t c = text::next_code_point(body, position);
+        if (c == U',' || c == U';' || text::is_white_space(c)) {
             if (start > chunk_start) chunks.emplace_back(body.substr(chunk_start, start - chunk_start));
             chunk_start = position;
         }

@@ -1,7 +1,7 @@
 #include "engine/quantity.h"
 
 #include "num/decimal_literal.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::engine {
 
@@ -52,7 +52,7 @@ std::optional<Quantity> quantity_from_input(const coerce::InputValue& value, std
     // Leading white space only: the rest is trimmed once the number is known.
     while (!text.empty()) {
         std::size_t next = 0;
-        if (!py::is_white_space(py::next_code_point(text, next))) break;
+        if (!text::is_white_space(text::next_code_point(text, next))) break;
         text.remove_prefix(next);
     }
     const std::size_t length = number_length(text);
@@ -61,7 +61,7 @@ std::optional<Quantity> quantity_from_input(const coerce::InputValue& value, std
     if (number.front() == '+') number.remove_prefix(1);
     const auto parsed = num::read_decimal_literal(number);
     if (!parsed) return std::nullopt;
-    const std::string_view unit = py::trim_white_space(text.substr(length));
+    const std::string_view unit = text::trim_white_space(text.substr(length));
     return Quantity{*parsed, std::string(unit.empty() ? default_unit : unit)};
 }
 

@@ -12,7 +12,7 @@
 #include "num/decimal_literal.h"
 #include "num/float_text.h"
 #include "py/json_bridge.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 #include "units/unit.h"
 
 namespace qor::engine {
@@ -51,8 +51,8 @@ std::optional<double> number_from_typed_text(std::string_view typed) {
     bool has_letter = false;
     for (std::size_t position = 0; position < typed.size();) {
         const std::size_t start = position;
-        const char32_t c = py::next_code_point(typed, position);
-        if (py::is_white_space(c)) continue;
+        const char32_t c = text::next_code_point(typed, position);
+        if (text::is_white_space(c)) continue;
         text.append(typed.substr(start, position - start));
         const bool ascii_letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if ((ascii_letter && c != 'e' && c != 'E') || (c >= 0xAA && u_isUAlphabetic(static_cast<UChar32>(c)))) has_letter = true;

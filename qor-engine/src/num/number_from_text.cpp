@@ -3,7 +3,7 @@
 #include <string>
 
 #include "num/decimal_literal.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::num {
 
@@ -28,7 +28,7 @@ std::optional<std::string> without_digit_separators(std::string_view text) {
 }  // namespace
 
 std::optional<double> number_from_text(std::string_view text) {
-    const auto digits = without_digit_separators(py::trim_white_space(text));
+    const auto digits = without_digit_separators(text::trim_white_space(text));
     if (!digits) return std::nullopt;
     return read_float_literal(*digits);
 }

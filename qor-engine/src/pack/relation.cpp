@@ -8,7 +8,7 @@
 #include "num/decimal_literal.h"
 #include "pack/json_fields.h"
 #include "pack/reading.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::pack {
 
@@ -23,7 +23,7 @@ double default_value(const JsonValue* value, const std::string& relation_key) {
         return read && std::isfinite(*read) ? *read : 0.0;
     }
     if (value && value->is_string()) {
-        const std::string_view text = py::trim_white_space(value->as_string());
+        const std::string_view text = text::trim_white_space(value->as_string());
         if (text.empty()) fail("cannot parse float from empty string");
         const std::optional<double> read = num::read_float_literal(text);
         if (!read) fail("invalid float literal");

@@ -7,9 +7,9 @@
 #include "py/convert.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
-#include "py/utf8.h"
 #include "pympf/mpf_float.h"
 #include "pympf/mpf_ops.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -24,7 +24,7 @@ bool is_valid_digit_part(std::string_view digits) {
 }
 
 PyResult<PyValue> int_from_text(const std::string& original) {
-    std::string_view text = trim_white_space(original);
+    std::string_view text = text::trim_white_space(original);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -137,7 +137,7 @@ PyResult<PyValue> builtin_round(const PyValue& value) {
 PyResult<PyValue> builtin_len(const PyValue& value) {
     std::size_t length = 0;
     switch (value.kind()) {
-        case Kind::Str: length = code_point_count(value.as_str()); break;
+        case Kind::Str: length = text::code_point_count(value.as_str()); break;
         case Kind::List:
         case Kind::Set: {
             ReadBorrow borrow(value.as_list().borrow);

@@ -1,7 +1,7 @@
 #include "py/iterate.h"
 
 #include "py/objects.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -12,7 +12,7 @@ std::vector<PyValue> characters_of(std::string_view text) {
     characters.reserve(text.size());
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t start = position;
-        next_code_point(text, position);
+        text::next_code_point(text, position);
         characters.push_back(make_str(text.substr(start, position - start)));
     }
     return characters;

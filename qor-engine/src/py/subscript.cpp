@@ -7,8 +7,8 @@
 #include "py/iterate.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
-#include "py/utf8.h"
 #include "pyre/match.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -24,11 +24,11 @@ PyResult<std::size_t> sequence_index(const PyValue& key, std::size_t length) {
 }
 
 PyResult<PyValue> character_at(const std::string& text, const PyValue& key) {
-    const std::size_t index = TRY(sequence_index(key, code_point_count(text)));
+    const std::size_t index = TRY(sequence_index(key, text::code_point_count(text)));
     std::size_t position = 0;
-    for (std::size_t skipped = 0; skipped < index; ++skipped) next_code_point(text, position);
+    for (std::size_t skipped = 0; skipped < index; ++skipped) text::next_code_point(text, position);
     const std::size_t start = position;
-    next_code_point(text, position);
+    text::next_code_point(text, position);
     return make_str(std::string_view(text).substr(start, position - start));
 }
 

@@ -11,11 +11,11 @@
 #include "py/borrow.h"
 #include "py/function.h"
 #include "py/objects.h"
-#include "pympf/mpf_float.h"
 #include "py/pending_payloads.h"
-#include "py/utf8.h"
+#include "pympf/mpf_float.h"
 #include "pyre/match.h"
 #include "pyre/pattern.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -286,7 +286,7 @@ std::string str_repr(std::string_view text) {
     out += quote;
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t start = position;
-        const char32_t code_point = next_code_point(text, position);
+        const char32_t code_point = text::next_code_point(text, position);
         switch (code_point) {
             case U'\t': out += "\\t"; continue;
             case U'\n': out += "\\n"; continue;

@@ -9,8 +9,8 @@
 
 #include "num/float_text.h"
 #include "py/text_forms.h"
-#include "py/utf8.h"
 #include "pyfmt/format.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -207,7 +207,7 @@ IntegerFormat format_integer(const IntegerOperand& value, std::string_view spec_
             // A character ignores precision, sign, '#' and grouping.
             if (!is_scalar_value(value)) return integer_failure(std::string(char_out_of_range_message));
             std::string character;
-            append_utf8(character, static_cast<char32_t>(value.small));
+            text::append_utf8(character, static_cast<char32_t>(value.small));
             return integer_text(pad_to_width(spec, {}, {}, character, '<'));
         }
         default: return not_an_integer();
@@ -215,7 +215,7 @@ IntegerFormat format_integer(const IntegerOperand& value, std::string_view spec_
     if (spec.precision) return integer_failure(std::string(precision_not_allowed_message));
     if (spec.grouping == ',' && base != 10) {
         std::string type;
-        append_utf8(type, *spec.type);
+        text::append_utf8(type, *spec.type);
         return integer_failure("Cannot specify ',' with '" + type + "'.");
     }
 
@@ -263,7 +263,7 @@ PyResult<std::string> format_float(double x, std::string_view spec) {
         reduced += '.';
         reduced += std::to_string(*parsed->precision);
     }
-    if (parsed->type) append_utf8(reduced, *parsed->type);
+    if (parsed->type) text::append_utf8(reduced, *parsed->type);
     const std::string text = reduced.empty() ? num::float_repr(x) : TRY(plain_float(x, reduced));
 
     std::string_view sign;

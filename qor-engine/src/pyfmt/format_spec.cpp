@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "py/utf8.h"
 #include "pyfmt/format.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -41,7 +41,7 @@ std::optional<FormatSpec> parse_format_spec(std::string_view spec) {
     std::size_t position = 0;
     if (!spec.empty()) {
         std::size_t after_first = 0;
-        const char32_t first = next_code_point(spec, after_first);
+        const char32_t first = text::next_code_point(spec, after_first);
         if (after_first < spec.size() && is_align(static_cast<unsigned char>(spec[after_first]))) {
             out.fill = first;
             out.align = spec[after_first];
@@ -73,7 +73,7 @@ std::optional<FormatSpec> parse_format_spec(std::string_view spec) {
         out.precision = precision;
     }
     if (position < spec.size()) {
-        out.type = next_code_point(spec, position);
+        out.type = text::next_code_point(spec, position);
         if (position != spec.size()) return std::nullopt;
     }
     if (out.zero && out.align == 0) {
@@ -86,7 +86,7 @@ std::optional<FormatSpec> parse_format_spec(std::string_view spec) {
 std::string pad_to_width(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                          std::string_view body, char default_align) {
     std::string out;
-    const std::uint64_t length = code_point_count(sign) + code_point_count(prefix) + code_point_count(body);
+    const std::uint64_t length = text::code_point_count(sign) + text::code_point_count(prefix) + text::code_point_count(body);
     if (spec.width <= length) {
         out.reserve(sign.size() + prefix.size() + body.size());
         out.append(sign).append(prefix).append(body);
@@ -104,7 +104,7 @@ std::string pad_to_width(const FormatSpec& spec, std::string_view sign, std::str
         default: before = padding; break;
     }
     std::string fill;
-    append_utf8(fill, spec.fill);
+    text::append_utf8(fill, spec.fill);
     out.reserve(sign.size() + prefix.size() + body.size() + padding * fill.size());
     append_fill(out, fill, before);
     out.append(sign).append(prefix);

@@ -9,7 +9,7 @@
 #include "py/convert.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -47,7 +47,7 @@ PyResult<num::Rational> fraction_from_float(double x) {
 
 PyResult<num::Rational> fraction_from_decimal_text(std::string_view text) {
     const auto invalid = [text] { return value_error("Invalid literal for Fraction: " + str_repr(text)); };
-    std::string_view rest = trim_white_space(text);
+    std::string_view rest = text::trim_white_space(text);
     const bool negative = take_sign(rest);
     const auto with_sign = [negative](Rational value) { return negative ? -value : value; };
 

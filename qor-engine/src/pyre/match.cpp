@@ -7,9 +7,9 @@
 #include "py/limits.h"
 #include "py/subscript.h"
 #include "py/text_forms.h"
-#include "py/utf8.h"
 #include "pyre/engine.h"
 #include "pyre/template.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -21,7 +21,7 @@ using re_engine::search_once;
 // last character is the subject's end.
 std::size_t byte_offset_of_character(std::string_view subject, std::int64_t pos) noexcept {
     std::size_t offset = 0;
-    for (std::int64_t k = 0; k < pos && offset < subject.size(); ++k) next_code_point(subject, offset);
+    for (std::int64_t k = 0; k < pos && offset < subject.size(); ++k) text::next_code_point(subject, offset);
     return offset;
 }
 
@@ -29,7 +29,7 @@ std::size_t byte_offset_of_character(std::string_view subject, std::int64_t pos)
 // byte past the end (which ends the scan) when the match is at the end.
 std::size_t after_character(std::string_view subject, std::size_t offset) noexcept {
     if (offset >= subject.size()) return offset + 1;
-    return std::min(subject.size(), offset + code_point_width(static_cast<unsigned char>(subject[offset])));
+    return std::min(subject.size(), offset + text::code_point_width(static_cast<unsigned char>(subject[offset])));
 }
 
 PyValue group_str(std::string_view subject, const GroupSpan& span) {
@@ -62,7 +62,7 @@ PyValue group_offset(const PyMatch& match, std::size_t group, bool end) {
 }  // namespace
 
 std::int64_t PyMatch::character_offset(std::size_t byte_offset) const noexcept {
-    return static_cast<std::int64_t>(code_point_count(std::string_view(subject.as_str()).substr(0, byte_offset)));
+    return static_cast<std::int64_t>(text::code_point_count(std::string_view(subject.as_str()).substr(0, byte_offset)));
 }
 
 PyResult<CaptureList> collect_captures(const CompiledForm& form, std::string_view subject) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::py {
 
@@ -90,7 +90,7 @@ PyResult<ReplacementTemplate> ReplacementTemplate::read(std::string_view text, c
             // runs up to the next ">".
             std::size_t name_start = i + 2;
             if (name_start < text.size())
-                name_start = std::min(text.size(), name_start + code_point_width(static_cast<unsigned char>(text[name_start])));
+                name_start = std::min(text.size(), name_start + text::code_point_width(static_cast<unsigned char>(text[name_start])));
             const std::size_t close = name_start < text.size() ? text.find('>', name_start) : std::string_view::npos;
             if (close == std::string_view::npos) return other_error("re.error: missing >");
             const std::string_view name = text.substr(name_start, close - name_start);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "py/objects.h"
-#include "py/utf8.h"
 #include "pystr/str_method_parts.h"
+#include "text/utf8.h"
 
 namespace qor::py::str_methods {
 
@@ -22,7 +22,7 @@ std::string padded(std::string_view text, std::string_view fill, std::size_t lef
 
 // How many code points padding to `width` must add; 0 when the text is already that wide.
 std::size_t padding_for(std::string_view text, std::int64_t width) {
-    const std::size_t length = code_point_count(text);
+    const std::size_t length = text::code_point_count(text);
     return width > 0 && static_cast<std::size_t>(width) > length ? static_cast<std::size_t>(width) - length : 0;
 }
 
@@ -36,7 +36,7 @@ PyResult<PyValue> justify(std::string_view text, Arguments arguments, Alignment 
     std::string_view fill = " ";
     if (fill_text && !fill_text->empty()) {
         std::size_t first_end = 0;
-        next_code_point(*fill_text, first_end);
+        text::next_code_point(*fill_text, first_end);
         fill = fill_text->substr(0, first_end);
     }
     const std::size_t padding = padding_for(text, width);

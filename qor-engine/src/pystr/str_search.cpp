@@ -6,8 +6,8 @@
 #include <string>
 
 #include "py/objects.h"
-#include "py/utf8.h"
 #include "pystr/str_method_parts.h"
+#include "text/utf8.h"
 
 namespace qor::py::str_methods {
 
@@ -25,11 +25,11 @@ PyResult<std::optional<SearchRegion>> search_region(std::string_view text, Argum
     std::int64_t start = 0;
     if (arguments.size() >= 2 && !arguments[1].is_none()) start = TRY(to_machine_int(arguments[1]));
     if (start == 0) return SearchRegion{0, 0};
-    const auto length = static_cast<std::int64_t>(code_point_count(text));
+    const auto length = static_cast<std::int64_t>(text::code_point_count(text));
     if (start < 0) start = std::max<std::int64_t>(length + start, 0);
     if (start > length) return std::nullopt;
     std::size_t position = 0;
-    for (std::int64_t skipped = 0; skipped < start; ++skipped) next_code_point(text, position);
+    for (std::int64_t skipped = 0; skipped < start; ++skipped) text::next_code_point(text, position);
     return SearchRegion{position, start};
 }
 
@@ -38,7 +38,7 @@ std::int64_t first_occurrence(std::string_view text, std::string_view sub, const
     const std::size_t found = text.find(sub, region.byte_start);
     if (found == std::string_view::npos) return -1;
     return region.first_index +
-           static_cast<std::int64_t>(code_point_count(text.substr(region.byte_start, found - region.byte_start)));
+           static_cast<std::int64_t>(text::code_point_count(text.substr(region.byte_start, found - region.byte_start)));
 }
 
 // Non-overlapping occurrences of a non-empty `sub` from byte `start` on, left to right.
@@ -71,7 +71,7 @@ PyResult<PyValue> count(std::string_view text, Arguments arguments) {
     const std::optional<SearchRegion> region = TRY(search_region(text, arguments));
     if (!region) return PyValue::integer(0);
     // The empty text occurs before every code point of the region and after the last.
-    if (sub.empty()) return PyValue::integer(static_cast<std::int64_t>(code_point_count(text.substr(region->byte_start))) + 1);
+    if (sub.empty()) return PyValue::integer(static_cast<std::int64_t>(text::code_point_count(text.substr(region->byte_start))) + 1);
     return PyValue::integer(static_cast<std::int64_t>(occurrences(text, sub, region->byte_start)));
 }
 
@@ -81,13 +81,13 @@ PyResult<PyValue> replace(std::string_view text, Arguments arguments) {
     std::string out;
     if (old_text.empty()) {
         // The new text goes before every code point and after the last one.
-        const std::size_t slots = code_point_count(text) + 1;
+        const std::size_t slots = text::code_point_count(text) + 1;
         TRY(check_built_length(text.size(), slots, new_text.size()));
         out.reserve(text.size() + slots * new_text.size());
         out += new_text;
         for (std::size_t position = 0; position < text.size();) {
             const std::size_t start = position;
-            next_code_point(text, position);
+            text::next_code_point(text, position);
             out += text.substr(start, position - start);
             out += new_text;
         }

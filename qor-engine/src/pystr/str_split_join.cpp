@@ -7,8 +7,8 @@
 #include "py/iterate.h"
 #include "py/limits.h"
 #include "py/objects.h"
-#include "py/utf8.h"
 #include "pystr/str_method_parts.h"
+#include "text/utf8.h"
 
 namespace qor::py::str_methods {
 
@@ -19,7 +19,7 @@ PyValue split_at_white_space(std::string_view text) {
     std::size_t part_start = std::string_view::npos;
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t start = position;
-        if (is_white_space(next_code_point(text, position))) {
+        if (text::is_white_space(text::next_code_point(text, position))) {
             if (part_start != std::string_view::npos) parts.push_back(make_str(text.substr(part_start, start - part_start)));
             part_start = std::string_view::npos;
         } else if (part_start == std::string_view::npos) {
@@ -36,7 +36,7 @@ PyValue split_between_code_points(std::string_view text) {
     std::vector<PyValue> parts{make_str("")};
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t start = position;
-        next_code_point(text, position);
+        text::next_code_point(text, position);
         parts.push_back(make_str(text.substr(start, position - start)));
     }
     parts.push_back(make_str(""));
@@ -59,14 +59,14 @@ std::string_view strip_where(std::string_view text, StripSide side, Removable re
     std::size_t start = 0;
     if (side != StripSide::Right) {
         for (std::size_t next = 0; start < text.size(); start = next) {
-            if (!removable(next_code_point(text, next))) break;
+            if (!removable(text::next_code_point(text, next))) break;
         }
     }
     std::size_t end = text.size();
     if (side != StripSide::Left) {
         end = start;
         for (std::size_t position = start; position < text.size();) {
-            if (!removable(next_code_point(text, position))) end = position;
+            if (!removable(text::next_code_point(text, position))) end = position;
         }
     }
     return text.substr(start, end - start);
@@ -103,9 +103,9 @@ PyResult<PyValue> split(std::string_view text, Arguments arguments) {
 
 PyResult<PyValue> strip(std::string_view text, Arguments arguments, StripSide side) {
     const std::optional<std::string_view> characters = TRY(optional_text_argument(arguments, 0));
-    if (!characters) return make_str(strip_where(text, side, is_white_space));
+    if (!characters) return make_str(strip_where(text, side, text::is_white_space));
     std::vector<char32_t> removable;
-    for (std::size_t position = 0; position < characters->size();) removable.push_back(next_code_point(*characters, position));
+    for (std::size_t position = 0; position < characters->size();) removable.push_back(text::next_code_point(*characters, position));
     std::ranges::sort(removable);
     const auto is_removable = [&](char32_t code_point) { return std::ranges::binary_search(removable, code_point); };
     return make_str(strip_where(text, side, is_removable));

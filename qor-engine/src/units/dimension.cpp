@@ -4,7 +4,7 @@
 #include <limits>
 #include <numeric>
 
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::units {
 namespace {
@@ -59,8 +59,8 @@ std::optional<std::int64_t> int64_from_text(std::string_view text) noexcept {
 }
 
 std::optional<DimExponent> fraction_from_text(std::string_view text, std::size_t slash) noexcept {
-    const auto numerator = int64_from_text(py::trim_white_space(text.substr(0, slash)));
-    const auto denominator = int64_from_text(py::trim_white_space(text.substr(slash + 1)));
+    const auto numerator = int64_from_text(text::trim_white_space(text.substr(0, slash)));
+    const auto denominator = int64_from_text(text::trim_white_space(text.substr(slash + 1)));
     if (!numerator || !denominator) return std::nullopt;
     return DimExponent::reduced(*numerator, *denominator);
 }
@@ -150,7 +150,7 @@ std::optional<DimExponent> exponent_product(DimExponent a, DimExponent b) noexce
 }
 
 std::optional<DimExponent> rational_from_text(std::string_view text) noexcept {
-    text = py::trim_white_space(text);
+    text = text::trim_white_space(text);
     if (const auto slash = text.find('/'); slash != std::string_view::npos) return fraction_from_text(text, slash);
     if (const auto point = text.find('.'); point != std::string_view::npos) return decimal_from_text(text, point);
     const auto value = int64_from_text(text);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "py/utf8.h"
+#include "text/utf8.h"
 #include "units/unit.h"
 #include "units/unit_table.h"
 
@@ -54,16 +54,16 @@ public:
     char32_t peek() const noexcept {
         if (at_end()) return 0;
         std::size_t next = position_;
-        return py::next_code_point(text_, next);
+        return text::next_code_point(text_, next);
     }
-    char32_t take() noexcept { return py::next_code_point(text_, position_); }
+    char32_t take() noexcept { return text::next_code_point(text_, position_); }
     bool take_if(char32_t c) noexcept {
         if (at_end() || peek() != c) return false;
         take();
         return true;
     }
     void skip_white_space() noexcept {
-        while (!at_end() && py::is_white_space(peek())) take();
+        while (!at_end() && text::is_white_space(peek())) take();
     }
     // One or more ASCII digits.
     bool take_digits() noexcept {
@@ -145,7 +145,7 @@ bool next_is(std::span<const UnitToken> tokens, std::size_t position, UnitTokenK
 }  // namespace
 
 UnitTokens::UnitTokens(std::string_view text) noexcept {
-    if (!rewrite(py::trim_white_space(text))) {
+    if (!rewrite(text::trim_white_space(text))) {
         status_ = Status::empty_or_oversized;
         length_ = 0;
         return;
@@ -163,7 +163,7 @@ bool UnitTokens::rewrite(std::string_view trimmed) noexcept {
         const std::size_t start = position;
         std::string_view replacement;
         std::size_t added = 1;
-        switch (py::next_code_point(trimmed, position)) {
+        switch (text::next_code_point(trimmed, position)) {
             case 0x00B2: replacement = "^2", added = 2; break;
             case 0x00B3: replacement = "^3", added = 2; break;
             case 0x00B7:
@@ -186,7 +186,7 @@ bool UnitTokens::rewrite(std::string_view trimmed) noexcept {
         }
     }
     length_ = kept;
-    characters = py::code_point_count(normalized());
+    characters = text::code_point_count(normalized());
     return characters > 0 && characters <= max_characters;
 }
 
@@ -211,7 +211,7 @@ bool UnitTokens::tokenize() noexcept {
                 kind = UnitTokenKind::power;
                 break;
             default:
-                if (py::is_white_space(c)) continue;
+                if (text::is_white_space(c)) continue;
                 if (!is_name_character(c)) return false;
                 while (!cursor.at_end() && is_name_character(cursor.peek())) cursor.take();
                 kind = UnitTokenKind::name;

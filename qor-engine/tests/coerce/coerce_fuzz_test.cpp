@@ -18,7 +18,7 @@
 #include "coerce/coerce_input.h"
 #include "coerce_support.h"
 #include "json/json.h"
-#include "py/utf8.h"
+#include "text/utf8.h"
 
 namespace qor::coerce {
 namespace {
@@ -117,7 +117,7 @@ public:
     static std::string long_text(std::size_t pick) {
         static const std::vector<std::string> units = {"1 ", "9", "[1,2],", "A-B 4, ", "A B ", "é", ",", "[[", "x"};
         const std::string& unit = units[pick % units.size()];
-        const std::size_t unit_characters = py::code_point_count(unit);
+        const std::size_t unit_characters = text::code_point_count(unit);
         std::string out;
         for (std::size_t characters = 0; characters + unit_characters <= long_text_size; characters += unit_characters)
             out += unit;
@@ -273,7 +273,7 @@ std::string broken_promise(const pack::ProcedureInput& input, const coerce::Inpu
         if (value.kind() != K::text) return "not a text";
         if (given.kind() == coerce::InputValue::Kind::text) {
             if (value.as_text() != given.as_text()) return "text changed";
-            const std::size_t count = py::code_point_count(value.as_text());
+            const std::size_t count = text::code_point_count(value.as_text());
             if (count < *input.min_length || count > *input.max_length) return "text length outside its bounds";
         }
         return {};
@@ -314,7 +314,7 @@ std::string broken_promise(const pack::ProcedureInput& input, const coerce::Inpu
         if (input.min_length && edges.size() < *input.min_length) return "too few edges";
         for (const Edge& edge : edges) {
             for (const std::string& name : {edge.from, edge.to})
-                if (name.empty() || py::trim_white_space(name) != name) return "node name empty or untrimmed";
+                if (name.empty() || text::trim_white_space(name) != name) return "node name empty or untrimmed";
             if (edge.weight.has_value() != edges.front().weight.has_value()) return "weights on some edges only";
             if (edge.weight && !std::isfinite(*edge.weight)) return "weight not finite";
         }

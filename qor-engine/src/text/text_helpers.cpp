@@ -1,13 +1,13 @@
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 
 #include <cstdint>
 
-#include "py/utf8.h"
+#include "text/utf8.h"
 
-namespace qor::py {
+namespace qor::text {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string truncate_text(std::string_view text, std::size_t max_characters) {
     return std::string(head.substr(0, trim_end(head))) + "...";
 }
 
-}  // namespace qor::py
+}  // namespace qor::text

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace qor::py {
+namespace qor::text {
 
 // Runtime texts are UTF-8 and every length, index and width the runtime shows counts code
 // points. Texts reach the runtime validated, but a decoder that meets a stray byte must
@@ -30,4 +30,4 @@ bool is_white_space(char32_t code_point) noexcept;
 // The text without leading and trailing white space.
 std::string_view trim_white_space(std::string_view text) noexcept;
 
-}  // namespace qor::py
+}  // namespace qor::text

@@ -1,6 +1,6 @@
-#include "py/utf8.h"
+#include "text/utf8.h"
 
-namespace qor::py {
+namespace qor::text {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string_view trim_white_space(std::string_view text) noexcept {
     return text.substr(start, end - start);
 }
 
-}  // namespace qor::py
+}  // namespace qor::text

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "pystr/text_helpers.h"
+#include "text/text_helpers.h"
 
-namespace qor::py {
+namespace qor::text {
 namespace {
 
 TEST(TextHelpers, TrimEndGivesTheByteLengthWithoutTrailingWhiteSpace) {
@@ -86,4 +86,4 @@ TEST(TextHelpers, TruncateTextKeepsCodePointsAndDropsBlanksBeforeTheDots) {
 }
 
 }  // namespace
-}  // namespace qor::py
+}  // namespace qor::text

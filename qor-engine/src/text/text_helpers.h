@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace qor::py {
+namespace qor::text {
 
 enum class CaseMapping : bool { Upper, Lower };
 
@@ -34,4 +34,4 @@ std::string with_lowercase_first(std::string_view text);
 // `max_characters` - 3 code points, trailing white space dropped, then "..." (callers pass at least 3).
 std::string truncate_text(std::string_view text, std::size_t max_characters);
 
-}  // namespace qor::py
+}  // namespace qor::text
