@@ -3,20 +3,12 @@
 #include "ask/value_readers.h"
 #include "engine/answer_object.h"
 #include "engine/solve.h"
+#include "text/join.h"
 
 namespace qor::ask {
 namespace {
 
 using json::JsonValue;
-
-std::string join(const std::vector<std::string>& texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
 
 JsonValue optional_text(const std::optional<std::string>& text) {
     return text ? JsonValue::from_string(*text) : JsonValue();
@@ -25,7 +17,7 @@ JsonValue optional_text(const std::optional<std::string>& text) {
 // Why an incomplete reading cannot be solved, in the order the user can act on them.
 std::vector<std::string> incomplete_reasons(const Reading& reading) {
     std::vector<std::string> reasons;
-    if (!reading.needs.empty()) reasons.push_back("it needs: " + join(reading.needs, ", "));
+    if (!reading.needs.empty()) reasons.push_back("it needs: " + text::join(reading.needs, ", "));
     if (reading.unread != 0) {
         reasons.push_back(std::to_string(reading.unread) + " stated value(s) could not be placed");
     }
@@ -98,7 +90,7 @@ JsonValue solved_answer_object(const pack::ModelPack& pack, const Reading& readi
         object.set("needs", std::move(needs));
         object.set("message", JsonValue::from_string("This looks like " + capability.name +
                                                       ", but the question could not be read completely (" +
-                                                      join(incomplete_reasons(reading), "; ") +
+                                                      text::join(incomplete_reasons(reading), "; ") +
                                                       "). Check the inputs and solve it from the form."));
         return object;
     }

@@ -7,20 +7,12 @@
 #include "ask/tokens.h"
 #include "ask/word_tests.h"
 #include "engine/answer.h"
+#include "text/join.h"
 
 namespace qor::ask {
 namespace {
 
 using json::JsonValue;
-
-std::string joined(std::span<const std::string> texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
 
 // A solved object turned into a request to choose: the answer (when the reading was solved)
 // is not shown, and the message says what to choose between.
@@ -55,7 +47,7 @@ std::vector<std::string> target_meaning_words(const pack::ModelPack& pack, const
 
 JsonValue no_reading_outcome(const pack::ModelPack& pack, std::span<const std::string> notes,
                              std::span<const std::string> alternative_keys) {
-    const std::string why = notes.empty() ? std::string() : " (" + joined(notes, "; ") + ")";
+    const std::string why = notes.empty() ? std::string() : " (" + text::join(notes, "; ") + ")";
     JsonValue outcome = outcome_object(engine::status::out_of_scope,
                                        "No capability of this model reads this question" + why +
                                            ". Search the capabilities, or use a documented example.");
@@ -98,7 +90,7 @@ JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> r
     group.insert(group.end(), rival_keys.begin(), rival_keys.end());
     JsonValue outcome = solved_answer_object(pack, first, reader_of_readings, alternative_objects(pack, rival_keys));
     ask_to_choose(outcome,
-                  "This question can be read by several capabilities (" + joined(group, ", ") + "): choose one.");
+                  "This question can be read by several capabilities (" + text::join(group, ", ") + "): choose one.");
     return outcome;
 }
 

@@ -12,6 +12,7 @@
 #include "num/decimal_literal.h"
 #include "num/float_text.h"
 #include "py/json_bridge.h"
+#include "text/join.h"
 #include "text/utf8.h"
 #include "units/unit.h"
 
@@ -30,18 +31,6 @@ std::string with_spaces_for_underscores(std::string_view text) {
     std::string shown(text);
     std::ranges::replace(shown, '_', ' ');
     return shown;
-}
-
-template <class Range, class Project>
-std::string joined(const Range& items, std::string_view separator, Project project) {
-    std::string text;
-    bool first = true;
-    for (const auto& item : items) {
-        if (!first) text += separator;
-        first = false;
-        text += project(item);
-    }
-    return text;
 }
 
 // A number typed as text: white space anywhere is ignored, "a/b" is a quotient, and a text
@@ -138,7 +127,7 @@ SolveAnswer ProcedureRequest::answer(std::string_view key, std::span<const coerc
 std::optional<SolveAnswer> ProcedureRequest::read_input(const coerce::InputEntry& entry) {
     const auto declared = std::ranges::find(procedure_.inputs, entry.name, &pack::ProcedureInput::symbol);
     if (declared == procedure_.inputs.end()) {
-        const std::string takes = joined(procedure_.inputs, ", ", [](const pack::ProcedureInput& input) {
+        const std::string takes = text::join(procedure_.inputs, ", ", [](const pack::ProcedureInput& input) {
             return input.symbol + " (" + input.meaning + ")";
         });
         return make_answer(status::invalid_input,
@@ -199,8 +188,8 @@ std::optional<SolveAnswer> ProcedureRequest::check_required_inputs(std::string_v
         if (input.required && !inputs_.contains(input.symbol)) missing.push_back(&input);
     }
     if (missing.empty()) return std::nullopt;
-    const std::string symbols = joined(missing, ", ", [](const pack::ProcedureInput* input) { return input->symbol; });
-    const std::string meanings = joined(missing, "; ", [](const pack::ProcedureInput* input) { return input->meaning; });
+    const std::string symbols = text::join(missing, ", ", [](const pack::ProcedureInput* input) { return input->symbol; });
+    const std::string meanings = text::join(missing, "; ", [](const pack::ProcedureInput* input) { return input->meaning; });
     return make_answer(status::needs_input, std::string(key) + " needs " + symbols + " (" + meanings +
                                                 "). Example: " + procedure_.structured_example + ".");
 }
