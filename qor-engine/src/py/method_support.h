@@ -39,7 +39,6 @@ PyResult<PyValue> call_list_method(const PyValue& list, std::string_view name, c
 PyResult<PyValue> call_tuple_method(const PyValue& tuple, std::string_view name, const MethodArguments& arguments);
 PyResult<PyValue> call_dict_method(const PyValue& dict, std::string_view name, const MethodArguments& arguments);
 PyResult<PyValue> call_set_method(const PyValue& set, std::string_view name, const MethodArguments& arguments);
-PyResult<PyValue> call_pattern_method(const PyValue& pattern, std::string_view name, const MethodArguments& arguments);
 
 // index(x) and count(x), shared by lists and tuples.
 PyResult<PyValue> sequence_index(const PyValue& sequence, const MethodArguments& arguments);

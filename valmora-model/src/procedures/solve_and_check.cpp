@@ -7,13 +7,13 @@
 #include <string>
 
 #include "coerce/input_value.h"
+#include "methods/call_method.h"
 #include "num/float_text.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
 #include "py/compare.h"
 #include "py/convert.h"
 #include "py/json_bridge.h"
-#include "py/methods.h"
 #include "py/objects.h"
 #include "py/relational.h"
 #include "py/subscript.h"

@@ -1,6 +1,8 @@
+#include "methods/call_method.h"
+
 #include "py/method_support.h"
-#include "py/methods.h"
 #include "pyre/match.h"
+#include "pyre/pattern_methods.h"
 #include "pystr/str_methods.h"
 
 namespace qor::py {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "py/methods.h"
+#include "methods/call_method.h"
 #include "py/objects.h"
 #include "pyre/pattern.h"
 #include "support/values.h"

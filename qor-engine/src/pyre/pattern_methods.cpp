@@ -1,4 +1,5 @@
-#include "py/method_support.h"
+#include "pyre/pattern_methods.h"
+
 #include "pyre/match.h"
 #include "pyre/pattern.h"
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// Method calls by name sit above the runtime core and its library modules: the list,
+// tuple, dict and set methods come from py/, the str methods from pystr/ and the pattern
+// and match methods from pyre/, so the core never reaches up into a module to dispatch.
+
 #include <span>
 #include <string_view>
 
