@@ -1,7 +1,8 @@
 #pragma once
 
-// Reading the differential fixtures in tests/data: lines of whitespace-separated fields,
-// generated once with python3 by the scripts in scripts/fixtures.
+// Reading the differential fixtures in a suite's tests/data (TORVIK_TEST_DATA_DIR): lines
+// of whitespace-separated fields, generated once with python3 by the scripts in
+// scripts/fixtures.
 
 #include <gtest/gtest.h>
 
