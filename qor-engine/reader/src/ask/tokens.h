@@ -92,7 +92,7 @@ std::vector<std::string> index_words(std::string_view text);
 bool is_letter(char32_t c) noexcept;
 // A numeric character: from U+00B2 on, of general category Nd, Nl or No ("²", "½", "٣").
 bool is_numeric_character(char32_t c) noexcept;
-// White space is the Unicode White_Space property: text::is_white_space (py/utf8.h).
+// White space is the Unicode White_Space property: text::is_white_space (text/utf8.h).
 
 // A hash set of texts that can be probed with a string_view.
 struct TextSetHash {
