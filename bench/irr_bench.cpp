@@ -118,8 +118,8 @@ BENCHMARK(BM_IrrTenThousandFlows)->Unit(benchmark::kMillisecond);
 // One request end to end: reading the inputs, the solver, its re-check and the answer.
 void BM_SolveNpvFourFlows(benchmark::State& state) {
     const qor::pack::ModelPack& pack = valmora::pack_model();
-    const std::vector<qor::py::InputEntry> inputs = {{"rate", qor::py::InputValue::floating(0.1)},
-                                                     {"cash_flows", qor::py::InputValue::text("[-1000, 300, 400, 500]")}};
+    const std::vector<qor::coerce::InputEntry> inputs = {{"rate", qor::coerce::InputValue::floating(0.1)},
+                                                     {"cash_flows", qor::coerce::InputValue::text("[-1000, 300, 400, 500]")}};
     if (qor::engine::solve(pack, "npv", inputs, std::nullopt).outcome != "SOLVED") {
         state.SkipWithError("npv is not solved");
         return;

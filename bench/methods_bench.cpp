@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "py/methods.h"
+#include "methods/call_method.h"
 #include "py/objects.h"
 
 namespace {

@@ -2,13 +2,14 @@
 
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "py/json_bridge.h"
 
 namespace {
 
 using qor::engine::OutputPair;
 using qor::engine::ProcedureOutcome;
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 
 // A procedure with four inputs (two numbers, a choice and an integer count) answered by a
 // native solver, read from a small pack: the road of every request through the engine.

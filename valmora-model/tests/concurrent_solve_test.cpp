@@ -12,8 +12,8 @@
 namespace valmora {
 namespace {
 
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 
 struct Request {
     std::string key;

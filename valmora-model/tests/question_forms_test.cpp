@@ -28,7 +28,7 @@ std::string text_of(const JsonValue* value) { return value && value->is_string()
 
 // Compares what a question read with the inputs it states: the same names in the stated
 // order, each value agreeing as the checks compare them.
-void expect_reads(const std::vector<qor::py::InputEntry>& entries, const JsonValue& stated, const std::string& question) {
+void expect_reads(const std::vector<qor::coerce::InputEntry>& entries, const JsonValue& stated, const std::string& question) {
     ASSERT_EQ(entries.size(), stated.members().size()) << question;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& [name, value] = stated.members()[i];
@@ -85,10 +85,10 @@ TEST(PackQuestionForms, SolvedQuestionsAreNotAmbiguous) {
         }
     }
     // Key (or "!" and the outcome), target and the read inputs as JSON.
-    const auto reading = [](const IndexedForm& form, const std::vector<qor::py::InputEntry>& entries) {
+    const auto reading = [](const IndexedForm& form, const std::vector<qor::coerce::InputEntry>& entries) {
         std::string out = form.key.empty() ? "!" + form.outcome : form.key;
         out += " -> " + form.target.value_or("");
-        for (const qor::py::InputEntry& entry : entries) {
+        for (const qor::coerce::InputEntry& entry : entries) {
             out += " " + entry.name + "=" + qor::json::write_json(qor::ask::input_value_to_json(entry.value));
         }
         return out;

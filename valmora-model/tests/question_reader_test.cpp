@@ -291,8 +291,8 @@ TEST(DocumentedPath, AgreeingMatchesAnswerDisagreeingOnesAskToChoose) {
     const qor::ask::IndexedForm npv = documented("npv", "SOLVED");
     const qor::ask::IndexedForm irr = documented("irr", "SOLVED");
     const qor::ask::IndexedForm keyless = documented("", "INVALID_INPUT");
-    const qor::py::InputEntry rate{"rate", qor::py::InputValue::floating(0.1)};
-    const qor::py::InputEntry other_rate{"rate", qor::py::InputValue::floating(0.2)};
+    const qor::coerce::InputEntry rate{"rate", qor::coerce::InputValue::floating(0.1)};
+    const qor::coerce::InputEntry other_rate{"rate", qor::coerce::InputValue::floating(0.2)};
     const std::vector<qor::ask::QuestionToken> no_tokens;
 
     const std::vector<qor::ask::DocumentedMatch> two_capabilities = {{&npv, {rate}}, {&irr, {rate}}};

@@ -51,10 +51,10 @@ TEST(ReadCapability, DocumentedNpvQuestionIsComplete) {
     EXPECT_EQ(reading.unread, 0u);
     ASSERT_EQ(reading.bindings.size(), 2u);
     EXPECT_EQ(reading.bindings[0].name, "rate");
-    ASSERT_EQ(reading.bindings[0].value.kind(), qor::py::InputValue::Kind::floating);
+    ASSERT_EQ(reading.bindings[0].value.kind(), qor::coerce::InputValue::Kind::floating);
     EXPECT_EQ(reading.bindings[0].value.as_float(), 0.1);
     EXPECT_EQ(reading.bindings[1].name, "cash_flows");
-    ASSERT_EQ(reading.bindings[1].value.kind(), qor::py::InputValue::Kind::json);
+    ASSERT_EQ(reading.bindings[1].value.kind(), qor::coerce::InputValue::Kind::json);
     EXPECT_EQ(qor::json::write_json(reading.bindings[1].value.as_json()), "[-1000,300,400,500]");
     EXPECT_EQ(reading.target, "npv");
     // net and present shared with the target's words, plus the primary output's 1.5.

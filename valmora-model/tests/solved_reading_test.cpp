@@ -13,7 +13,7 @@ namespace {
 
 using qor::ask::Reading;
 using qor::json::JsonValue;
-using qor::py::InputValue;
+using qor::coerce::InputValue;
 
 // A complete reading of the net present value goes through the real solve and comes back
 // in the reading form with the whole answer under "answer".

@@ -10,8 +10,8 @@
 namespace valmora {
 namespace {
 
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 
 // Reads "solve('key', name=value, ...)": a quoted value is a text, any other a number as
 // written, which the engine reads like a typed value.

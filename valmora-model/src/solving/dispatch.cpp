@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "solving/solve_and_check.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 #include "py/objects.h"
 
 namespace valmora {

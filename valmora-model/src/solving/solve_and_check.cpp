@@ -6,11 +6,14 @@
 #include <limits>
 #include <string>
 
+#include "coerce/input_value.h"
+#include "methods/call_method.h"
 #include "num/float_text.h"
 #include "py/arithmetic.h"
 #include "py/builtins.h"
 #include "py/compare.h"
 #include "py/convert.h"
+#include "coerce/input_value.h"
 #include "py/json_bridge.h"
 #include "py/objects.h"
 #include "py/relational.h"
@@ -40,7 +43,7 @@ void debug_line(const std::string& line) {
 PyValue fresh_input_dict(const qor::engine::CoercedInputs& inputs) {
     std::vector<qor::py::ValuePair> pairs;
     pairs.reserve(inputs.size());
-    for (const auto& [symbol, value] : inputs) pairs.emplace_back(qor::py::make_str(symbol), qor::py::input_to_value(value));
+    for (const auto& [symbol, value] : inputs) pairs.emplace_back(qor::py::make_str(symbol), qor::coerce::input_to_value(value));
     return qor::py::make_dict(std::move(pairs));
 }
 
@@ -76,7 +79,7 @@ std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, co
     for (const SolverInput& input : row.inputs) {
         const auto given = inputs.find(input.symbol);
         if (given != inputs.end()) {
-            values.push_back(qor::py::input_to_value(given->second));
+            values.push_back(qor::coerce::input_to_value(given->second));
         } else if (input.optional) {
             values.push_back(input.default_value.make());
         } else {

@@ -26,8 +26,8 @@ using namespace procedure_tests;
 using qor::engine::CoercedInputs;
 using qor::engine::ProcedureOutcome;
 using qor::engine::SolveAnswer;
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 namespace coerce = qor::coerce;
 
 constexpr double inf = std::numeric_limits<double>::infinity();

@@ -29,8 +29,8 @@ using namespace procedure_tests;
 
 using qor::engine::SolveAnswer;
 using qor::py::ErrorKind;
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 using qor::py::make_str;
 
 constexpr double inf = std::numeric_limits<double>::infinity();

@@ -24,8 +24,8 @@ using namespace procedure_tests;
 
 using qor::engine::SolveAnswer;
 using qor::py::ErrorKind;
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 using qor::py::Kind;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

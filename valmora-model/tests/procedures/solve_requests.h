@@ -18,15 +18,15 @@
 #include "engine/native_solver.h"
 #include "engine/solve.h"
 #include "lib/model.h"
-#include "py/json_bridge.h"
+#include "coerce/input_value.h"
 #include "py/text_forms.h"
 #include "py/value.h"
 
 namespace valmora::procedure_tests {
 
 using qor::engine::SolveAnswer;
-using qor::py::InputEntry;
-using qor::py::InputValue;
+using qor::coerce::InputEntry;
+using qor::coerce::InputValue;
 
 inline SolveAnswer ask(std::string_view key, const std::vector<InputEntry>& inputs) {
     return qor::engine::solve(pack_model(), key, inputs, std::nullopt);

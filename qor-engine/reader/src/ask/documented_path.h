@@ -1,0 +1,31 @@
+#pragma once
+
+// The documented-question path of the question reader: a question written like one of the
+// model's documented questions (possibly with other numbers) gets that question's reading.
+
+#include <span>
+#include <vector>
+
+#include "ask/question_forms.h"
+#include "ask/tokens.h"
+#include "json/json.h"
+#include "pack/model_pack.h"
+#include "coerce/input_value.h"
+
+namespace qor::ask {
+
+// One documented question that the question matched, with the values read from it.
+struct DocumentedMatch {
+    const IndexedForm* form = nullptr;
+    std::vector<coerce::InputEntry> bindings;
+};
+
+// The outcome object of a question that matched one or more documented questions (in index
+// order; `tokens` the whole question). Matches that all name one capability and read the
+// same values give that documented reading, solved when complete; a keyless documented
+// question gives its documented outcome, but only when no match names a capability;
+// anything else asks the user to choose.
+json::JsonValue documented_outcome(const pack::ModelPack& pack, std::span<const QuestionToken> tokens,
+                                   std::span<const DocumentedMatch> matches);
+
+}  // namespace qor::ask

@@ -1,0 +1,97 @@
+#include "ask/reading_choice.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "ask/outcome_object.h"
+#include "ask/tokens.h"
+#include "ask/word_tests.h"
+#include "engine/answer.h"
+#include "text/join.h"
+
+namespace qor::ask {
+namespace {
+
+using json::JsonValue;
+
+// A solved object turned into a request to choose: the answer (when the reading was solved)
+// is not shown, and the message says what to choose between.
+void ask_to_choose(JsonValue& outcome, std::string message) {
+    outcome.set("outcome", JsonValue::from_string(std::string(engine::status::ambiguous)));
+    remove_outcome_member(outcome, "answer");
+    outcome.set("message", JsonValue::from_string(std::move(message)));
+}
+
+bool is_rival(const pack::ModelPack& pack, const Reading& first, const std::vector<std::string>& first_words,
+              const Reading& later) {
+    if (first.score <= rival_factor * later.score) return true;
+    if (first.score > same_target_factor * later.score) return false;
+    if (first.target && later.target && *first.target == *later.target) return true;
+    if (first_words.empty()) return false;
+    return target_meaning_words(pack, later) == first_words;
+}
+
+}  // namespace
+
+std::vector<std::string> target_meaning_words(const pack::ModelPack& pack, const Reading& reading) {
+    if (!reading.target) return {};
+    const pack::Procedure* procedure = pack::find_capability(pack.procedures, reading.key);
+    if (procedure == nullptr) return {};
+    const auto output = std::ranges::find(procedure->outputs, *reading.target, &pack::ProcedureOutput::symbol);
+    if (output == procedure->outputs.end()) return {};
+    const std::vector<QuestionToken> tokens = tokenize_question(output->meaning);
+    std::vector<std::string> words = asked_phrase(tokens, 0, tokens.size()).head;
+    for (std::string& word : words) word = normalize_word(word);
+    return words;
+}
+
+JsonValue no_reading_outcome(const pack::ModelPack& pack, std::span<const std::string> notes,
+                             std::span<const std::string> alternative_keys) {
+    const std::string why = notes.empty() ? std::string() : " (" + text::join(notes, "; ") + ")";
+    JsonValue outcome = outcome_object(engine::status::out_of_scope,
+                                       "No capability of this model reads this question" + why +
+                                           ". Search the capabilities, or use a documented example.");
+    outcome.set("alternatives", JsonValue::array(alternative_objects(pack, alternative_keys)));
+    return outcome;
+}
+
+JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> readings) {
+    const Reading& best = readings.front();
+    const auto first_complete = std::ranges::find_if(readings, &Reading::complete);
+
+    if (first_complete == readings.end()) {
+        std::vector<std::string> alternatives;
+        for (const Reading& reading : readings.subspan(1)) {
+            if (alternatives.size() == alternative_limit) break;
+            if (reading.key != best.key) alternatives.push_back(reading.key);
+        }
+        return solved_answer_object(pack, best, reader_of_readings, alternative_objects(pack, alternatives));
+    }
+
+    const Reading& first = *first_complete;
+    const std::vector<std::string> first_words = target_meaning_words(pack, first);
+    std::vector<std::string> rival_keys;
+    for (auto later = std::next(first_complete); later != readings.end(); ++later) {
+        if (later->complete() && is_rival(pack, first, first_words, *later)) rival_keys.push_back(later->key);
+    }
+
+    if (rival_keys.empty()) {
+        if (best.key == first.key || best.score < incomplete_lead_factor * first.score) {
+            return solved_answer_object(pack, first, reader_of_readings, {});
+        }
+        const std::vector<std::string> first_key{first.key};
+        JsonValue outcome = solved_answer_object(pack, best, reader_of_readings, alternative_objects(pack, first_key));
+        ask_to_choose(outcome, "This could be " + capability_name_and_kind(pack, best.key).name + " or " +
+                                   capability_name_and_kind(pack, first.key).name + ": choose one.");
+        return outcome;
+    }
+
+    std::vector<std::string> group{first.key};
+    group.insert(group.end(), rival_keys.begin(), rival_keys.end());
+    JsonValue outcome = solved_answer_object(pack, first, reader_of_readings, alternative_objects(pack, rival_keys));
+    ask_to_choose(outcome,
+                  "This question can be read by several capabilities (" + text::join(group, ", ") + "): choose one.");
+    return outcome;
+}
+
+}  // namespace qor::ask

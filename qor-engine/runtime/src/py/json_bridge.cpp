@@ -1,0 +1,136 @@
+#include "py/json_bridge.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "num/float_text.h"
+#include "py/borrow.h"
+#include "py/objects.h"
+#include "py/pending_payloads.h"
+#include "py/text_forms.h"
+#include "pympf/mpf_float.h"
+
+namespace qor::py {
+
+namespace {
+
+// Decimal exponents of the leading digit that are written in fixed notation.
+constexpr int fixed_min_exponent = -5;
+constexpr int fixed_max_exponent = 15;
+
+json::JsonValue float_to_json(double x) {
+    if (auto text = json_number_text(x)) return json::JsonValue::number_text(std::move(*text));
+    return json::JsonValue();
+}
+
+json::JsonValue to_json(const PyValue& value, std::size_t depth);
+
+json::JsonValue items_to_json(const std::vector<PyValue>& items, std::size_t depth) {
+    json::JsonArray out;
+    out.reserve(items.size());
+    for (const PyValue& item : items) out.push_back(to_json(item, depth + 1));
+    return json::JsonValue::array(std::move(out));
+}
+
+// `depth` counts the arrays and objects around `value`. One that would open a container
+// past the reader's limit is written as null instead, which also ends the descent into a
+// container that holds itself.
+json::JsonValue to_json(const PyValue& value, std::size_t depth) {
+    switch (value.kind()) {
+        case Kind::None:
+        case Kind::Function:
+        case Kind::Pattern:
+        case Kind::Match: return json::JsonValue();
+        case Kind::Bool: return json::JsonValue::from_bool(value.as_bool());
+        case Kind::Int: return json::JsonValue::from_int(value.as_int());
+        case Kind::BigInt: {
+            auto text = big_int_to_text(value.as_big_int());
+            if (!text) return json::JsonValue();
+            return json::JsonValue::number_text(std::move(*text));
+        }
+        case Kind::Float: return float_to_json(value.as_float());
+        case Kind::Fraction: return float_to_json(value.as_fraction().to_double());
+        case Kind::Mpf: return float_to_json(mpf_to_f64(value.as_mpf().value));
+        case Kind::Str: return json::JsonValue::from_string(value.as_str());
+        default: break;
+    }
+
+    if (depth >= json::max_depth) return json::JsonValue();
+    switch (value.kind()) {
+        case Kind::Complex: {
+            const ComplexParts parts = value.as_complex();
+            json::JsonValue out = json::JsonValue::object();
+            out.set("re", float_to_json(parts.real));
+            out.set("im", float_to_json(parts.imag));
+            return out;
+        }
+        case Kind::List:
+        case Kind::Set: {
+            const PyList& list = value.as_list();
+            ReadBorrow borrow(list.borrow);
+            return items_to_json(list.items, depth);
+        }
+        case Kind::Tuple: return items_to_json(value.as_tuple().items, depth);
+        case Kind::Dict: {
+            const PyDict& dict = value.as_dict();
+            ReadBorrow borrow(dict.borrow);
+            json::JsonValue out = json::JsonValue::object();
+            // Keys that print alike (1 and '1') share one member: the first one's place,
+            // the last one's value.
+            for (const auto& [key, item] : dict.pairs) out.set(value_str(key), to_json(item, depth + 1));
+            return out;
+        }
+        // Placeholders until the symbolic module brings its evaluator and printer: a
+        // constant expression will be its number, anything else the printed expression.
+        case Kind::Expr:
+        case Kind::Poly: return json::JsonValue::from_string(value_str(value));
+        default: return json::JsonValue();
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> json_number_text(double x) {
+    if (!std::isfinite(x)) return std::nullopt;
+    const double number = x + 0.0;  // -0.0 becomes 0.0
+    if (number == 0.0) return std::string("0.0");
+
+    const num::DecimalDigits shortest = num::shortest_digits(std::fabs(number));
+    const std::string& digits = shortest.digits;
+    const int exponent = shortest.exponent;
+
+    std::string out;
+    out.reserve(digits.size() + 24);
+    if (number < 0.0) out += '-';
+    if (exponent >= fixed_min_exponent && exponent <= fixed_max_exponent) {
+        if (exponent < 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        } else {
+            const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= whole) {
+                out += digits;
+                out.append(whole - digits.size(), '0');
+                out += ".0";
+            } else {
+                out.append(digits, 0, whole);
+                out += '.';
+                out.append(digits, whole);
+            }
+        }
+        return out;
+    }
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += '.';
+        out.append(digits, 1);
+    }
+    out += exponent < 0 ? "e-" : "e+";
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+    return out;
+}
+
+json::JsonValue value_to_json(const PyValue& value) { return to_json(value, 0); }
+
+}  // namespace qor::py
