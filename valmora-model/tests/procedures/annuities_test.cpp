@@ -21,6 +21,9 @@ TEST(Annuities, SolvedValues) {
         {"present_value_annuity", {num("payment", 100), num("rate", 0), num("periods", 10)}, {{"present_value", 1000}}},
         // So small a rate leaves 1 + rate at 1: the annuity is worth its payments, not 0.
         {"present_value_annuity", {num("payment", 100), num("rate", 1e-20), num("periods", 10)}, {{"present_value", 1000}}},
+        // A rate that barely moves 1 + rate: the payments keep their worth, where the closed
+        // form's cancellation made them about 1110.22.
+        {"present_value_annuity", {num("payment", 100), num("rate", 1e-15), num("periods", 10)}, {{"present_value", 1000.0}}},
         {"present_value_annuity", {num("payment", -100), num("rate", 0.05), num("periods", 10)},
          {{"present_value", -772.1734929184818}}},
         {"present_value_annuity", {num("payment", 0), num("rate", 0.05), num("periods", 10)}, {{"present_value", 0}}},

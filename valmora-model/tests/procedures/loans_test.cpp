@@ -25,6 +25,11 @@ TEST(Loans, WorkedValuesThroughSolve) {
          {{"payment", 611.5671812529034}, {"number_of_payments", 20}, {"total_paid", 12231.343625058069},
           {"total_interest", 2231.343625058069}}},
         {"loan_payment", {num("principal", 300000), num("annual_rate", 0.07), num("years", 15)}, {{"payment", 2696.4848125572744}}},
+        // So small a rate that 1 + i rounds to 1 still charges next to nothing, where the
+        // closed form's share repaid was 0.
+        {"loan_payment",
+         {num("principal", 200000), num("annual_rate", 1e-15), num("years", 30)},
+         {{"payment", 200000.0 / 360}, {"number_of_payments", 360}}},
         {"loan_balance",
          {num("principal", 200000), num("annual_rate", 0.06), num("years", 30), count("payments_made", 60)},
          {{"balance", 186108.7136456388}, {"payment", 1199.1010503055138}}},

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "procedures/kernels/annuity_factors.h"
 #include "py/function.h"
@@ -87,6 +91,60 @@ TEST(AnnuityFactors, RateGapSignsAndOverflow) {
     const PyValue zero_rate_gap =
         annuity_rate_gap(PyValue::floating(100.0), PyValue::integer(10), PyValue::integer(0), PyValue::floating(0.0));
     EXPECT_EQ(qor::py::call_value(zero_rate_gap, PyValue::floating(-1.0)).error().kind, ErrorKind::ZeroDivision);
+}
+
+// ---- near a zero rate ----
+
+struct ExactFactors {
+    double present, future;
+};
+
+// The factors of a payment of 1 at the double `rate` itself, computed exactly: (1 + rate)^n by
+// repeated squaring, then (1 - (1 + rate)^-n) / rate and ((1 + rate)^n - 1) / rate, times
+// (1 + rate) when due, rounded to doubles only at the end.
+ExactFactors exact_factors(double rate, std::int64_t periods, bool due) {
+    const mpq_class r(rate);
+    mpq_class base = 1 + r;
+    mpq_class grown = 1;
+    for (std::int64_t n = periods; n > 0; n >>= 1) {
+        if (n & 1) grown *= base;
+        if (n > 1) base *= base;
+    }
+    const mpq_class timing = due ? mpq_class(1 + r) : mpq_class(1);
+    const mpq_class present = (1 - 1 / grown) / r * timing;
+    const mpq_class future = (grown - 1) / r * timing;
+    return {present.get_d(), future.get_d()};
+}
+
+void expect_exact_factors(double rate, std::int64_t periods) {
+    for (const bool due : {false, true}) {
+        const std::string what = "rate " + shown(F(rate)) + ", " + std::to_string(periods) + (due ? " due" : " ordinary");
+        const ExactFactors exact = exact_factors(rate, periods, due);
+        const auto present = annuity_present_value(F(1.0), F(rate), I(periods), I(due));
+        const auto future = annuity_future_value_factor(F(1.0), F(rate), I(periods), I(due));
+        ASSERT_TRUE(present && future) << what;
+        expect_close(present->as_float(), exact.present, what + ": present value");
+        expect_close(future->as_float(), exact.future, what + ": future value");
+    }
+}
+
+// Rates so small that 1 + rate has lost most of their digits still value the payments to 12
+// digits where periods * log1p(rate) is small enough for the expm1 forms.
+TEST(AnnuityFactors, NearAZeroRateTheFactorsMatchExactRationals) {
+    const std::pair<double, std::int64_t> cases[] = {
+        {1e-15, 1}, {1e-15, 10}, {1e-15, 360}, {1e-15, 100000}, {1e-12, 1}, {1e-12, 10}, {1e-12, 360}, {1e-12, 100000},
+        {1e-9, 1},  {1e-9, 10},  {1e-9, 360},  {1e-6, 1},       {1e-6, 10},
+    };
+    for (const auto& [rate, periods] : cases) expect_exact_factors(rate, periods);
+}
+
+// Past the switch to the closed forms the rate is still tiny, and 1 + rate has rounded away
+// up to 1.1e-16 of it: the factors are off by up to 1.1e-16 / rate relative (8e-11 at 1e-6,
+// 8e-8 at 1e-9 over 100000 periods). Disabled until the factors keep their digits there too;
+// then these rows belong in the table above.
+TEST(AnnuityFactors, DISABLED_PastTheExpm1FormsTheFactorsMatchExactRationals) {
+    const std::pair<double, std::int64_t> cases[] = {{1e-9, 100000}, {1e-6, 360}, {1e-6, 100000}};
+    for (const auto& [rate, periods] : cases) expect_exact_factors(rate, periods);
 }
 
 }  // namespace
