@@ -71,6 +71,16 @@ struct Case {
     Strings doubts;
 };
 
+// The question read for the case's capability: its bindings, what it still needs, how much
+// is unread and its doubts.
+void expect_reading(const Case& c) {
+    const Reading reading = read(c.key, c.question);
+    EXPECT_EQ(bindings_of(reading), c.bindings) << c.question;
+    EXPECT_EQ(reading.needs, c.needs) << c.question;
+    EXPECT_EQ(reading.unread, c.unread) << c.question;
+    EXPECT_EQ(reading.doubt, c.doubts) << c.question;
+}
+
 // Stated values onto the inputs: explicit values, bare and bracketed lists, numbers placed by
 // the words around them, and the doubts of values that cannot be read as written.
 TEST(ReadCapability, StatedValuesOnModelProcedures) {
@@ -131,13 +141,7 @@ TEST(ReadCapability, StatedValuesOnModelProcedures) {
          "What is the present value of an annuity with payment = 100, rate = 5%, periods = 10, due or ordinary?",
          {"payment=100.0", "rate=0.05", "periods=10.0"}, {}, 0, {"several values of timing are written"}},
     };
-    for (const Case& c : cases) {
-        const Reading reading = read(c.key, c.question);
-        EXPECT_EQ(bindings_of(reading), c.bindings) << c.question;
-        EXPECT_EQ(reading.needs, c.needs) << c.question;
-        EXPECT_EQ(reading.unread, c.unread) << c.question;
-        EXPECT_EQ(reading.doubt, c.doubts) << c.question;
-    }
+    for (const Case& c : cases) expect_reading(c);
 }
 
 // The checks after the values are placed, in the order they run.
@@ -188,13 +192,7 @@ TEST(ReadCapability, ChecksOnModelProcedures) {
          {"the question does not say 'annuity', which tells this capability from Present value of a growing "
           "perpetuity"}},
     };
-    for (const Case& c : cases) {
-        const Reading reading = read(c.key, c.question);
-        EXPECT_EQ(bindings_of(reading), c.bindings) << c.question;
-        EXPECT_EQ(reading.needs, c.needs) << c.question;
-        EXPECT_EQ(reading.unread, c.unread) << c.question;
-        EXPECT_EQ(reading.doubt, c.doubts) << c.question;
-    }
+    for (const Case& c : cases) expect_reading(c);
 }
 
 TEST(ReadCapability, EmptyQuestionNeedsEveryRequiredInput) {

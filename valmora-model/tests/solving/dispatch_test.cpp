@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "lib/model.h"
 #include "solving/dispatch.h"
@@ -9,12 +11,12 @@
 #include "py/arithmetic.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
+#include "support/procedure_tests.h"
 
 namespace valmora {
 namespace {
 
-using qor::engine::CoercedInputs;
-using qor::engine::ProcedureOutcome;
+using namespace procedure_tests;
 using qor::py::make_dict;
 using qor::py::make_list;
 using qor::py::make_str;
@@ -56,14 +58,8 @@ constexpr ProcedureRow test_table[] = {
     {"scaled", scaled_inputs, record},
 };
 
-CoercedInputs inputs_of(std::initializer_list<std::pair<const char*, coerce::CoercedValue>> entries) {
-    CoercedInputs inputs;
-    for (const auto& [symbol, value] : entries) inputs.emplace(symbol, value);
-    return inputs;
-}
-
 TEST(Dispatch, FillsDefaultsInTheSolversOrder) {
-    const ProcedureOutcome outcome = dispatch_with(test_table, "scaled", inputs_of({{"x", coerce::CoercedValue::number(1.5)}}));
+    const ProcedureOutcome outcome = dispatch_with(test_table, "scaled", coerced({{"x", coerce::CoercedValue::number(1.5)}}));
     ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
     EXPECT_EQ(last_arguments, "[1.5, 2, 'ordinary', 0.0, None]");
     EXPECT_EQ(outcome.residual(), 0.0);
@@ -71,8 +67,8 @@ TEST(Dispatch, FillsDefaultsInTheSolversOrder) {
     EXPECT_EQ(outcome.output_pairs()[0].first, "y");
 
     dispatch_with(test_table, "scaled",
-                  inputs_of({{"label", coerce::CoercedValue::text("due")}, {"x", coerce::CoercedValue::number(1.0)},
-                             {"scale", coerce::CoercedValue::integer(4)}, {"other", coerce::CoercedValue::boolean(true)}}));
+                  coerced({{"label", coerce::CoercedValue::text("due")}, {"x", coerce::CoercedValue::number(1.0)},
+                           {"scale", coerce::CoercedValue::integer(4)}, {"other", coerce::CoercedValue::boolean(true)}}));
     EXPECT_EQ(last_arguments, "[1.0, 4, 'due', 0.0, None]");
 }
 
@@ -80,33 +76,44 @@ TEST(Dispatch, NoAnswerForAnUnknownKeyOrAMissingRequiredInput) {
     for (const char* key : {"SCALED", "scaled ", "sc", "a_key_that_is_far_too_long_x", ""}) {
         EXPECT_EQ(dispatch_with(test_table, key, {}).kind(), ProcedureOutcome::Kind::no_answer) << key;
     }
-    EXPECT_EQ(dispatch_with(test_table, "scaled", inputs_of({{"scale", coerce::CoercedValue::integer(3)}})).kind(),
+    EXPECT_EQ(dispatch_with(test_table, "scaled", coerced({{"scale", coerce::CoercedValue::integer(3)}})).kind(),
               ProcedureOutcome::Kind::no_answer);
 }
 
+// The result of `run` and what it wrote to stderr, with QOR_DEBUG set to `debug` (unset for
+// nullptr); QOR_DEBUG is unset afterwards.
+template <class Run>
+auto with_stderr(const char* debug, Run run) {
+    if (debug) {
+        setenv("QOR_DEBUG", debug, 1);
+    } else {
+        unsetenv("QOR_DEBUG");
+    }
+    ::testing::internal::CaptureStderr();
+    auto result = run();
+    std::string lines = ::testing::internal::GetCapturedStderr();
+    unsetenv("QOR_DEBUG");
+    return std::pair{std::move(result), std::move(lines)};
+}
+
 TEST(SolveAndCheck, ErrorsOfTheFirstSolve) {
-    const CoercedInputs x = inputs_of({{"x", coerce::CoercedValue::number(1.0)}});
+    const CoercedInputs x = coerced({{"x", coerce::CoercedValue::number(1.0)}});
     const ProcedureOutcome refused = dispatch_with(test_table, "refusing", x);
     ASSERT_EQ(refused.kind(), ProcedureOutcome::Kind::message);
     EXPECT_EQ(refused.message_text(), "principal must be positive");
 
-    setenv("QOR_DEBUG", "", 1);
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(dispatch_with(test_table, "broken", x).kind(), ProcedureOutcome::Kind::no_answer);
-    EXPECT_EQ(dispatch_with(test_table, "not_a_dict", x).kind(), ProcedureOutcome::Kind::no_answer);
-    const std::string lines = ::testing::internal::GetCapturedStderr();
-    unsetenv("QOR_DEBUG");
+    const auto [kinds, lines] = with_stderr("", [&] {
+        return std::pair{dispatch_with(test_table, "broken", x).kind(), dispatch_with(test_table, "not_a_dict", x).kind()};
+    });
+    EXPECT_EQ(kinds.first, ProcedureOutcome::Kind::no_answer);
+    EXPECT_EQ(kinds.second, ProcedureOutcome::Kind::no_answer);
     EXPECT_EQ(lines, "internal error: Type(\"a number is required\")\n");
 }
 
 TEST(SolveAndCheck, ADriftingSecondSolveShowsInTheResidual) {
-    const CoercedInputs x = inputs_of({{"x", coerce::CoercedValue::number(1.0)}});
+    const CoercedInputs x = coerced({{"x", coerce::CoercedValue::number(1.0)}});
     calls = 0;
-    setenv("QOR_DEBUG", "1", 1);
-    ::testing::internal::CaptureStderr();
-    const ProcedureOutcome outcome = dispatch_with(test_table, "drifting", x);
-    const std::string lines = ::testing::internal::GetCapturedStderr();
-    unsetenv("QOR_DEBUG");
+    const auto [outcome, lines] = with_stderr("1", [&] { return dispatch_with(test_table, "drifting", x); });
     ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
     EXPECT_NEAR(outcome.residual(), 2e-9, 1e-15);
     EXPECT_EQ(lines.rfind("check failed: residual 0.00000000199", 0), 0u) << lines;
@@ -115,50 +122,41 @@ TEST(SolveAndCheck, ADriftingSecondSolveShowsInTheResidual) {
 // A re-check that fails is no agreement: its error and the NaN residual are reported, and
 // only when QOR_DEBUG is set.
 TEST(SolveAndCheck, AFailedReCheckGivesANaNResidual) {
-    const CoercedInputs x = inputs_of({{"x", coerce::CoercedValue::number(1.0)}});
-    unsetenv("QOR_DEBUG");
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(std::isnan(dispatch_with(test_table, "failing_recheck", x).residual()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const CoercedInputs x = coerced({{"x", coerce::CoercedValue::number(1.0)}});
+    const auto [quiet, no_lines] = with_stderr(nullptr, [&] { return dispatch_with(test_table, "failing_recheck", x); });
+    EXPECT_TRUE(std::isnan(quiet.residual()));
+    EXPECT_EQ(no_lines, "");
 
-    setenv("QOR_DEBUG", "", 1);
-    ::testing::internal::CaptureStderr();
-    const ProcedureOutcome outcome = dispatch_with(test_table, "failing_recheck", x);
-    const std::string lines = ::testing::internal::GetCapturedStderr();
-    unsetenv("QOR_DEBUG");
+    const auto [outcome, lines] = with_stderr("", [&] { return dispatch_with(test_table, "failing_recheck", x); });
     ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
     EXPECT_TRUE(std::isnan(outcome.residual()));
     EXPECT_EQ(lines, "check error: Overflow\ncheck failed: residual NaN\n");
 }
 
-std::string residual(const PyValue& first, const PyValue& second) {
-    const auto result = check_residual(first, second);
-    return result ? qor::py::value_repr(*result) : qor::py::error_kind_debug(result.error());
-}
+std::string residual(const PyValue& first, const PyValue& second) { return shown(check_residual(first, second)); }
 
 PyValue dict(const char* key, PyValue value) { return make_dict({{make_str(key), std::move(value)}}); }
-PyValue f(double x) { return PyValue::floating(x); }
 
 TEST(CheckResidual, MeasuresTheLargestRelativeDifference) {
     EXPECT_EQ(residual(make_dict({}), make_dict({})), "0.0");
-    EXPECT_EQ(residual(dict("p", f(1.0)), dict("p", f(1.0))), "0.0");
-    EXPECT_EQ(residual(dict("p", f(1.0)), dict("p", f(1.0000000005))), "5.000000411201855e-10");
-    EXPECT_EQ(residual(dict("p", f(0.0)), dict("p", f(1e-16))), "0.0");
-    EXPECT_EQ(residual(dict("p", f(NAN)), dict("p", f(1.0))), "inf");
-    EXPECT_EQ(residual(dict("p", f(INFINITY)), dict("p", f(INFINITY))), "inf");
+    EXPECT_EQ(residual(dict("p", F(1.0)), dict("p", F(1.0))), "0.0");
+    EXPECT_EQ(residual(dict("p", F(1.0)), dict("p", F(1.0000000005))), "5.000000411201855e-10");
+    EXPECT_EQ(residual(dict("p", F(0.0)), dict("p", F(1e-16))), "0.0");
+    EXPECT_EQ(residual(dict("p", F(NAN)), dict("p", F(1.0))), "inf");
+    EXPECT_EQ(residual(dict("p", F(INFINITY)), dict("p", F(INFINITY))), "inf");
     EXPECT_EQ(residual(dict("p", PyValue()), dict("p", PyValue())), "inf");
     EXPECT_EQ(residual(dict("p", PyValue::boolean(true)), dict("p", PyValue::boolean(true))), "inf");
     EXPECT_EQ(residual(dict("p", PyValue::complex(1, 0)), dict("p", PyValue::complex(1, 0))), "inf");
     EXPECT_EQ(residual(dict("t", make_str("a")), dict("t", make_str("a"))), "0.0");
     EXPECT_EQ(residual(dict("t", make_str("a")), dict("t", make_str("b"))), "inf");
-    EXPECT_EQ(residual(dict("l", make_list({f(1), f(2)})), dict("l", make_list({f(1), f(2), f(3)}))), "inf");
-    EXPECT_EQ(residual(dict("l", make_list({f(1), f(2)})), dict("l", make_list({f(1), f(2.5)}))), "0.2");
-    EXPECT_EQ(residual(dict("l", f(1)), dict("l", make_list({f(1)}))), "Type(\"object is not iterable\")");
-    EXPECT_EQ(residual(dict("only_first", f(1)), make_dict({})), "0.0");
-    EXPECT_EQ(residual(make_dict({}), dict("only_second", f(1))), "inf");
+    EXPECT_EQ(residual(dict("l", make_list({F(1), F(2)})), dict("l", make_list({F(1), F(2), F(3)}))), "inf");
+    EXPECT_EQ(residual(dict("l", make_list({F(1), F(2)})), dict("l", make_list({F(1), F(2.5)}))), "0.2");
+    EXPECT_EQ(residual(dict("l", F(1)), dict("l", make_list({F(1)}))), "Type(\"object is not iterable\")");
+    EXPECT_EQ(residual(dict("only_first", F(1)), make_dict({})), "0.0");
+    EXPECT_EQ(residual(make_dict({}), dict("only_second", F(1))), "inf");
     // A re-check that lost its value is a failed check, not agreement.
-    EXPECT_EQ(residual(dict("p", f(5.0)), dict("p", f(NAN))), "inf");
-    EXPECT_EQ(residual(dict("p", f(0.0)), dict("p", f(NAN))), "inf");
+    EXPECT_EQ(residual(dict("p", F(5.0)), dict("p", F(NAN))), "inf");
+    EXPECT_EQ(residual(dict("p", F(0.0)), dict("p", F(NAN))), "inf");
 }
 
 TEST(PlainDecimalText, WritesResidualsWithoutAnExponent) {
