@@ -14,16 +14,19 @@ using namespace formula;
 
 namespace {
 
-// Below this size of periods * log1p(rate), 1 - (1 + rate) ** -periods keeps fewer than
-// about 11 of its 16 digits; the expm1 forms keep them all.
+// The closed forms lose digits two ways near a zero rate. Below this size of
+// periods * log1p(rate), 1 - (1 + rate) ** -periods cancels most of its own; and below this
+// size of the rate, rounding 1 + rate alone takes up to 1.1e-16 / rate of the result, more
+// than 1e-12 of it. The expm1 forms keep them all.
 constexpr double cancelling_exponent = 1e-5;
+constexpr double rounded_away_rate = 1e-4;
 
-// periods * log1p(rate) when it is small enough to cancel the closed forms, else nothing.
-// At or below -1, where log1p has no value, the closed forms give the runtime's own error.
+// periods * log1p(rate) where the closed forms would lose digits, else nothing. At or below
+// -1, where log1p has no value, the closed forms give the runtime's own error.
 PyResult<std::optional<PyValue>> small_exponent(const PyValue& rate, const PyValue& periods) {
     if (!TRY(-1 < rate)) return std::optional<PyValue>{};
     PyValue x = TRY(periods * log1p(rate));
-    if (TRY(abs(x) < cancelling_exponent)) return std::optional{std::move(x)};
+    if (TRY(abs(x) < cancelling_exponent) || TRY(abs(rate) < rounded_away_rate)) return std::optional{std::move(x)};
     return std::optional<PyValue>{};
 }
 

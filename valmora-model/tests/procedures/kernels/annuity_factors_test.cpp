@@ -129,21 +129,12 @@ void expect_exact_factors(double rate, std::int64_t periods) {
 }
 
 // Rates so small that 1 + rate has lost most of their digits still value the payments to 12
-// digits where periods * log1p(rate) is small enough for the expm1 forms.
+// digits, over few periods or many.
 TEST(AnnuityFactors, NearAZeroRateTheFactorsMatchExactRationals) {
     const std::pair<double, std::int64_t> cases[] = {
         {1e-15, 1}, {1e-15, 10}, {1e-15, 360}, {1e-15, 100000}, {1e-12, 1}, {1e-12, 10}, {1e-12, 360}, {1e-12, 100000},
-        {1e-9, 1},  {1e-9, 10},  {1e-9, 360},  {1e-6, 1},       {1e-6, 10},
+        {1e-9, 1},  {1e-9, 10},  {1e-9, 360},  {1e-9, 100000},  {1e-6, 1},  {1e-6, 10},  {1e-6, 360},  {1e-6, 100000},
     };
-    for (const auto& [rate, periods] : cases) expect_exact_factors(rate, periods);
-}
-
-// Past the switch to the closed forms the rate is still tiny, and 1 + rate has rounded away
-// up to 1.1e-16 of it: the factors are off by up to 1.1e-16 / rate relative (8e-11 at 1e-6,
-// 8e-8 at 1e-9 over 100000 periods). Disabled until the factors keep their digits there too;
-// then these rows belong in the table above.
-TEST(AnnuityFactors, DISABLED_PastTheExpm1FormsTheFactorsMatchExactRationals) {
-    const std::pair<double, std::int64_t> cases[] = {{1e-9, 100000}, {1e-6, 360}, {1e-6, 100000}};
     for (const auto& [rate, periods] : cases) expect_exact_factors(rate, periods);
 }
 
