@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "coerce/input_value.h"
-#include "methods/call_method.h"
 #include "num/float_text.h"
-#include "py/arithmetic.h"
 #include "py/builtins.h"
 #include "py/compare.h"
 #include "py/convert.h"
-#include "coerce/input_value.h"
 #include "py/json_bridge.h"
 #include "py/objects.h"
 #include "py/relational.h"
@@ -71,6 +70,21 @@ PyResult<PyValue> difference_term(const PyValue& a, const PyValue& b) {
     return d / max_of(abs(a), abs(b));
 }
 
+// The value of `key` in `container` as `key in container` and `container[key]` find it: a
+// dict is scanned once for both.
+PyResult<std::optional<PyValue>> value_for(const PyValue& container, const PyValue& key) {
+    if (container.is(Kind::Dict)) {
+        const qor::py::PyDict& dict = container.as_dict();
+        qor::py::ReadBorrow borrow(dict.borrow);
+        for (const auto& [candidate, value] : dict.pairs) {
+            if (qor::py::value_equal(candidate, key)) return std::optional{value};
+        }
+        return std::optional<PyValue>{};
+    }
+    if (!TRY(qor::py::op_contains(container, key))) return std::optional<PyValue>{};
+    return std::optional{TRY(qor::py::get_item(container, key))};
+}
+
 }  // namespace
 
 std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, const qor::engine::CoercedInputs& inputs) {
@@ -97,8 +111,9 @@ PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second) {
     const qor::py::PyDict& items = second.as_dict();
     qor::py::ReadBorrow borrow(items.borrow);
     for (const auto& [key, y] : items.pairs) {
-        if (!TRY(qor::py::op_contains(first, key))) return infinity;
-        const PyValue x = TRY(qor::py::get_item(first, key));
+        const std::optional<PyValue> found = TRY(value_for(first, key));
+        if (!found) return infinity;
+        const PyValue& x = *found;
         if (y.is(Kind::Str)) {
             if (!qor::py::value_equal(x, y)) return infinity;
             continue;
