@@ -205,26 +205,26 @@ inline PyResult<PyValue> sum(std::span<const PyValue> terms) { return qor::py::s
 // max(a, b) and min(a, b) of two arguments: the second wins only when strictly beyond the
 // first, so a NaN second argument leaves the first. (Named apart from std::max and std::min,
 // which a result operand would otherwise bring in.)
+namespace detail {
+
+// The runtime's max (or min) of two arguments.
+inline PyResult<PyValue> extreme_of_two(const PyValue& a, const PyValue& b, bool max) {
+    const PyValue pair[] = {a, b};
+    return qor::py::builtin_min_max(pair, max);
+}
+
+}  // namespace detail
+
 template <class A, class B>
     requires Operands<A, B>
 PyResult<PyValue> max_of(const A& a, const B& b) {
-    return detail::apply<PyValue>(
-        [](const PyValue& x, const PyValue& y) {
-            const PyValue pair[] = {x, y};
-            return qor::py::builtin_min_max(pair, true);
-        },
-        a, b);
+    return detail::apply<PyValue>([](const PyValue& x, const PyValue& y) { return detail::extreme_of_two(x, y, true); }, a, b);
 }
 
 template <class A, class B>
     requires Operands<A, B>
 PyResult<PyValue> min_of(const A& a, const B& b) {
-    return detail::apply<PyValue>(
-        [](const PyValue& x, const PyValue& y) {
-            const PyValue pair[] = {x, y};
-            return qor::py::builtin_min_max(pair, false);
-        },
-        a, b);
+    return detail::apply<PyValue>([](const PyValue& x, const PyValue& y) { return detail::extreme_of_two(x, y, false); }, a, b);
 }
 
 // ---- results ----
