@@ -54,6 +54,18 @@ void add_asked_word(StringSet& asked, std::string_view word) {
     if (!is_stop_word_or_list_noun(normal)) string_set_insert(asked, std::move(normal));
 }
 
+AskedQuantity asked_quantity(std::span<const QuestionToken> tokens) {
+    AskedQuantity asked;
+    if (asked_words(tokens).empty()) return asked;
+    const AskedSpan span = asked_span(tokens);
+    const bool verb = span.start < tokens.size() && tokens[span.start].kind == TokenKind::word &&
+                      word_in(question_verbs, tokens[span.start].lower);
+    asked.phrase = asked_phrase(tokens, verb ? span.start + 1 : span.start, span.end);
+    for (const std::string& word : asked.phrase.head) add_asked_word(asked.words, word);
+    for (const std::string& word : asked.phrase.complement) add_asked_word(asked.words, word);
+    return asked;
+}
+
 std::vector<std::string> distinct_name_words(std::string_view name) {
     std::vector<std::string> words;
     StringSet seen;

@@ -233,19 +233,9 @@ void check_siblings(const CheckContext& context, Reading& reading) {
 }
 
 void check_asked_quantity(const CheckContext& context, Reading& reading) {
-    const std::span<const QuestionToken> tokens = context.tokens;
-    const AskedSpan span = asked_span(tokens);
-    AskedPhrase phrase;
-    if (!asked_words(tokens).empty()) {
-        const bool verb = span.start < tokens.size() && tokens[span.start].kind == TokenKind::word &&
-                          word_in(question_verbs, tokens[span.start].lower);
-        phrase = asked_phrase(tokens, verb ? span.start + 1 : span.start, span.end);
-    }
+    const AskedPhrase& phrase = context.asked.phrase;
+    const StringSet& asked = context.asked.words;
     if (phrase.head.empty()) reading.doubt.emplace_back(doubts::no_asked_quantity);
-
-    StringSet asked;
-    for (const std::string& word : phrase.head) add_asked_word(asked, word);
-    for (const std::string& word : phrase.complement) add_asked_word(asked, word);
 
     if (reading.target) {
         const std::size_t hits = count_common(asked, target_words(context.procedure, *reading.target));

@@ -145,6 +145,10 @@ std::vector<WeightedWord> context_words(std::span<const QuestionToken> tokens, s
     for (std::size_t i = std::min(position, tokens.size()); i > 0 && seen < words_before; --i) {
         const QuestionToken& token = tokens[i - 1];
         if (ends_context(token)) break;
+        // A colon right before the value joins it to its label ("annual rate: 6%"); one
+        // farther back ends a heading ("Net present value: rate 10%"), whose words name
+        // the result, not this value.
+        if (seen > 0 && is_sign_of(token, ":")) break;
         if (!is_word(token)) continue;
         append_context_word(context, token, seen < 2 ? 1.0f : 0.8f);
         ++seen;

@@ -197,11 +197,18 @@ TEST_F(ReadCapabilityFixture, LastNumberRule) {
     EXPECT_EQ(periods.unread, 1u);
 }
 
+// Words before a number that describe a result make the placed number doubtful; the words
+// with which the question names what it asks, and a heading before a colon, do not.
 TEST_F(ReadCapabilityFixture, WordsBeforeANumberThatDescribeTheResult) {
-    const Reading reading = read("interest_earned", "Find the interest if the amount earned is 50.");
-    EXPECT_EQ(bindings_of(reading), Strings{"principal=50.0"});
-    ASSERT_FALSE(reading.doubt.empty());
-    EXPECT_EQ(reading.doubt.front(), "the words before 50 describe a result, not principal");
+    const Strings described = {"the words before 50 describe a result, not principal"};
+    const Case cases[] = {
+        {"interest_earned", "Find the interest if the amount earned is 50.", {"principal=50.0"}, {}, 0, described},
+        {"interest_earned", "Find the interest earned when the amount is 50.", {"principal=50.0"}, {}, 0, {}},
+        {"interest_earned", "Interest earned: amount 50", {"principal=50.0"}, {}, 0, {}},
+        // The asked words are passed over, the others still count.
+        {"interest_earned", "Find the interest when the amount earned is 50.", {"principal=50.0"}, {}, 0, described},
+    };
+    for (const Case& c : cases) expect_reading(read(c.key, c.question), c);
 }
 
 TEST_F(ReadCapabilityFixture, ChecksAfterThePlacing) {
