@@ -39,6 +39,13 @@ constexpr EverydayQuestion everyday_questions[] = {
      "nominal_rate", R"({"effective_rate":0.08,"periods_per_year":12})", 0.07720836132004116},
     {"Future amount with continuous compounding: principal 1000, rate 5%, time 10 years", "continuous_compounding",
      R"({"principal":1000.0,"rate":0.05,"years":10.0})", 1648.7212707001281},  // 1000 e^0.5
+    {"How much simple interest is earned: principal 1000, rate 5%, 3 years?", "simple_interest",
+     R"({"principal":1000.0,"rate":0.05,"years":3.0})", 150.0},
+    {"How much is the effective annual rate when the nominal rate is 6% with 12 compounding periods per year?",
+     "effective_annual_rate", R"({"rate":0.06,"periods_per_year":12})", 0.06167781186449828},
+    {"How much is the future amount with continuous compounding when the principal is 1000, the rate is 5% and the "
+     "time is 10 years?",
+     "continuous_compounding", R"({"principal":1000.0,"rate":0.05,"years":10.0})", 1648.7212707001281},
 
     // Annuities and perpetuities.
     {"Present value of a perpetuity: payment per period 100, discount rate 5%", "perpetuity",
@@ -49,6 +56,12 @@ constexpr EverydayQuestion everyday_questions[] = {
      "present_value_annuity", R"({"payment":100.0,"rate":0.05,"periods":10.0})", 772.1734929184818},
     {"Sinking fund payment: target amount 10000, interest rate 4%, number of payments 5", "sinking_fund",
      R"({"future_value":10000.0,"rate":0.04,"periods":5.0})", 1846.2711349303381},  // 400 / (1.04^5 - 1)
+    {"How much is the present value of a perpetuity with a payment of 100 per period at a discount rate of 5%?",
+     "perpetuity", R"({"payment":100.0,"rate":0.05})", 2000.0},
+    {"How much is the present value of an annuity when payment = 100, rate = 5% and periods = 10?",
+     "present_value_annuity", R"({"payment":100.0,"rate":0.05,"periods":10.0})", 772.1734929184818},
+    {"How much is the sinking fund payment: target amount 10000, interest rate 4%, number of payments 5?",
+     "sinking_fund", R"({"future_value":10000.0,"rate":0.04,"periods":5.0})", 1846.2711349303381},
 
     // Loans.
     {"Number of periods to repay a loan: amount borrowed 10000, payment per period 500, interest rate 1%",
@@ -56,6 +69,8 @@ constexpr EverydayQuestion everyday_questions[] = {
     {"What is the number of periods to repay a loan when the present value is 10000, the payment is 500 and the "
      "rate is 1%?",
      "number_of_periods", R"({"present_value":10000.0,"payment":500.0,"rate":0.01})", 22.425741878036437},
+    {"How many periods to repay a loan: present value 10000, payment 500, rate 1%?", "number_of_periods",
+     R"({"present_value":10000.0,"payment":500.0,"rate":0.01})", 22.425741878036437},
 
     // Growth.
     {"Compound annual growth rate: begin value 1000, end value 2000, 5 years", "cagr",
@@ -66,6 +81,10 @@ constexpr EverydayQuestion everyday_questions[] = {
     {"What is the doubling time when the rate is 6%?", "doubling_time", R"({"rate":0.06})", 11.895661045941875},
     {"Doubling time in periods: growth rate 6% per period", "doubling_time", R"({"rate":0.06})",
      11.895661045941875},
+    {"How much is the compound annual growth rate when the begin value is 1000, the end value is 2000 and years is "
+     "5?",
+     "cagr", R"({"begin_value":1000.0,"end_value":2000.0,"years":5.0})", 0.1486983549970351},
+    {"How much is the doubling time when the rate is 6%?", "doubling_time", R"({"rate":0.06})", 11.895661045941875},
 
     // Capital budgeting.
     {"Net present value: rate 10%, cash flows -1000, 300, 400, 500", "npv",
@@ -73,17 +92,32 @@ constexpr EverydayQuestion everyday_questions[] = {
     {"What is the net present value when the rate is 10% and the cash flows are -1000, 300, 400 and 500?", "npv",
      R"({"rate":0.1,"cash_flows":[-1000,300,400,500]})", -21.036814425244188},
     {"Internal rate of return: cash flows -1000, 300, 400, 500", "irr", R"({"cash_flows":[-1000,300,400,500]})",
-     std::nullopt},
+     0.08896339469335},
     {"Profitability index: rate 10%, cash flows [-1000, 300, 400, 500]", "profitability_index",
      R"({"rate":0.1,"cash_flows":[-1000,300,400,500]})", 0.9789631855747557},  // 978.96 / 1000
     {"Payback period: cash flows [-1000, 300, 400, 500]", "payback_period", R"({"cash_flows":[-1000,300,400,500]})",
      2.6},  // 300 + 400 leave 300 of the 500 in year 3
     {"Discounted payback period: rate 10%, cash flows [-1000, 300, 400, 500, 200]", "discounted_payback",
      R"({"rate":0.1,"cash_flows":[-1000,300,400,500,200]})", 3.154},  // 21.04 left of 136.60 in year 4
+    {"How much is the net present value at a discount rate of 10% of cash flows -1000, 300, 400 and 500?", "npv",
+     R"({"rate":0.1,"cash_flows":[-1000,300,400,500]})", -21.036814425244188},
+    {"How much is the internal rate of return of cash flows -1000, 300, 400 and 500?", "irr",
+     R"({"cash_flows":[-1000,300,400,500]})", 0.08896339469335},  // the rate that makes the NPV 0
+    {"How much is the profitability index at a discount rate of 10% of cash flows [-1000, 300, 400, 500]?",
+     "profitability_index", R"({"rate":0.1,"cash_flows":[-1000,300,400,500]})", 0.9789631855747557},
+    {"How many periods is the payback period of cash flows [-1000, 300, 400, 500]?", "payback_period",
+     R"({"cash_flows":[-1000,300,400,500]})", 2.6},
+    {"How much is the discounted payback period when the rate is 10% and the cash flows are [-1000, 300, 400, 500, "
+     "200]?",
+     "discounted_payback", R"({"rate":0.1,"cash_flows":[-1000,300,400,500,200]})", 3.154},
 
     // Project comparison.
     {"Modified internal rate of return: cash flows [-1000, 300, 400, 500], finance rate 10%, reinvestment rate 12%",
-     "mirr", R"({"cash_flows":[-1000,300,400,500],"finance_rate":0.1,"reinvest_rate":0.12})", std::nullopt},
+     "mirr", R"({"cash_flows":[-1000,300,400,500],"finance_rate":0.1,"reinvest_rate":0.12})",
+     0.09815669244631553},  // (300 x 1.12^2 + 400 x 1.12 + 500) / 1000, cube root, less 1
+    {"How much is the modified internal rate of return: cash flows [-1000, 300, 400, 500], finance rate 10%, "
+     "reinvestment rate 12%?",
+     "mirr", R"({"cash_flows":[-1000,300,400,500],"finance_rate":0.1,"reinvest_rate":0.12})", 0.09815669244631553},
 };
 
 std::string text_at(const JsonValue& object, std::string_view key) {

@@ -211,6 +211,20 @@ TEST_F(ReadCapabilityFixture, WordsBeforeANumberThatDescribeTheResult) {
     for (const Case& c : cases) expect_reading(read(c.key, c.question), c);
 }
 
+// The words that lead into the asked phrase only ask: an operator word among them ("the
+// total") is no sign of another capability, while the same word later in the asked clause is.
+TEST_F(ReadCapabilityFixture, LeadWordsOfTheAskedPhraseOnlyAsk) {
+    const Case cases[] = {
+        {"interest_earned", "What is the total interest earned when the amount is 50?", {"principal=50.0"}, {}, 0, {}},
+        {"interest_earned", "How much is the total interest earned when the amount is 50?", {"principal=50.0"}, {}, 0,
+         {}},
+        {"interest_earned", "What interest earned in total is due when the amount is 50?", {"principal=50.0"}, {}, 0,
+         {"the question asks about 'total', which this capability does not mention",
+          "the question asks about a result of 'total', which this capability does not name"}},
+    };
+    for (const Case& c : cases) expect_reading(read(c.key, c.question), c);
+}
+
 TEST_F(ReadCapabilityFixture, ChecksAfterThePlacing) {
     const Case cases[] = {
         // The target's name has a word the question does not say; the sibling check follows.
