@@ -72,6 +72,28 @@ constexpr EverydayQuestion everyday_questions[] = {
     {"How many periods to repay a loan: present value 10000, payment 500, rate 1%?", "number_of_periods",
      R"({"present_value":10000.0,"payment":500.0,"rate":0.01})", 22.425741878036437},
 
+    // The balance's meaning reads "balance owed after k payments": an extra word there would be
+    // a word of the result that the question does not say.
+    {"Remaining balance owed after 60 payments made on a loan: principal 200000, annual interest rate 6%, term 30 "
+     "years, 12 monthly payments per year",
+     "loan_balance",
+     R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_made":60,"payments_per_year":12})",
+     186108.7136456388},  // 200000 x 1.005^60 less the payments' 60-month value
+    {"How much is the balance owed after 60 payments made on a loan: principal 200000, annual interest rate 6%, term "
+     "30 years, 12 monthly payments per year?",
+     "loan_balance",
+     R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_made":60,"payments_per_year":12})",
+     186108.7136456388},
+    {"Level monthly payment on an amortizing loan: principal 200000, annual interest rate 6%, term 30 years, 12 "
+     "monthly payments per year",
+     "loan_payment", R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_per_year":12})",
+     1199.1010503055138},  // 1000 / (1 - 1.005^-360)
+    {"Cumulative interest: principal 200000, nominal annual rate 6%, term 30 years, 24 payments counted, 12 monthly "
+     "payments per year",
+     "loan_cumulative_interest",
+     R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_made":24,"payments_per_year":12})",
+     23714.89620751093},  // 24 payments less the principal they repaid
+
     // Growth.
     {"Compound annual growth rate: begin value 1000, end value 2000, 5 years", "cagr",
      R"({"begin_value":1000.0,"end_value":2000.0,"years":5.0})", 0.1486983549970351},  // 2^(1/5) - 1
