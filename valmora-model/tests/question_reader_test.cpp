@@ -214,6 +214,7 @@ TEST(QuestionReader, ListsTheReadingsWhenAskedByTheEnvironment) {
 Reading reading(std::string key, float score, bool complete, std::optional<std::string> target = std::nullopt) {
     Reading r;
     r.key = std::move(key);
+    r.procedure = qor::pack::find_capability(pack_model().procedures, r.key);
     r.score = score;
     r.target = std::move(target);
     if (!complete) r.needs.push_back("rate");

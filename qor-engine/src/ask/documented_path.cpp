@@ -93,13 +93,12 @@ JsonValue documented_outcome(const pack::ModelPack& pack, std::span<const Questi
 
     Reading reading;
     reading.key = record.key;
+    reading.procedure = pack::find_capability(pack.procedures, record.key);
     reading.bindings = chosen.bindings;
     reading.target = record.target;
     // The question's own words say best which output it asks for; a documented question
     // asked with other words may ask for another output than the documented one.
-    if (const pack::Procedure* procedure = pack::find_capability(pack.procedures, record.key)) {
-        reading.target = read_asked_output(*procedure, tokens);
-    }
+    if (reading.procedure != nullptr) reading.target = read_asked_output(*reading.procedure, tokens);
     return solved_answer_object(pack, reading, reader_of_documented, {});
 }
 

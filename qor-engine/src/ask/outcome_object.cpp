@@ -55,6 +55,14 @@ NameAndKind capability_name_and_kind(const pack::ModelPack& pack, std::string_vi
     return {};
 }
 
+NameAndKind reading_name_and_kind(const pack::ModelPack& pack, const Reading& reading) {
+    if (const pack::Relation* relation = pack::find_capability(pack.relations, reading.key)) {
+        return {relation->name, "formula"};
+    }
+    if (reading.procedure != nullptr) return {reading.procedure->name, "procedure"};
+    return {};
+}
+
 std::vector<JsonValue> alternative_objects(const pack::ModelPack& pack, std::span<const std::string> keys) {
     std::vector<JsonValue> objects;
     objects.reserve(keys.size());
@@ -69,7 +77,7 @@ std::vector<JsonValue> alternative_objects(const pack::ModelPack& pack, std::spa
 
 JsonValue solved_answer_object(const pack::ModelPack& pack, const Reading& reading, std::string_view reader,
                                std::vector<JsonValue> alternatives) {
-    NameAndKind capability = capability_name_and_kind(pack, reading.key);
+    NameAndKind capability = reading_name_and_kind(pack, reading);
     // A relation answers for the symbol asked; a procedure computes all its outputs.
     const bool formula = capability.kind == "formula";
 

@@ -39,6 +39,11 @@ struct NameAndKind {
 };
 NameAndKind capability_name_and_kind(const pack::ModelPack& pack, std::string_view key);
 
+// The display name and kind of the capability a reading reads, as `capability_name_and_kind`
+// gives them but from the procedure the reading holds: a relation with the reading's key
+// first, else the reading's procedure, else two empty texts.
+NameAndKind reading_name_and_kind(const pack::ModelPack& pack, const Reading& reading);
+
 // One {"capability", "name"} object per key, in the given order; the name is empty for a
 // key that names no capability.
 std::vector<json::JsonValue> alternative_objects(const pack::ModelPack& pack, std::span<const std::string> keys);

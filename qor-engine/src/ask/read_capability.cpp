@@ -10,6 +10,7 @@ Reading read_capability(const SearchIndex& index, const pack::ModelPack& pack, c
                         std::span<const QuestionToken> tokens) {
     Reading reading;
     reading.key = procedure.key;
+    reading.procedure = &procedure;
     const AskedQuantity asked = asked_quantity(tokens);
     place_stated_values(index, pack, procedure, tokens, asked.words, reading);
 

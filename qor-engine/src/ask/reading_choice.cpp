@@ -30,20 +30,19 @@ void ask_to_choose(JsonValue& outcome, std::string message) {
     outcome.set("message", JsonValue::from_string(std::move(message)));
 }
 
-bool is_rival(const pack::ModelPack& pack, const Reading& first, const std::vector<std::string>& first_words,
-              const Reading& later) {
+bool is_rival(const Reading& first, const std::vector<std::string>& first_words, const Reading& later) {
     if (first.score <= rival_factor * later.score) return true;
     if (first.score > same_target_factor * later.score) return false;
     if (first.target && later.target && *first.target == *later.target) return true;
     if (first_words.empty()) return false;
-    return target_meaning_words(pack, later) == first_words;
+    return target_meaning_words(later) == first_words;
 }
 
 }  // namespace
 
-std::vector<std::string> target_meaning_words(const pack::ModelPack& pack, const Reading& reading) {
+std::vector<std::string> target_meaning_words(const Reading& reading) {
     if (!reading.target) return {};
-    const pack::Procedure* procedure = pack::find_capability(pack.procedures, reading.key);
+    const pack::Procedure* procedure = reading.procedure;
     if (procedure == nullptr) return {};
     const auto output = std::ranges::find(procedure->outputs, *reading.target, &pack::ProcedureOutput::symbol);
     if (output == procedure->outputs.end()) return {};
@@ -77,10 +76,10 @@ JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> r
     }
 
     const Reading& first = *first_complete;
-    const std::vector<std::string> first_words = target_meaning_words(pack, first);
+    const std::vector<std::string> first_words = target_meaning_words(first);
     std::vector<std::string> rival_keys;
     for (auto later = std::next(first_complete); later != readings.end(); ++later) {
-        if (later->complete() && is_rival(pack, first, first_words, *later)) rival_keys.push_back(later->key);
+        if (later->complete() && is_rival(first, first_words, *later)) rival_keys.push_back(later->key);
     }
 
     if (rival_keys.empty()) {
@@ -89,8 +88,8 @@ JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> r
         }
         const std::vector<std::string> first_key{first.key};
         JsonValue outcome = solved_answer_object(pack, best, reader_of_readings, alternative_objects(pack, first_key));
-        ask_to_choose(outcome, "This could be " + capability_name_and_kind(pack, best.key).name + " or " +
-                                   capability_name_and_kind(pack, first.key).name + ": choose one.");
+        ask_to_choose(outcome, "This could be " + reading_name_and_kind(pack, best).name + " or " +
+                                   reading_name_and_kind(pack, first).name + ": choose one.");
         return outcome;
     }
 

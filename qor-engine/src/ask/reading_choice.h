@@ -35,7 +35,7 @@ json::JsonValue no_reading_outcome(const pack::ModelPack& pack, std::span<const 
                                    std::span<const std::string> alternative_keys);
 
 // The words that name a reading's asked output: the head of the output's meaning,
-// normalised; empty when the reading has no target or its capability no such output.
-std::vector<std::string> target_meaning_words(const pack::ModelPack& pack, const Reading& reading);
+// normalised; empty when the reading has no target or its procedure no such output.
+std::vector<std::string> target_meaning_words(const Reading& reading);
 
 }  // namespace qor::ask

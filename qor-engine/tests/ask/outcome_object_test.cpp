@@ -49,9 +49,11 @@ const qor::pack::ModelPack& fixture_pack() {
     return pack;
 }
 
+// A reading as the readers make it: it holds the procedure of its key, when there is one.
 Reading reading(std::string key, std::vector<InputEntry> bindings) {
     Reading r;
     r.key = std::move(key);
+    r.procedure = qor::pack::find_capability(fixture_pack().procedures, r.key);
     r.bindings = std::move(bindings);
     return r;
 }
