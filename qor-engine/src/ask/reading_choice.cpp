@@ -22,14 +22,6 @@ std::string joined(std::span<const std::string> texts, std::string_view separato
     return out;
 }
 
-// A solved object turned into a request to choose: the answer (when the reading was solved)
-// is not shown, and the message says what to choose between.
-void ask_to_choose(JsonValue& outcome, std::string message) {
-    outcome.set("outcome", JsonValue::from_string(std::string(engine::status::ambiguous)));
-    remove_outcome_member(outcome, "answer");
-    outcome.set("message", JsonValue::from_string(std::move(message)));
-}
-
 bool is_rival(const Reading& first, const std::vector<std::string>& first_words, const Reading& later) {
     if (first.score <= rival_factor * later.score) return true;
     if (first.score > same_target_factor * later.score) return false;
@@ -62,17 +54,17 @@ JsonValue no_reading_outcome(const pack::ModelPack& pack, std::span<const std::s
     return outcome;
 }
 
-JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> readings) {
+ChosenReading choose_reading(const pack::ModelPack& pack, std::span<const Reading> readings) {
     const Reading& best = readings.front();
     const auto first_complete = std::ranges::find_if(readings, &Reading::complete);
 
     if (first_complete == readings.end()) {
-        std::vector<std::string> alternatives;
+        ChosenReading chosen{&best, {}, std::nullopt};
         for (const Reading& reading : readings.subspan(1)) {
-            if (alternatives.size() == alternative_limit) break;
-            if (reading.key != best.key) alternatives.push_back(reading.key);
+            if (chosen.alternative_keys.size() == alternative_limit) break;
+            if (reading.key != best.key) chosen.alternative_keys.push_back(reading.key);
         }
-        return solved_answer_object(pack, best, reader_of_readings, alternative_objects(pack, alternatives));
+        return chosen;
     }
 
     const Reading& first = *first_complete;
@@ -84,21 +76,27 @@ JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> r
 
     if (rival_keys.empty()) {
         if (best.key == first.key || best.score < incomplete_lead_factor * first.score) {
-            return solved_answer_object(pack, first, reader_of_readings, {});
+            return {&first, {}, std::nullopt};
         }
-        const std::vector<std::string> first_key{first.key};
-        JsonValue outcome = solved_answer_object(pack, best, reader_of_readings, alternative_objects(pack, first_key));
-        ask_to_choose(outcome, "This could be " + reading_name_and_kind(pack, best).name + " or " +
-                                   reading_name_and_kind(pack, first).name + ": choose one.");
-        return outcome;
+        return {&best, {first.key},
+                "This could be " + reading_name_and_kind(pack, best).name + " or " +
+                    reading_name_and_kind(pack, first).name + ": choose one."};
     }
 
     std::vector<std::string> group{first.key};
     group.insert(group.end(), rival_keys.begin(), rival_keys.end());
-    JsonValue outcome = solved_answer_object(pack, first, reader_of_readings, alternative_objects(pack, rival_keys));
-    ask_to_choose(outcome,
-                  "This question can be read by several capabilities (" + joined(group, ", ") + "): choose one.");
-    return outcome;
+    std::string message =
+        "This question can be read by several capabilities (" + joined(group, ", ") + "): choose one.";
+    return {&first, std::move(rival_keys), std::move(message)};
+}
+
+JsonValue chosen_reading_outcome(const pack::ModelPack& pack, const ChosenReading& chosen) {
+    std::vector<JsonValue> alternatives = alternative_objects(pack, chosen.alternative_keys);
+    if (chosen.ambiguity) {
+        return ambiguous_reading_object(pack, *chosen.reading, reader_of_readings, std::move(alternatives),
+                                        *chosen.ambiguity);
+    }
+    return solved_answer_object(pack, *chosen.reading, reader_of_readings, std::move(alternatives));
 }
 
 }  // namespace qor::ask
