@@ -58,9 +58,8 @@ AskedQuantity asked_quantity(std::span<const QuestionToken> tokens) {
     AskedQuantity asked;
     if (asked_words(tokens).empty()) return asked;
     const AskedSpan span = asked_span(tokens);
-    const bool verb = span.start < tokens.size() && tokens[span.start].kind == TokenKind::word &&
-                      word_in(question_verbs, tokens[span.start].lower);
-    asked.phrase = asked_phrase(tokens, verb ? span.start + 1 : span.start, span.end);
+    const std::size_t from = is_question_verb_at(tokens, span.start) ? span.start + 1 : span.start;
+    asked.phrase = asked_phrase(tokens, from, span.end);
     for (const std::string& word : asked.phrase.head) add_asked_word(asked.words, word);
     for (const std::string& word : asked.phrase.complement) add_asked_word(asked.words, word);
     return asked;

@@ -62,8 +62,7 @@ std::optional<std::string> unmentioned_in_asked_clause(const CheckContext& conte
     const AskedSpan span = asked_span(context.tokens);
     const std::size_t end = std::min(span.end, context.tokens.size());
     // The question verb that opens the span is checked like any other word.
-    const bool verb = span.start < end && context.tokens[span.start].kind == TokenKind::word &&
-                      word_in(question_verbs, context.tokens[span.start].lower);
+    const bool verb = is_question_verb_at(context.tokens, span.start);
     bool leading = true;
     for (std::size_t i = span.start; i < end; ++i) {
         const QuestionToken& token = context.tokens[i];

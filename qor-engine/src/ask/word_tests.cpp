@@ -88,6 +88,10 @@ AskedSpan asked_span(std::span<const QuestionToken> tokens) {
     return span;
 }
 
+bool is_question_verb_at(std::span<const QuestionToken> tokens, std::size_t position) noexcept {
+    return position < tokens.size() && is_word(tokens[position]) && word_in(question_verbs, tokens[position].lower);
+}
+
 AskedPhrase asked_phrase(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
     constexpr std::size_t max_head_words = 8;
     constexpr std::size_t max_complement_words = 6;
@@ -127,7 +131,7 @@ AskedPhrase asked_phrase(std::span<const QuestionToken> tokens, std::size_t from
 
 std::vector<std::string> asked_words(std::span<const QuestionToken> tokens) {
     const AskedSpan span = asked_span(tokens);
-    if (span.start < tokens.size() && is_word(tokens[span.start]) && word_in(question_verbs, tokens[span.start].lower)) {
+    if (is_question_verb_at(tokens, span.start)) {
         return asked_phrase(tokens, span.start + 1, span.end).head;
     }
     if (tokens.empty()) return {};
