@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "ask/documented_path.h"
@@ -13,6 +16,7 @@
 #include "ask/readings.h"
 #include "json/json.h"
 #include "lib/model.h"
+#include "py/work_limit.h"
 
 namespace valmora {
 namespace {
@@ -211,9 +215,14 @@ TEST(QuestionReader, ListsTheReadingsWhenAskedByTheEnvironment) {
     }
 }
 
+JsonValue answer_choice(std::span<const Reading> readings) {
+    return qor::ask::chosen_reading_outcome(pack_model(), qor::ask::choose_reading(pack_model(), readings));
+}
+
 Reading reading(std::string key, float score, bool complete, std::optional<std::string> target = std::nullopt) {
     Reading r;
     r.key = std::move(key);
+    r.procedure = qor::pack::find_capability(pack_model().procedures, r.key);
     r.score = score;
     r.target = std::move(target);
     if (!complete) r.needs.push_back("rate");
@@ -244,7 +253,7 @@ TEST(ReadingChoice, RivalsAndLeadsFollowTheirFactors) {
          {reading("irr", 2.9f, false), reading("npv", 2.0f, true)}, "", "npv", ""},
     };
     for (const Case& c : cases) {
-        const JsonValue outcome = qor::ask::choose_reading(pack_model(), c.readings);
+        const JsonValue outcome = answer_choice(c.readings);
         if (c.outcome.empty()) {
             EXPECT_NE(text_at(outcome, "outcome"), "AMBIGUOUS") << c.name;
         } else {
@@ -263,10 +272,42 @@ TEST(ReadingChoice, AnIncompleteBestReadingNeedsInputWithAtMostFourAlternatives)
     for (const char* key : {"npv", "irr", "npv", "mirr", "payback_period", "profitability_index", "cagr"}) {
         readings.push_back(reading(key, 1.0f, false));
     }
-    const JsonValue outcome = qor::ask::choose_reading(pack_model(), readings);
+    const JsonValue outcome = answer_choice(readings);
     EXPECT_EQ(text_at(outcome, "outcome"), "NEEDS_INPUT");
     EXPECT_EQ(text_at(outcome, "capability"), "npv");
     EXPECT_THAT(alternative_keys(outcome), ::testing::ElementsAre("irr", "mirr", "payback_period", "profitability_index"));
+}
+
+// The choice comes before the solve: readings too close to call are shown unsolved, so no
+// solving work is done for an answer that would be thrown away; a clear choice is solved.
+TEST(ReadingChoice, OnlyAClearChoiceIsSolved) {
+    const auto solvable = [](std::string key, float score) {
+        Reading r = reading(std::move(key), score, true);
+        r.bindings.push_back({"rate", qor::coerce::InputValue::floating(0.1)});
+        const JsonValue flows = *qor::json::parse_json("[-1000, 300, 400, 500]");
+        r.bindings.push_back({"cash_flows", qor::coerce::InputValue::json(flows)});
+        return r;
+    };
+    struct Case {
+        std::string name;
+        std::vector<Reading> readings;
+        std::string outcome;
+        bool solved;
+    };
+    const std::vector<Case> cases = {
+        {"rivals", {solvable("npv", 2.0f), solvable("profitability_index", 1.7f)}, "AMBIGUOUS", false},
+        {"an incomplete reading far ahead",
+         {reading("irr", 3.0f, false), solvable("npv", 2.0f)},
+         "AMBIGUOUS", false},
+        {"a clear reading", {solvable("npv", 2.0f), solvable("profitability_index", 1.6f)}, "SOLVED", true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = qor::py::solve_work_counter();
+        const JsonValue outcome = answer_choice(c.readings);
+        EXPECT_EQ(text_at(outcome, "outcome"), c.outcome) << c.name;
+        EXPECT_EQ(outcome.find("answer") != nullptr, c.solved) << c.name;
+        EXPECT_EQ(qor::py::solve_work_counter() != before, c.solved) << c.name;
+    }
 }
 
 TEST(ReadingChoice, NoReadingIsOutOfScope) {
@@ -287,6 +328,8 @@ qor::ask::IndexedForm documented(std::string key, std::string outcome) {
     return form;
 }
 
+// The documented path decides before anything is solved: disagreeing matches and keyless
+// documented questions are settled outcomes, agreeing matches give the reading to answer.
 TEST(DocumentedPath, AgreeingMatchesAnswerDisagreeingOnesAskToChoose) {
     const qor::ask::IndexedForm npv = documented("npv", "SOLVED");
     const qor::ask::IndexedForm irr = documented("irr", "SOLVED");
@@ -294,29 +337,44 @@ TEST(DocumentedPath, AgreeingMatchesAnswerDisagreeingOnesAskToChoose) {
     const qor::coerce::InputEntry rate{"rate", qor::coerce::InputValue::floating(0.1)};
     const qor::coerce::InputEntry other_rate{"rate", qor::coerce::InputValue::floating(0.2)};
     const std::vector<qor::ask::QuestionToken> no_tokens;
+    const auto decide = [&](std::span<const qor::ask::DocumentedMatch> matches) {
+        return qor::ask::documented_decision(pack_model(), no_tokens, matches);
+    };
+    const auto settled = [](const qor::ask::DocumentedDecision& decision) {
+        const JsonValue* outcome = std::get_if<JsonValue>(&decision);
+        return outcome ? *outcome : JsonValue();
+    };
 
     const std::vector<qor::ask::DocumentedMatch> two_capabilities = {{&npv, {rate}}, {&irr, {rate}}};
-    JsonValue outcome = qor::ask::documented_outcome(pack_model(), no_tokens, two_capabilities);
+    JsonValue outcome = settled(decide(two_capabilities));
     EXPECT_EQ(text_at(outcome, "outcome"), "AMBIGUOUS");
     EXPECT_THAT(alternative_keys(outcome), ::testing::ElementsAre("irr", "npv"));
     EXPECT_EQ(text_at(outcome, "reading"), "form");
 
     const std::vector<qor::ask::DocumentedMatch> two_readings = {{&npv, {rate}}, {&npv, {other_rate}}};
-    EXPECT_EQ(text_at(qor::ask::documented_outcome(pack_model(), no_tokens, two_readings), "outcome"), "AMBIGUOUS");
+    EXPECT_EQ(text_at(settled(decide(two_readings)), "outcome"), "AMBIGUOUS");
 
+    // Twenty matches of one capability reading the same values: its reading, holding its
+    // procedure, the values read and no target (the question names none).
     const std::vector<qor::ask::DocumentedMatch> alike(20, qor::ask::DocumentedMatch{&npv, {rate}});
-    outcome = qor::ask::documented_outcome(pack_model(), no_tokens, alike);
-    EXPECT_EQ(text_at(outcome, "capability"), "npv");
-    EXPECT_EQ(text_at(outcome, "outcome"), "NEEDS_INPUT") << qor::json::write_json(outcome);
+    const qor::ask::DocumentedDecision agreed = decide(alike);
+    const Reading* chosen = std::get_if<Reading>(&agreed);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->key, "npv");
+    EXPECT_EQ(chosen->procedure, qor::pack::find_capability(pack_model().procedures, "npv"));
+    ASSERT_EQ(chosen->bindings.size(), 1u);
+    EXPECT_EQ(chosen->bindings[0].name, "rate");
+    EXPECT_FALSE(chosen->target.has_value());
 
     // A keyless documented question worded like a capability's question gives way to it:
     // the capability reads the values and gives its own reason.
     const std::vector<qor::ask::DocumentedMatch> keyless_and_keyed = {{&npv, {rate}}, {&keyless, {}}};
-    outcome = qor::ask::documented_outcome(pack_model(), no_tokens, keyless_and_keyed);
-    EXPECT_EQ(text_at(outcome, "capability"), "npv");
+    const qor::ask::DocumentedDecision given_way = decide(keyless_and_keyed);
+    ASSERT_TRUE(std::holds_alternative<Reading>(given_way));
+    EXPECT_EQ(std::get<Reading>(given_way).key, "npv");
 
     const std::vector<qor::ask::DocumentedMatch> unanswered = {{&keyless, {}}};
-    outcome = qor::ask::documented_outcome(pack_model(), no_tokens, unanswered);
+    outcome = settled(decide(unanswered));
     EXPECT_EQ(text_at(outcome, "outcome"), "INVALID_INPUT");
     EXPECT_EQ(text_at(outcome, "message"),
               "This documented question is not answered by the package: see the capability's guide for what it "

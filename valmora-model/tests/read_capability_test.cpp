@@ -45,6 +45,7 @@ TEST(ReadCapability, DocumentedNpvQuestionIsComplete) {
     const Reading reading =
         read("npv", "Find the net present value with rate = 10%, cash flows = [-1000, 300, 400, 500].");
     EXPECT_EQ(reading.key, "npv");
+    EXPECT_EQ(reading.procedure, qor::pack::find_capability(pack_model().procedures, "npv"));
     EXPECT_TRUE(reading.complete()) << qor::ask::reading_line(reading);
     EXPECT_TRUE(reading.needs.empty());
     EXPECT_TRUE(reading.doubt.empty());

@@ -20,6 +20,7 @@ using qor::coerce::InputValue;
 TEST(ValmoraSolvedReading, NetPresentValueOfFourCashFlows) {
     Reading npv;
     npv.key = "npv";
+    npv.procedure = qor::pack::find_capability(pack_model().procedures, "npv");
     npv.bindings.push_back({"rate", InputValue::floating(0.1)});
     npv.bindings.push_back({"cash_flows", InputValue::json(*qor::json::parse_json("[-1000, 300, 400, 500]"))});
     npv.target = "npv";

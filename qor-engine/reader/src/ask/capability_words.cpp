@@ -54,6 +54,17 @@ void add_asked_word(StringSet& asked, std::string_view word) {
     if (!is_stop_word_or_list_noun(normal)) string_set_insert(asked, std::move(normal));
 }
 
+AskedQuantity asked_quantity(std::span<const QuestionToken> tokens) {
+    AskedQuantity asked;
+    if (asked_words(tokens).empty()) return asked;
+    const AskedSpan span = asked_span(tokens);
+    const std::size_t from = is_question_verb_at(tokens, span.start) ? span.start + 1 : span.start;
+    asked.phrase = asked_phrase(tokens, from, span.end);
+    for (const std::string& word : asked.phrase.head) add_asked_word(asked.words, word);
+    for (const std::string& word : asked.phrase.complement) add_asked_word(asked.words, word);
+    return asked;
+}
+
 std::vector<std::string> distinct_name_words(std::string_view name) {
     std::vector<std::string> words;
     StringSet seen;

@@ -13,6 +13,7 @@
 
 #include "ask/search_index.h"
 #include "ask/tokens.h"
+#include "ask/word_tests.h"
 #include "pack/model_pack.h"
 
 namespace qor::ask {
@@ -52,6 +53,16 @@ std::vector<std::string> hyphen_parts(std::string_view word);
 // Adds a word of the asked phrase to the asked words: normalised, unless it is a stop word
 // or a list noun.
 void add_asked_word(StringSet& asked, std::string_view word);
+
+// How a question names the quantity it asks for: the asked phrase read after its question
+// verb (from the start of the asked span when it has none; empty when `asked_words` finds
+// no head word), and the normalised words of its head and complement without stop words
+// and list nouns.
+struct AskedQuantity {
+    AskedPhrase phrase;
+    StringSet words;
+};
+AskedQuantity asked_quantity(std::span<const QuestionToken> tokens);
 
 // The distinct content words of a name that can tell it from another name: more than two
 // characters, no "-", not a list noun; in the order of their first occurrence.

@@ -60,8 +60,8 @@ std::span<const DocumentedMatch> matches_that_answer(std::span<const DocumentedM
 
 }  // namespace
 
-JsonValue documented_outcome(const pack::ModelPack& pack, std::span<const QuestionToken> tokens,
-                             std::span<const DocumentedMatch> all_matches) {
+DocumentedDecision documented_decision(const pack::ModelPack& pack, std::span<const QuestionToken> tokens,
+                                       std::span<const DocumentedMatch> all_matches) {
     std::vector<DocumentedMatch> keyed;
     const std::span<const DocumentedMatch> matches = matches_that_answer(all_matches, keyed);
     std::vector<std::string> labels;
@@ -93,14 +93,13 @@ JsonValue documented_outcome(const pack::ModelPack& pack, std::span<const Questi
 
     Reading reading;
     reading.key = record.key;
+    reading.procedure = pack::find_capability(pack.procedures, record.key);
     reading.bindings = chosen.bindings;
     reading.target = record.target;
     // The question's own words say best which output it asks for; a documented question
     // asked with other words may ask for another output than the documented one.
-    if (const pack::Procedure* procedure = pack::find_capability(pack.procedures, record.key)) {
-        reading.target = read_asked_output(*procedure, tokens);
-    }
-    return solved_answer_object(pack, reading, reader_of_documented, {});
+    if (reading.procedure != nullptr) reading.target = read_asked_output(*reading.procedure, tokens);
+    return reading;
 }
 
 }  // namespace qor::ask

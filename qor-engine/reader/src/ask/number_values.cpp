@@ -111,6 +111,17 @@ coerce::InputValue number_value(const ValuePlacement& placement, const FreeNumbe
     return coerce::InputValue::floating(token.number);
 }
 
+// The words around a value less `words`. A question may name its result right before a
+// value ("the net present value when the rate is 10%"): the words with which it asks say
+// what is asked, not that the value is a result.
+std::vector<WeightedWord> without_words(std::span<const WeightedWord> context, const StringSet& words) {
+    std::vector<WeightedWord> kept;
+    for (const WeightedWord& entry : context) {
+        if (!words.contains(entry.word)) kept.push_back(entry);
+    }
+    return kept;
+}
+
 }  // namespace
 
 void place_free_numbers(ValuePlacement& placement) {
@@ -147,8 +158,9 @@ void place_free_numbers(ValuePlacement& placement) {
     for (const auto& [row, column] : assignment.pairs) {
         const FreeNumber& number = numbers[row];
         const float own = context_score(number.context, words[column], weights);
+        const std::vector<WeightedWord> beside = without_words(number.context, placement.asked_words);
         for (const pack::ProcedureOutput& output : placement.procedure.outputs) {
-            if (own < context_score(number.context, output_words(output), weights)) {
+            if (own < context_score(beside, output_words(output), weights)) {
                 placement.add_doubt(
                     doubts::words_describe_result(placement.tokens[number.token].text, candidates[column]->symbol));
                 break;

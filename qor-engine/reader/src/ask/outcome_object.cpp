@@ -25,6 +25,39 @@ std::vector<std::string> incomplete_reasons(const Reading& reading) {
     return reasons;
 }
 
+// A relation answers for the symbol asked; a procedure computes all its outputs.
+bool is_formula(const NameAndKind& capability) { return capability.kind == "formula"; }
+
+JsonValue needs_array(const Reading& reading) {
+    JsonValue needs = JsonValue::array();
+    for (const std::string& need : reading.needs) needs.push_back(JsonValue::from_string(need));
+    return needs;
+}
+
+// The members every reading form begins with: the capability, the inputs read, the target,
+// the request that would solve the reading, which reader made it and the alternatives.
+JsonValue reading_form(const NameAndKind& capability, const Reading& reading, std::string_view reader,
+                       std::vector<JsonValue> alternatives) {
+    JsonValue inputs = JsonValue::object();
+    for (const coerce::InputEntry& binding : reading.bindings) inputs.set(binding.name, input_value_to_json(binding.value));
+
+    JsonValue request = JsonValue::object();
+    request.set("key", JsonValue::from_string(reading.key));
+    request.set("inputs", inputs);
+    request.set("target", is_formula(capability) ? optional_text(reading.target) : JsonValue());
+
+    JsonValue object = JsonValue::object();
+    object.set("capability", JsonValue::from_string(reading.key));
+    object.set("name", JsonValue::from_string(capability.name));
+    object.set("kind", JsonValue::from_string(capability.kind));
+    object.set("inputs", std::move(inputs));
+    object.set("target", optional_text(reading.target));
+    object.set("request", std::move(request));
+    object.set("reading", JsonValue::from_string(std::string(reader)));
+    if (!alternatives.empty()) object.set("alternatives", JsonValue::array(std::move(alternatives)));
+    return object;
+}
+
 }  // namespace
 
 JsonValue outcome_object(std::string_view outcome, std::string message) {
@@ -47,6 +80,14 @@ NameAndKind capability_name_and_kind(const pack::ModelPack& pack, std::string_vi
     return {};
 }
 
+NameAndKind reading_name_and_kind(const pack::ModelPack& pack, const Reading& reading) {
+    if (const pack::Relation* relation = pack::find_capability(pack.relations, reading.key)) {
+        return {relation->name, "formula"};
+    }
+    if (reading.procedure != nullptr) return {reading.procedure->name, "procedure"};
+    return {};
+}
+
 std::vector<JsonValue> alternative_objects(const pack::ModelPack& pack, std::span<const std::string> keys) {
     std::vector<JsonValue> objects;
     objects.reserve(keys.size());
@@ -61,33 +102,11 @@ std::vector<JsonValue> alternative_objects(const pack::ModelPack& pack, std::spa
 
 JsonValue solved_answer_object(const pack::ModelPack& pack, const Reading& reading, std::string_view reader,
                                std::vector<JsonValue> alternatives) {
-    NameAndKind capability = capability_name_and_kind(pack, reading.key);
-    // A relation answers for the symbol asked; a procedure computes all its outputs.
-    const bool formula = capability.kind == "formula";
-
-    JsonValue inputs = JsonValue::object();
-    for (const coerce::InputEntry& binding : reading.bindings) inputs.set(binding.name, input_value_to_json(binding.value));
-
-    JsonValue request = JsonValue::object();
-    request.set("key", JsonValue::from_string(reading.key));
-    request.set("inputs", inputs);
-    request.set("target", formula ? optional_text(reading.target) : JsonValue());
-
-    JsonValue object = JsonValue::object();
-    object.set("capability", JsonValue::from_string(reading.key));
-    object.set("name", JsonValue::from_string(capability.name));
-    object.set("kind", JsonValue::from_string(std::move(capability.kind)));
-    object.set("inputs", std::move(inputs));
-    object.set("target", optional_text(reading.target));
-    object.set("request", std::move(request));
-    object.set("reading", JsonValue::from_string(std::string(reader)));
-    if (!alternatives.empty()) object.set("alternatives", JsonValue::array(std::move(alternatives)));
-
+    const NameAndKind capability = reading_name_and_kind(pack, reading);
+    JsonValue object = reading_form(capability, reading, reader, std::move(alternatives));
     if (!reading.complete()) {
-        JsonValue needs = JsonValue::array();
-        for (const std::string& need : reading.needs) needs.push_back(JsonValue::from_string(need));
         object.set("outcome", JsonValue::from_string(std::string(engine::status::needs_input)));
-        object.set("needs", std::move(needs));
+        object.set("needs", needs_array(reading));
         object.set("message", JsonValue::from_string("This looks like " + capability.name +
                                                       ", but the question could not be read completely (" +
                                                       text::join(incomplete_reasons(reading), "; ") +
@@ -96,7 +115,7 @@ JsonValue solved_answer_object(const pack::ModelPack& pack, const Reading& readi
     }
 
     std::optional<std::string_view> target;
-    if (formula && reading.target) target = *reading.target;
+    if (is_formula(capability) && reading.target) target = *reading.target;
     const engine::SolveAnswer answer = engine::solve(pack, reading.key, reading.bindings, target);
     const bool solved = answer.outcome == engine::status::solved;
     object.set("outcome", JsonValue::from_string(answer.outcome));
@@ -105,14 +124,13 @@ JsonValue solved_answer_object(const pack::ModelPack& pack, const Reading& readi
     return object;
 }
 
-bool remove_outcome_member(JsonValue& outcome, std::string_view key) {
-    if (!outcome.is_object() || outcome.find(key) == nullptr) return false;
-    JsonValue kept = JsonValue::object();
-    for (const json::JsonMember& member : outcome.members()) {
-        if (member.first != key) kept.set(member.first, member.second);
-    }
-    outcome = std::move(kept);
-    return true;
+JsonValue ambiguous_reading_object(const pack::ModelPack& pack, const Reading& reading, std::string_view reader,
+                                   std::vector<JsonValue> alternatives, std::string message) {
+    JsonValue object = reading_form(reading_name_and_kind(pack, reading), reading, reader, std::move(alternatives));
+    object.set("outcome", JsonValue::from_string(std::string(engine::status::ambiguous)));
+    if (!reading.complete()) object.set("needs", needs_array(reading));
+    object.set("message", JsonValue::from_string(std::move(message)));
+    return object;
 }
 
 }  // namespace qor::ask

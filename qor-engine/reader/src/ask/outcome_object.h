@@ -10,7 +10,9 @@
 // Reading form (a chosen reading): capability, name, kind, inputs, target, request
 // {key, inputs, target}, reading, alternatives (only when any), then either outcome
 // "NEEDS_INPUT", needs and message for an incomplete reading, or the solve's outcome, a
-// message and the answer object under "answer" for a complete one.
+// message and the answer object under "answer" for a complete one. A reading shown with a
+// request to choose has outcome "AMBIGUOUS", its needs when it is incomplete, and the
+// message; it is not solved.
 
 #include <span>
 #include <string>
@@ -39,6 +41,11 @@ struct NameAndKind {
 };
 NameAndKind capability_name_and_kind(const pack::ModelPack& pack, std::string_view key);
 
+// The display name and kind of the capability a reading reads, as `capability_name_and_kind`
+// gives them but from the procedure the reading holds: a relation with the reading's key
+// first, else the reading's procedure, else two empty texts.
+NameAndKind reading_name_and_kind(const pack::ModelPack& pack, const Reading& reading);
+
 // One {"capability", "name"} object per key, in the given order; the name is empty for a
 // key that names no capability.
 std::vector<json::JsonValue> alternative_objects(const pack::ModelPack& pack, std::span<const std::string> keys);
@@ -49,8 +56,9 @@ std::vector<json::JsonValue> alternative_objects(const pack::ModelPack& pack, st
 json::JsonValue solved_answer_object(const pack::ModelPack& pack, const Reading& reading, std::string_view reader,
                                      std::vector<json::JsonValue> alternatives);
 
-// Removes the member `key` from an outcome object, keeping the order of the others; nothing
-// happens when the object has no such member. True when a member was removed.
-bool remove_outcome_member(json::JsonValue& outcome, std::string_view key);
+// The reading form of a reading shown with a request to choose: "AMBIGUOUS" with `message`,
+// and the needs of an incomplete reading. Nothing is solved: the user chooses first.
+json::JsonValue ambiguous_reading_object(const pack::ModelPack& pack, const Reading& reading, std::string_view reader,
+                                         std::vector<json::JsonValue> alternatives, std::string message);
 
 }  // namespace qor::ask

@@ -10,11 +10,13 @@ Reading read_capability(const SearchIndex& index, const pack::ModelPack& pack, c
                         std::span<const QuestionToken> tokens) {
     Reading reading;
     reading.key = procedure.key;
-    place_stated_values(index, pack, procedure, tokens, reading);
+    reading.procedure = &procedure;
+    const AskedQuantity asked = asked_quantity(tokens);
+    place_stated_values(index, pack, procedure, tokens, asked.words, reading);
 
     const StringSet question_words = question_word_set(tokens);
     const DistinctiveWords distinctive(index);
-    const CheckContext context{index, pack, procedure, tokens, question_words, distinctive};
+    const CheckContext context{index, pack, procedure, tokens, question_words, distinctive, asked};
     check_unread_optional_inputs(context, reading);
     check_target(context, reading);
     check_unmentioned_words(context, reading);

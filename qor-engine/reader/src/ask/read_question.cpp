@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "ask/documented_path.h"
@@ -128,7 +129,11 @@ JsonValue read_question(const pack::ModelPack& pack, std::string_view question) 
         std::span(tokens).subspan(core_range.start, core_range.end - core_range.start);
 
     const std::vector<DocumentedMatch> matches = documented_matches(*index, core);
-    if (!matches.empty()) return documented_outcome(pack, tokens, matches);
+    if (!matches.empty()) {
+        DocumentedDecision decided = documented_decision(pack, tokens, matches);
+        if (JsonValue* settled = std::get_if<JsonValue>(&decided)) return std::move(*settled);
+        return solved_answer_object(pack, std::get<Reading>(decided), reader_of_documented, {});
+    }
 
     const std::vector<TermExpansion> terms = query_terms(core);
     const std::vector<CapabilityHit> scored = score_capabilities(*index, terms);
@@ -154,7 +159,8 @@ JsonValue read_question(const pack::ModelPack& pack, std::string_view question) 
         }
         return no_reading_outcome(pack, notes, alternative_keys);
     }
-    return choose_reading(pack, readings);
+    // Chosen first, then answered: only the chosen reading is ever solved, and only once.
+    return chosen_reading_outcome(pack, choose_reading(pack, readings));
 }
 
 }  // namespace qor::ask

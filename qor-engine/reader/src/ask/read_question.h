@@ -6,8 +6,10 @@
 //
 // The stages run in a fixed order: the limits, the tokens, the documented questions, the
 // capabilities the question's words score, one reading of each of the best of them, the
-// negation guard, the diagnostic listing and the choice of one reading. Each call is
-// independent; it reads the immutable model and the shared search index and keeps nothing.
+// negation guard, the diagnostic listing and the choice of one reading. The choice comes
+// first and the answer after it: the chosen reading alone is solved, once, and a reading
+// shown with a request to choose is not solved at all. Each call is independent; it reads
+// the immutable model and the shared search index and keeps nothing.
 
 #include <cstddef>
 #include <string_view>
@@ -26,7 +28,7 @@ inline constexpr std::size_t diagnostic_line_limit = 8;
 
 // Reads `question` against the model `pack` (initialised and unchanging). Never fails: every
 // refusal is an outcome object with a message. A complete chosen reading is solved once, on
-// the calling thread. When the environment variable QOR_ASK_DEBUG is exactly "1", the first
+// the calling thread; nothing else is solved. When the environment variable QOR_ASK_DEBUG is exactly "1", the first
 // readings are listed on standard error, one line each.
 json::JsonValue read_question(const pack::ModelPack& pack, std::string_view question);
 

@@ -56,13 +56,24 @@ std::vector<std::string> word_pieces(std::string_view lower) {
 }
 
 // The first word of the asked clause that tells against this capability, or an operator
-// sign written there.
+// sign written there. The words that lead into the asked phrase ("how *much*", "what is
+// *the*") only ask, as the asked phrase reads them, and are passed over.
 std::optional<std::string> unmentioned_in_asked_clause(const CheckContext& context, const CapabilityEntry& entry) {
     const AskedSpan span = asked_span(context.tokens);
-    for (std::size_t i = span.start; i < span.end && i < context.tokens.size(); ++i) {
+    const std::size_t end = std::min(span.end, context.tokens.size());
+    // The question verb that opens the span is checked like any other word.
+    const bool verb = is_question_verb_at(context.tokens, span.start);
+    bool leading = true;
+    for (std::size_t i = span.start; i < end; ++i) {
         const QuestionToken& token = context.tokens[i];
         if (token.kind == TokenKind::symbol && is_operator_sign(token.text)) return token.text;
         if (token.kind != TokenKind::word) continue;
+        if (leading && (i > span.start || !verb)) {
+            std::string word = token.lower;
+            std::erase(word, '\'');
+            if (word_in(lead_words, word)) continue;
+            leading = false;
+        }
         const bool acronym = is_acronym(token.text, false);
         for (std::string& w : word_pieces(token.lower)) {
             if (is_stop_word(w) || text::code_point_count(w) < 2) continue;
@@ -233,19 +244,9 @@ void check_siblings(const CheckContext& context, Reading& reading) {
 }
 
 void check_asked_quantity(const CheckContext& context, Reading& reading) {
-    const std::span<const QuestionToken> tokens = context.tokens;
-    const AskedSpan span = asked_span(tokens);
-    AskedPhrase phrase;
-    if (!asked_words(tokens).empty()) {
-        const bool verb = span.start < tokens.size() && tokens[span.start].kind == TokenKind::word &&
-                          word_in(question_verbs, tokens[span.start].lower);
-        phrase = asked_phrase(tokens, verb ? span.start + 1 : span.start, span.end);
-    }
+    const AskedPhrase& phrase = context.asked.phrase;
+    const StringSet& asked = context.asked.words;
     if (phrase.head.empty()) reading.doubt.emplace_back(doubts::no_asked_quantity);
-
-    StringSet asked;
-    for (const std::string& word : phrase.head) add_asked_word(asked, word);
-    for (const std::string& word : phrase.complement) add_asked_word(asked, word);
 
     if (reading.target) {
         const std::size_t hits = count_common(asked, target_words(context.procedure, *reading.target));

@@ -23,6 +23,8 @@ struct CheckContext {
     // The question's words, cut at "-" and normalised.
     const StringSet& question_words;
     const DistinctiveWords& distinctive;
+    // How the question names what it asks for.
+    const AskedQuantity& asked;
 };
 
 // The normalised words of the question, cut at "-".

@@ -14,28 +14,19 @@ namespace {
 
 using json::JsonValue;
 
-// A solved object turned into a request to choose: the answer (when the reading was solved)
-// is not shown, and the message says what to choose between.
-void ask_to_choose(JsonValue& outcome, std::string message) {
-    outcome.set("outcome", JsonValue::from_string(std::string(engine::status::ambiguous)));
-    remove_outcome_member(outcome, "answer");
-    outcome.set("message", JsonValue::from_string(std::move(message)));
-}
-
-bool is_rival(const pack::ModelPack& pack, const Reading& first, const std::vector<std::string>& first_words,
-              const Reading& later) {
+bool is_rival(const Reading& first, const std::vector<std::string>& first_words, const Reading& later) {
     if (first.score <= rival_factor * later.score) return true;
     if (first.score > same_target_factor * later.score) return false;
     if (first.target && later.target && *first.target == *later.target) return true;
     if (first_words.empty()) return false;
-    return target_meaning_words(pack, later) == first_words;
+    return target_meaning_words(later) == first_words;
 }
 
 }  // namespace
 
-std::vector<std::string> target_meaning_words(const pack::ModelPack& pack, const Reading& reading) {
+std::vector<std::string> target_meaning_words(const Reading& reading) {
     if (!reading.target) return {};
-    const pack::Procedure* procedure = pack::find_capability(pack.procedures, reading.key);
+    const pack::Procedure* procedure = reading.procedure;
     if (procedure == nullptr) return {};
     const auto output = std::ranges::find(procedure->outputs, *reading.target, &pack::ProcedureOutput::symbol);
     if (output == procedure->outputs.end()) return {};
@@ -55,43 +46,49 @@ JsonValue no_reading_outcome(const pack::ModelPack& pack, std::span<const std::s
     return outcome;
 }
 
-JsonValue choose_reading(const pack::ModelPack& pack, std::span<const Reading> readings) {
+ChosenReading choose_reading(const pack::ModelPack& pack, std::span<const Reading> readings) {
     const Reading& best = readings.front();
     const auto first_complete = std::ranges::find_if(readings, &Reading::complete);
 
     if (first_complete == readings.end()) {
-        std::vector<std::string> alternatives;
+        ChosenReading chosen{&best, {}, std::nullopt};
         for (const Reading& reading : readings.subspan(1)) {
-            if (alternatives.size() == alternative_limit) break;
-            if (reading.key != best.key) alternatives.push_back(reading.key);
+            if (chosen.alternative_keys.size() == alternative_limit) break;
+            if (reading.key != best.key) chosen.alternative_keys.push_back(reading.key);
         }
-        return solved_answer_object(pack, best, reader_of_readings, alternative_objects(pack, alternatives));
+        return chosen;
     }
 
     const Reading& first = *first_complete;
-    const std::vector<std::string> first_words = target_meaning_words(pack, first);
+    const std::vector<std::string> first_words = target_meaning_words(first);
     std::vector<std::string> rival_keys;
     for (auto later = std::next(first_complete); later != readings.end(); ++later) {
-        if (later->complete() && is_rival(pack, first, first_words, *later)) rival_keys.push_back(later->key);
+        if (later->complete() && is_rival(first, first_words, *later)) rival_keys.push_back(later->key);
     }
 
     if (rival_keys.empty()) {
         if (best.key == first.key || best.score < incomplete_lead_factor * first.score) {
-            return solved_answer_object(pack, first, reader_of_readings, {});
+            return {&first, {}, std::nullopt};
         }
-        const std::vector<std::string> first_key{first.key};
-        JsonValue outcome = solved_answer_object(pack, best, reader_of_readings, alternative_objects(pack, first_key));
-        ask_to_choose(outcome, "This could be " + capability_name_and_kind(pack, best.key).name + " or " +
-                                   capability_name_and_kind(pack, first.key).name + ": choose one.");
-        return outcome;
+        return {&best, {first.key},
+                "This could be " + reading_name_and_kind(pack, best).name + " or " +
+                    reading_name_and_kind(pack, first).name + ": choose one."};
     }
 
     std::vector<std::string> group{first.key};
     group.insert(group.end(), rival_keys.begin(), rival_keys.end());
-    JsonValue outcome = solved_answer_object(pack, first, reader_of_readings, alternative_objects(pack, rival_keys));
-    ask_to_choose(outcome,
-                  "This question can be read by several capabilities (" + text::join(group, ", ") + "): choose one.");
-    return outcome;
+    std::string message =
+        "This question can be read by several capabilities (" + text::join(group, ", ") + "): choose one.";
+    return {&first, std::move(rival_keys), std::move(message)};
+}
+
+JsonValue chosen_reading_outcome(const pack::ModelPack& pack, const ChosenReading& chosen) {
+    std::vector<JsonValue> alternatives = alternative_objects(pack, chosen.alternative_keys);
+    if (chosen.ambiguity) {
+        return ambiguous_reading_object(pack, *chosen.reading, reader_of_readings, std::move(alternatives),
+                                        *chosen.ambiguity);
+    }
+    return solved_answer_object(pack, *chosen.reading, reader_of_readings, std::move(alternatives));
 }
 
 }  // namespace qor::ask

@@ -11,6 +11,10 @@
 
 #include "coerce/input_value.h"
 
+namespace qor::pack {
+struct Procedure;
+}
+
 namespace qor::ask {
 
 // One reading of a question. A fresh reading names its capability and holds nothing else;
@@ -18,6 +22,9 @@ namespace qor::ask {
 struct Reading {
     // A procedure key, or a relation key for a reading by terms.
     std::string key;
+    // The procedure read, a record of the model, which outlives every reading; null for a
+    // capability that is not a procedure. Holding it spares finding the record again by key.
+    const pack::Procedure* procedure = nullptr;
     // The inputs bound so far, in the capability's declaration order (in the order of the
     // documented question's value slots for a reading of a documented question).
     std::vector<coerce::InputEntry> bindings;

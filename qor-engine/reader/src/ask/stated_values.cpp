@@ -7,8 +7,14 @@
 namespace qor::ask {
 
 ValuePlacement::ValuePlacement(const SearchIndex& index, const pack::ModelPack& pack, const pack::Procedure& procedure,
-                               std::span<const QuestionToken> tokens, Reading& reading)
-    : index(index), procedure(procedure), tokens(tokens), reading(reading), read(tokens.size(), false), pack_(pack) {}
+                               std::span<const QuestionToken> tokens, const StringSet& asked_words, Reading& reading)
+    : index(index),
+      procedure(procedure),
+      tokens(tokens),
+      asked_words(asked_words),
+      reading(reading),
+      read(tokens.size(), false),
+      pack_(pack) {}
 
 const coerce::InputValue* ValuePlacement::bound_value(const std::string& symbol) const {
     const auto found = bound_.find(symbol);
@@ -90,8 +96,8 @@ void read_choices(ValuePlacement& placement) {
 }
 
 void place_stated_values(const SearchIndex& index, const pack::ModelPack& pack, const pack::Procedure& procedure,
-                         std::span<const QuestionToken> tokens, Reading& reading) {
-    ValuePlacement placement(index, pack, procedure, tokens, reading);
+                         std::span<const QuestionToken> tokens, const StringSet& asked_words, Reading& reading) {
+    ValuePlacement placement(index, pack, procedure, tokens, asked_words, reading);
     read_explicit_values(placement);
     read_free_lists(placement);
     place_free_lists(placement);

@@ -25,8 +25,9 @@ namespace qor::ask {
 //   - choices whose words the question writes;
 //   - the bindings and needs, in declaration order.
 // `pack` gives the kinds of quantity of the inputs; `index` the input symbols of every
-// capability and the word weights.
+// capability and the word weights; `asked_words` the words with which the question names
+// what it asks for (see `asked_quantity`).
 void place_stated_values(const SearchIndex& index, const pack::ModelPack& pack, const pack::Procedure& procedure,
-                         std::span<const QuestionToken> tokens, Reading& reading);
+                         std::span<const QuestionToken> tokens, const StringSet& asked_words, Reading& reading);
 
 }  // namespace qor::ask

@@ -29,11 +29,13 @@ struct FreeList {
 class ValuePlacement {
 public:
     ValuePlacement(const SearchIndex& index, const pack::ModelPack& pack, const pack::Procedure& procedure,
-                   std::span<const QuestionToken> tokens, Reading& reading);
+                   std::span<const QuestionToken> tokens, const StringSet& asked_words, Reading& reading);
 
     const SearchIndex& index;
     const pack::Procedure& procedure;
     std::span<const QuestionToken> tokens;
+    // The words with which the question names what it asks for.
+    const StringSet& asked_words;
     Reading& reading;
 
     // One flag per token: a token once read is never offered again.

@@ -88,6 +88,10 @@ AskedSpan asked_span(std::span<const QuestionToken> tokens) {
     return span;
 }
 
+bool is_question_verb_at(std::span<const QuestionToken> tokens, std::size_t position) noexcept {
+    return position < tokens.size() && is_word(tokens[position]) && word_in(question_verbs, tokens[position].lower);
+}
+
 AskedPhrase asked_phrase(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
     constexpr std::size_t max_head_words = 8;
     constexpr std::size_t max_complement_words = 6;
@@ -127,7 +131,7 @@ AskedPhrase asked_phrase(std::span<const QuestionToken> tokens, std::size_t from
 
 std::vector<std::string> asked_words(std::span<const QuestionToken> tokens) {
     const AskedSpan span = asked_span(tokens);
-    if (span.start < tokens.size() && is_word(tokens[span.start]) && word_in(question_verbs, tokens[span.start].lower)) {
+    if (is_question_verb_at(tokens, span.start)) {
         return asked_phrase(tokens, span.start + 1, span.end).head;
     }
     if (tokens.empty()) return {};
@@ -145,6 +149,10 @@ std::vector<WeightedWord> context_words(std::span<const QuestionToken> tokens, s
     for (std::size_t i = std::min(position, tokens.size()); i > 0 && seen < words_before; --i) {
         const QuestionToken& token = tokens[i - 1];
         if (ends_context(token)) break;
+        // A colon right before the value joins it to its label ("annual rate: 6%"); one
+        // farther back ends a heading ("Net present value: rate 10%"), whose words name
+        // the result, not this value.
+        if (seen > 0 && is_sign_of(token, ":")) break;
         if (!is_word(token)) continue;
         append_context_word(context, token, seen < 2 ? 1.0f : 0.8f);
         ++seen;

@@ -106,6 +106,9 @@ struct AskedSpan {
 };
 AskedSpan asked_span(std::span<const QuestionToken> tokens);
 
+// Whether the token at `position` is a word among `question_verbs` (false past the end).
+bool is_question_verb_at(std::span<const QuestionToken> tokens, std::size_t position) noexcept;
+
 // The words of an asked phrase read from `from` up to (not including) `to`: up to 8 head
 // words ("net present value") and up to 6 words of the complement that follows an opener
 // ("of the project" gives project). Apostrophes are removed; nothing is normalised.
@@ -123,7 +126,9 @@ std::vector<std::string> asked_words(std::span<const QuestionToken> tokens);
 // The words around a stated value at `position` whose written form (the number and
 // `span` unit tokens after it) runs to position + span: up to 6 word tokens before it
 // (weights 1.0, 1.0, then 0.8) and up to 3 after it (1.5, then 0.5), nearest first, stopped
-// by another value, a ".", "?", "!", ";", "," or the word "and". Each word is cut at "-",
+// by another value, a ".", "?", "!", ";", "," or the word "and"; the words before it also by
+// a ":" once a word has been seen (a colon right before the value is its label's own).
+// Each word is cut at "-",
 // normalised, and its stop words dropped; a word whose pieces are all stop words still
 // counts toward the 6 or 3.
 std::vector<WeightedWord> context_words(std::span<const QuestionToken> tokens, std::size_t position, std::size_t span);

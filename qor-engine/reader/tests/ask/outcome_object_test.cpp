@@ -49,9 +49,11 @@ const qor::pack::ModelPack& fixture_pack() {
     return pack;
 }
 
+// A reading as the readers make it: it holds the procedure of its key, when there is one.
 Reading reading(std::string key, std::vector<InputEntry> bindings) {
     Reading r;
     r.key = std::move(key);
+    r.procedure = qor::pack::find_capability(fixture_pack().procedures, r.key);
     r.bindings = std::move(bindings);
     return r;
 }
@@ -210,26 +212,29 @@ TEST(OutcomeObject, FormulaReadingRequestsItsTarget) {
     EXPECT_EQ(written(solved(ohm).find("request")->find("target")), "null");
 }
 
-TEST(OutcomeObject, RemovingAMemberByNameKeepsTheOthersInOrder) {
-    // The answer of a solved object goes; an incomplete one has none, and its message stays.
-    JsonValue complete = solved(reading("half", {number("x", 3)}));
-    EXPECT_TRUE(qor::ask::remove_outcome_member(complete, "answer"));
-    EXPECT_EQ(keys_of(complete),
-              (Keys{"capability", "name", "kind", "inputs", "target", "request", "reading", "outcome", "message"}));
+// A reading shown with a request to choose is not solved: a complete one has no answer (even
+// one whose solve would refuse it), an incomplete one keeps its needs; the message is the
+// request's own.
+TEST(OutcomeObject, AmbiguousReadingIsShownUnsolved) {
+    const auto ambiguous = [](const Reading& r) {
+        return qor::ask::ambiguous_reading_object(
+            fixture_pack(), r, qor::ask::reader_of_readings,
+            qor::ask::alternative_objects(fixture_pack(), std::vector<std::string>{"ohm"}), "Choose one.");
+    };
+    const JsonValue refused_if_solved = ambiguous(reading("half", {number("x", -3)}));
+    EXPECT_EQ(keys_of(refused_if_solved), (Keys{"capability", "name", "kind", "inputs", "target", "request", "reading",
+                                                "alternatives", "outcome", "message"}));
+    EXPECT_EQ(written(refused_if_solved.find("outcome")), R"("AMBIGUOUS")");
+    EXPECT_EQ(written(refused_if_solved.find("message")), R"("Choose one.")");
+    EXPECT_EQ(written(refused_if_solved.find("request")), R"({"key":"half","inputs":{"x":-3.0},"target":null})");
 
     Reading needing = reading("half", {});
     needing.needs = {"x"};
-    JsonValue incomplete = solved(needing);
-    const JsonValue before = incomplete;
-    EXPECT_FALSE(qor::ask::remove_outcome_member(incomplete, "answer"));
-    EXPECT_EQ(incomplete, before);
-
-    JsonValue plain = qor::ask::outcome_object("OUT_OF_SCOPE", "m");
-    EXPECT_TRUE(qor::ask::remove_outcome_member(plain, "capability"));
-    EXPECT_EQ(qor::json::write_json(plain), R"({"outcome":"OUT_OF_SCOPE","inputs":{},"target":null,"message":"m"})");
-
-    JsonValue not_an_object = JsonValue::from_string("answer");
-    EXPECT_FALSE(qor::ask::remove_outcome_member(not_an_object, "answer"));
+    const JsonValue incomplete = ambiguous(needing);
+    EXPECT_EQ(keys_of(incomplete), (Keys{"capability", "name", "kind", "inputs", "target", "request", "reading",
+                                         "alternatives", "outcome", "needs", "message"}));
+    EXPECT_EQ(written(incomplete.find("needs")), R"(["x"])");
+    EXPECT_EQ(written(incomplete.find("message")), R"("Choose one.")");
 }
 
 }  // namespace

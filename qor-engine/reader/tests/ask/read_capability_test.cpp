@@ -197,11 +197,32 @@ TEST_F(ReadCapabilityFixture, LastNumberRule) {
     EXPECT_EQ(periods.unread, 1u);
 }
 
+// Words before a number that describe a result make the placed number doubtful; the words
+// with which the question names what it asks, and a heading before a colon, do not.
 TEST_F(ReadCapabilityFixture, WordsBeforeANumberThatDescribeTheResult) {
-    const Reading reading = read("interest_earned", "Find the interest if the amount earned is 50.");
-    EXPECT_EQ(bindings_of(reading), Strings{"principal=50.0"});
-    ASSERT_FALSE(reading.doubt.empty());
-    EXPECT_EQ(reading.doubt.front(), "the words before 50 describe a result, not principal");
+    const Strings described = {"the words before 50 describe a result, not principal"};
+    const Case cases[] = {
+        {"interest_earned", "Find the interest if the amount earned is 50.", {"principal=50.0"}, {}, 0, described},
+        {"interest_earned", "Find the interest earned when the amount is 50.", {"principal=50.0"}, {}, 0, {}},
+        {"interest_earned", "Interest earned: amount 50", {"principal=50.0"}, {}, 0, {}},
+        // The asked words are passed over, the others still count.
+        {"interest_earned", "Find the interest when the amount earned is 50.", {"principal=50.0"}, {}, 0, described},
+    };
+    for (const Case& c : cases) expect_reading(read(c.key, c.question), c);
+}
+
+// The words that lead into the asked phrase only ask: an operator word among them ("the
+// total") is no sign of another capability, while the same word later in the asked clause is.
+TEST_F(ReadCapabilityFixture, LeadWordsOfTheAskedPhraseOnlyAsk) {
+    const Case cases[] = {
+        {"interest_earned", "What is the total interest earned when the amount is 50?", {"principal=50.0"}, {}, 0, {}},
+        {"interest_earned", "How much is the total interest earned when the amount is 50?", {"principal=50.0"}, {}, 0,
+         {}},
+        {"interest_earned", "What interest earned in total is due when the amount is 50?", {"principal=50.0"}, {}, 0,
+         {"the question asks about 'total', which this capability does not mention",
+          "the question asks about a result of 'total', which this capability does not name"}},
+    };
+    for (const Case& c : cases) expect_reading(read(c.key, c.question), c);
 }
 
 TEST_F(ReadCapabilityFixture, ChecksAfterThePlacing) {

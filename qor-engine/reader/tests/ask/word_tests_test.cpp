@@ -176,6 +176,12 @@ TEST(ContextWords, NearestFirstWeightedByPlaceAndStoppedByValuesAndEnds) {
         {"rate [1, 2] 5 ; cost", 2, 0, {}},
         // Other signs are passed over without counting.
         {"rate: 5 (cost)", 2, 0, {w("rate", 1.0f), w("cost", 1.5f)}},
+        // A colon right before the value is its label's; one after the words before it ends
+        // them, as a heading's words name the result ("Loan payment: principal 5").
+        {"annual rate : 5", 3, 0, {w("rate", 1.0f), w("annual", 1.0f)}},
+        {"loan payment: principal 5", 4, 0, {w("principal", 1.0f)}},
+        {"loan payment: principal: 5", 5, 0, {w("principal", 1.0f)}},
+        {"5 : cost", 0, 0, {w("cost", 1.5f)}},
         // Six words back and three forward at most, counted before stop words are dropped.
         {"red green blue cyan magenta yellow black white 7 red green blue cyan",
          8,
