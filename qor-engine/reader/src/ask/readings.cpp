@@ -7,6 +7,7 @@
 
 #include "ask/orderings.h"
 #include "py/error.h"
+#include "text/join.h"
 #include "text/utf8.h"
 
 namespace qor::ask {
@@ -58,13 +59,7 @@ void order_readings(std::vector<Reading>& readings) {
 }
 
 std::string quoted_text_list(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += py::debug_quoted(texts[i]);
-    }
-    out += "]";
-    return out;
+    return "[" + text::join(texts, ", ", [](const std::string& text) { return py::debug_quoted(text); }) + "]";
 }
 
 std::string reading_line(const Reading& reading) {

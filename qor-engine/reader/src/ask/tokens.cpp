@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "num/decimal_literal.h"
+#include "text/join.h"
 #include "text/text_helpers.h"
 #include "text/utf8.h"
 
@@ -103,13 +104,7 @@ std::optional<std::string> number_group_text(const std::u32string& chars, std::s
         start = comma + 1;
     }
     if (items.size() < 2) return std::nullopt;
-    std::string text = "(";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += items[i];
-    }
-    text += ")";
-    return text;
+    return "(" + text::join(items, ", ") + ")";
 }
 
 // For every "[", the position of the "]" where the depth counted from it first returns to
