@@ -136,21 +136,8 @@ std::optional<std::pair<double, double>> float_and_int(const PyValue& a, const P
     return std::nullopt;
 }
 
-}  // namespace
-
-std::vector<PyValue> unique_values(std::vector<PyValue> values) {
-    std::vector<PyValue> unique;
-    unique.reserve(values.size());
-    for (PyValue& value : values) {
-        const bool seen = std::ranges::any_of(unique, [&](const PyValue& kept) { return value_equal(kept, value); });
-        if (!seen) unique.push_back(std::move(value));
-    }
-    return unique;
-}
-
-PyResult<PyValue> op_add(const PyValue& a, const PyValue& b) {
-    TRY(work_tick());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() + b.as_float());
+// op_add past two floats, kept out of line so the float path stays short.
+[[gnu::noinline]] PyResult<PyValue> add_other(const PyValue& a, const PyValue& b) {
     if (auto d = float_and_int(a, b)) return PyValue::floating(d->first + d->second);
     if (auto hooked = binary_hooks(a, b, "+")) return std::move(*hooked);
     if (a.is_integer_like() && b.is_integer_like()) return integer_result(a, b, add_overflow, std::plus{});
@@ -162,9 +149,8 @@ PyResult<PyValue> op_add(const PyValue& a, const PyValue& b) {
     return concatenate(a, b);
 }
 
-PyResult<PyValue> op_sub(const PyValue& a, const PyValue& b) {
-    TRY(work_tick());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() - b.as_float());
+// op_sub past two floats, kept out of line so the float path stays short.
+[[gnu::noinline]] PyResult<PyValue> subtract_other(const PyValue& a, const PyValue& b) {
     if (auto d = float_and_int(a, b)) return PyValue::floating(d->first - d->second);
     if (auto hooked = binary_hooks(a, b, "-")) return std::move(*hooked);
     if (is_list_or_set(a) && is_list_or_set(b)) return set_difference(a, b);
@@ -177,9 +163,8 @@ PyResult<PyValue> op_sub(const PyValue& a, const PyValue& b) {
     return unsupported_operand("-");
 }
 
-PyResult<PyValue> op_mul(const PyValue& a, const PyValue& b) {
-    TRY(work_tick());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() * b.as_float());
+// op_mul past two floats, kept out of line so the float path stays short.
+[[gnu::noinline]] PyResult<PyValue> multiply_other(const PyValue& a, const PyValue& b) {
     if (auto d = float_and_int(a, b)) return PyValue::floating(d->first * d->second);
     if (auto hooked = binary_hooks(a, b, "*")) return std::move(*hooked);
     if (a.is_integer_like() && b.is_integer_like()) return integer_result(a, b, mul_overflow, std::multiplies{});
@@ -196,12 +181,8 @@ PyResult<PyValue> op_mul(const PyValue& a, const PyValue& b) {
     return unsupported_operand("*");
 }
 
-PyResult<PyValue> op_truediv(const PyValue& a, const PyValue& b) {
-    TRY(work_tick());
-    if (a.is(Kind::Float) && b.is(Kind::Float)) {
-        if (b.as_float() == 0.0) return zero_division_error();
-        return PyValue::floating(a.as_float() / b.as_float());
-    }
+// op_truediv past two floats, kept out of line so the float path stays short.
+[[gnu::noinline]] PyResult<PyValue> divide_other(const PyValue& a, const PyValue& b) {
     if (auto d = float_and_int(a, b)) {
         if (d->second == 0.0) return zero_division_error();
         return PyValue::floating(d->first / d->second);
@@ -230,6 +211,45 @@ PyResult<PyValue> op_truediv(const PyValue& a, const PyValue& b) {
         return PyValue::floating(dividend / divisor);
     }
     return unsupported_operand("/");
+}
+
+}  // namespace
+
+std::vector<PyValue> unique_values(std::vector<PyValue> values) {
+    std::vector<PyValue> unique;
+    unique.reserve(values.size());
+    for (PyValue& value : values) {
+        const bool seen = std::ranges::any_of(unique, [&](const PyValue& kept) { return value_equal(kept, value); });
+        if (!seen) unique.push_back(std::move(value));
+    }
+    return unique;
+}
+
+PyResult<PyValue> op_add(const PyValue& a, const PyValue& b) {
+    TRY(work_tick());
+    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() + b.as_float());
+    return add_other(a, b);
+}
+
+PyResult<PyValue> op_sub(const PyValue& a, const PyValue& b) {
+    TRY(work_tick());
+    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() - b.as_float());
+    return subtract_other(a, b);
+}
+
+PyResult<PyValue> op_mul(const PyValue& a, const PyValue& b) {
+    TRY(work_tick());
+    if (a.is(Kind::Float) && b.is(Kind::Float)) return PyValue::floating(a.as_float() * b.as_float());
+    return multiply_other(a, b);
+}
+
+PyResult<PyValue> op_truediv(const PyValue& a, const PyValue& b) {
+    TRY(work_tick());
+    if (a.is(Kind::Float) && b.is(Kind::Float)) {
+        if (b.as_float() == 0.0) return zero_division_error();
+        return PyValue::floating(a.as_float() / b.as_float());
+    }
+    return divide_other(a, b);
 }
 
 PyResult<PyValue> op_iadd(const PyValue& a, const PyValue& b) {
