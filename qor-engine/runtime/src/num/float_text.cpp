@@ -108,6 +108,12 @@ DecimalDigits shortest_digits(double finite_nonzero_abs) {
     return {std::string(run.digits, run.size), run.exponent};
 }
 
+DigitView shortest_digits_view(char (&buffer)[shortest_digits_capacity], double finite_nonzero_abs) {
+    static_assert(shortest_digits_capacity == kShortestCapacity);
+    const DigitRun run = shortest_run(buffer, finite_nonzero_abs);
+    return {std::string_view(run.digits, run.size), run.exponent};
+}
+
 DecimalDigits rounded_digits(double finite_nonzero_abs, unsigned significant) {
     // to_chars takes the precision as an int; no real request comes near the cap.
     const unsigned q = std::clamp(significant, 1u, static_cast<unsigned>(INT_MAX / 2));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace qor::num {
 
@@ -13,6 +15,15 @@ struct DecimalDigits {
 // The shortest digit string that reads back as exactly `finite_nonzero_abs`,
 // which must be positive and finite.
 DecimalDigits shortest_digits(double finite_nonzero_abs);
+
+// The same digits written into a caller's buffer, for hot paths that must not allocate;
+// `digits` points into `buffer`.
+inline constexpr std::size_t shortest_digits_capacity = 33;
+struct DigitView {
+    std::string_view digits;
+    int exponent = 0;
+};
+DigitView shortest_digits_view(char (&buffer)[shortest_digits_capacity], double finite_nonzero_abs);
 
 // `finite_nonzero_abs` rounded correctly (exact ties to the even digit) to
 // `significant` digits, trailing zeros kept; 0 counts as 1. Rounding may carry

@@ -1,7 +1,10 @@
 #include "py/json_bridge.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 #include "num/float_text.h"
 #include "py/borrow.h"
@@ -95,40 +98,44 @@ std::optional<std::string> json_number_text(double x) {
     const double number = x + 0.0;  // -0.0 becomes 0.0
     if (number == 0.0) return std::string("0.0");
 
-    const num::DecimalDigits shortest = num::shortest_digits(std::fabs(number));
-    const std::string& digits = shortest.digits;
+    char digit_buffer[num::shortest_digits_capacity];
+    const num::DigitView shortest = num::shortest_digits_view(digit_buffer, std::fabs(number));
+    const std::string_view digits = shortest.digits;
     const int exponent = shortest.exponent;
 
-    std::string out;
-    out.reserve(digits.size() + 24);
-    if (number < 0.0) out += '-';
+    // Every layout fits: a sign, "0." and four zeros before 17 digits, or a mantissa with
+    // its point and a three-digit exponent.
+    char text[48];
+    char* out = text;
+    const auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    if (number < 0.0) *out++ = '-';
     if (exponent >= fixed_min_exponent && exponent <= fixed_max_exponent) {
         if (exponent < 0) {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-exponent - 1), '0');
-            out += digits;
+            put("0.");
+            out = std::fill_n(out, -exponent - 1, '0');
+            put(digits);
         } else {
             const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
             if (digits.size() <= whole) {
-                out += digits;
-                out.append(whole - digits.size(), '0');
-                out += ".0";
+                put(digits);
+                out = std::fill_n(out, whole - digits.size(), '0');
+                put(".0");
             } else {
-                out.append(digits, 0, whole);
-                out += '.';
-                out.append(digits, whole);
+                put(digits.substr(0, whole));
+                *out++ = '.';
+                put(digits.substr(whole));
             }
         }
-        return out;
+        return std::string(text, out);
     }
-    out += digits[0];
+    *out++ = digits[0];
     if (digits.size() > 1) {
-        out += '.';
-        out.append(digits, 1);
+        *out++ = '.';
+        put(digits.substr(1));
     }
-    out += exponent < 0 ? "e-" : "e+";
-    out += std::to_string(exponent < 0 ? -exponent : exponent);
-    return out;
+    put(exponent < 0 ? "e-" : "e+");
+    out = std::to_chars(out, text + sizeof text, exponent < 0 ? -exponent : exponent).ptr;
+    return std::string(text, out);
 }
 
 json::JsonValue value_to_json(const PyValue& value) { return to_json(value, 0); }
