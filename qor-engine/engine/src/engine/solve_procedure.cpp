@@ -89,7 +89,12 @@ bool condition_holds(std::string_view op, double d) {
 // One request being read: the tables the later steps work from.
 class ProcedureRequest {
 public:
-    ProcedureRequest(const pack::ModelPack& pack, const pack::Procedure& procedure) : pack_(pack), procedure_(procedure) {}
+    // The tables are sized for the procedure's inputs at once, so reading them never rehashes.
+    ProcedureRequest(const pack::ModelPack& pack, const pack::Procedure& procedure) : pack_(pack), procedure_(procedure) {
+        numbers_.reserve(procedure.inputs.size());
+        inputs_.reserve(procedure.inputs.size());
+        number_order_.reserve(procedure.inputs.size());
+    }
 
     SolveAnswer answer(std::string_view key, std::span<const coerce::InputEntry> inputs);
 
@@ -163,8 +168,12 @@ std::optional<SolveAnswer> ProcedureRequest::read_number(const pack::ProcedureIn
 }
 
 void ProcedureRequest::record_number(const std::string& symbol, double value) {
-    if (!numbers_.contains(symbol)) number_order_.push_back(symbol);
-    numbers_.insert_or_assign(symbol, value);
+    const auto [slot, added] = numbers_.try_emplace(symbol, value);
+    if (added) {
+        number_order_.push_back(symbol);
+    } else {
+        slot->second = value;
+    }
     inputs_.insert_or_assign(symbol, coerce::CoercedValue::number(value));
 }
 
