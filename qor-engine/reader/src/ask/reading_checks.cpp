@@ -69,9 +69,7 @@ std::optional<std::string> unmentioned_in_asked_clause(const CheckContext& conte
         if (token.kind == TokenKind::symbol && is_operator_sign(token.text)) return token.text;
         if (token.kind != TokenKind::word) continue;
         if (leading && (i > span.start || !verb)) {
-            std::string word = token.lower;
-            std::erase(word, '\'');
-            if (word_in(lead_words, word)) continue;
+            if (is_lead_word(token.lower)) continue;
             leading = false;
         }
         const bool acronym = is_acronym(token.text, false);

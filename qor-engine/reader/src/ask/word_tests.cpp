@@ -92,6 +92,8 @@ bool is_question_verb_at(std::span<const QuestionToken> tokens, std::size_t posi
     return position < tokens.size() && is_word(tokens[position]) && word_in(question_verbs, tokens[position].lower);
 }
 
+bool is_lead_word(std::string_view lower_word) { return word_in(lead_words, without_apostrophes(lower_word)); }
+
 AskedPhrase asked_phrase(std::span<const QuestionToken> tokens, std::size_t from, std::size_t to) {
     constexpr std::size_t max_head_words = 8;
     constexpr std::size_t max_complement_words = 6;
@@ -106,12 +108,9 @@ AskedPhrase asked_phrase(std::span<const QuestionToken> tokens, std::size_t from
             if (token.kind == TokenKind::number || token.lower == "'" || token.lower == "%") continue;
             break;
         }
+        if (phrase.head.empty() && is_lead_word(token.lower)) continue;
         std::string word = without_apostrophes(token.lower);
-        if (phrase.head.empty()) {
-            if (word_in(lead_words, word)) continue;
-        } else if (word_in(connector_words, word)) {
-            break;
-        }
+        if (!phrase.head.empty() && word_in(connector_words, word)) break;
         phrase.head.push_back(std::move(word));
         if (phrase.head.size() == max_head_words) {
             ++i;

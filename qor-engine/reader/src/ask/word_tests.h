@@ -109,6 +109,10 @@ AskedSpan asked_span(std::span<const QuestionToken> tokens);
 // Whether the token at `position` is a word among `question_verbs` (false past the end).
 bool is_question_verb_at(std::span<const QuestionToken> tokens, std::size_t position) noexcept;
 
+// Whether a lower-cased word only leads into an asked phrase: one of `lead_words` once its
+// apostrophes are dropped.
+bool is_lead_word(std::string_view lower_word);
+
 // The words of an asked phrase read from `from` up to (not including) `to`: up to 8 head
 // words ("net present value") and up to 6 words of the complement that follows an opener
 // ("of the project" gives project). Apostrophes are removed; nothing is normalised.
