@@ -28,7 +28,6 @@ namespace {
 using qor::engine::ProcedureOutcome;
 using qor::py::Kind;
 
-constexpr double infinite_residual = std::numeric_limits<double>::infinity();
 // Differences this small count as none, also next to zero.
 constexpr double negligible_difference = 1e-15;
 
@@ -106,33 +105,35 @@ std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, co
 PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second) {
     // Results are dicts; anything else has no items() to walk, as the runtime would report.
     if (!second.is(Kind::Dict)) return qor::py::unsupported_error("method .items");
-    const PyValue infinity = PyValue::floating(infinite_residual);
     PyValue worst = PyValue::floating(0.0);
+    // Adds one pair's term to the worst; false when the pair fails the check outright: a
+    // first value that is not a finite number, or a re-check that lost its value (NaN where
+    // the first value is finite), which is a failed check, not agreement.
+    const auto take = [&worst](const PyValue& a, const PyValue& b) -> PyResult<bool> {
+        if (!TRY(qor::py::is_finite_number(a))) return false;
+        if (b.is(Kind::Float) && std::isnan(b.as_float())) return false;
+        worst = TRY(formula::max_of(worst, difference_term(a, b)));
+        return true;
+    };
     const qor::py::PyDict& items = second.as_dict();
     qor::py::ReadBorrow borrow(items.borrow);
     for (const auto& [key, y] : items.pairs) {
         const std::optional<PyValue> found = TRY(value_for(first, key));
-        if (!found) return infinity;
+        if (!found) return formula::infinite_residual();
         const PyValue& x = *found;
         if (y.is(Kind::Str)) {
-            if (!qor::py::value_equal(x, y)) return infinity;
-            continue;
-        }
-        std::vector<std::pair<PyValue, PyValue>> pairs;
-        if (y.is(Kind::List) || y.is(Kind::Tuple)) {
+            if (!qor::py::value_equal(x, y)) return formula::infinite_residual();
+        } else if (y.is(Kind::List) || y.is(Kind::Tuple)) {
             const PyValue zipped = TRY(qor::py::builtin_zip(x, y));
-            if (!(x.is(Kind::List) || x.is(Kind::Tuple))) return infinity;
-            if (TRY(qor::py::builtin_len(x)).as_int() != TRY(qor::py::builtin_len(y)).as_int()) return infinity;
-            for (const PyValue& pair : zipped.as_list().items) pairs.emplace_back(pair.as_tuple().items[0], pair.as_tuple().items[1]);
-        } else {
-            pairs.emplace_back(x, y);
-        }
-        for (const auto& [a, b] : pairs) {
-            if (!TRY(qor::py::is_finite_number(a))) return infinity;
-            // A re-check that lost its value (NaN where the first value is finite) is a
-            // failed check, not agreement.
-            if (b.is(Kind::Float) && std::isnan(b.as_float())) return infinity;
-            worst = TRY(formula::max_of(worst, difference_term(a, b)));
+            if (!(x.is(Kind::List) || x.is(Kind::Tuple))) return formula::infinite_residual();
+            if (TRY(qor::py::builtin_len(x)).as_int() != TRY(qor::py::builtin_len(y)).as_int()) {
+                return formula::infinite_residual();
+            }
+            for (const PyValue& pair : zipped.as_list().items) {
+                if (!TRY(take(pair.as_tuple().items[0], pair.as_tuple().items[1]))) return formula::infinite_residual();
+            }
+        } else if (!TRY(take(x, y))) {
+            return formula::infinite_residual();
         }
     }
     return worst;
