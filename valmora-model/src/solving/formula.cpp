@@ -1,6 +1,5 @@
 #include "solving/formula.h"
 
-#include <cassert>
 #include <string>
 #include <vector>
 
@@ -51,8 +50,7 @@ PyResult<PyValue> item(const PyValue& dict, std::string_view symbol) {
 }
 
 PyValue get(const PyValue& dict, std::string_view symbol, const PyValue& fallback) {
-    assert(dict.is(Kind::Dict) && "results and inputs are dicts");
-    const PyValue* found = find_symbol(dict.as_dict(), symbol);
+    const PyValue* found = dict.is(Kind::Dict) ? find_symbol(dict.as_dict(), symbol) : nullptr;
     return found ? *found : fallback;
 }
 

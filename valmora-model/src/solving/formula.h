@@ -240,7 +240,7 @@ PyResult<PyValue> outputs(std::initializer_list<std::pair<std::string_view, PyRe
 PyResult<void> refuse_unless(bool holds, std::string_view message);
 
 // The value of `symbol` in a result or input dict: subscript (a Key error when absent),
-// or the dict's get() with a fallback.
+// or the dict's get() with a fallback (also the answer of a value that is not a dict).
 PyResult<PyValue> item(const PyValue& dict, std::string_view symbol);
 PyValue get(const PyValue& dict, std::string_view symbol, const PyValue& fallback = PyValue());
 
