@@ -27,4 +27,9 @@ const qor::pack::ModelPack& pack_model() {
     return model;
 }
 
+std::span<const ModelEntry> model_entries() noexcept {
+    static constexpr ModelEntry entries[]{model_entry};
+    return entries;
+}
+
 }  // namespace valmora

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "lib/embedded_documents.h"
 #include "pack/model_pack.h"
 
 namespace valmora {
@@ -11,12 +13,17 @@ namespace valmora {
 // read, a defect of the program) throws, and the next use tries again.
 const qor::pack::ModelPack& pack_model();
 
-// The subject pack's record of its model.
+// The subject pack's record of its model: its id, the accessor of its pack and the text of
+// its descriptor document, which the desktop reads.
 struct ModelEntry {
     std::string_view id;
     const qor::pack::ModelPack& (*pack)();
+    std::string_view (*descriptor)() noexcept;
 };
 
-inline constexpr ModelEntry model_entry{"valmora", &pack_model};
+inline constexpr ModelEntry model_entry{"valmora", &pack_model, &embedded_model_descriptor};
+
+// The program's models, in the order that positions in the desktop refer to: this one alone.
+std::span<const ModelEntry> model_entries() noexcept;
 
 }  // namespace valmora

@@ -9,15 +9,25 @@
 //                       most 60, as the search box asks, unless a limit is given).
 //   qor-probe ask "question"
 //                       prints the question reader's outcome object for the question.
+//   qor-probe describe [KEY] [--example] [--document FILE]
+//                       prints a procedure's model descriptor record with its templates and
+//                       the check of its layout trees; --example adds the worked example's
+//                       answer and explanation. Without KEY, the descriptor's summary.
+//   qor-probe index [--document FILE]
+//                       prints the family index entries the desktop keeps.
+//   --document reads the document from a file instead of the embedded one.
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <iostream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ask/read_question.h"
+#include "documents.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
 #include "engine/solve.h"
@@ -64,7 +74,11 @@ int main(int argc, char** argv) {
     if (command == "solve") return probe_solve();
     if (command == "search" && (argc == 3 || argc == 4)) return probe_search(argv[2], argc == 4 ? argv[3] : "");
     if (command == "ask" && argc == 3) return probe_ask(argv[2]);
+    const std::vector<std::string_view> rest(argv + std::min(argc, 2), argv + argc);
+    if (command == "describe") return probe::describe(rest);
+    if (command == "index") return probe::index(rest);
     std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n"
-                 "       qor-probe ask \"question\"\n";
+                 "       qor-probe ask \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
+                 "       qor-probe index [--document FILE]\n";
     return 2;
 }
