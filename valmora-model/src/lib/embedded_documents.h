@@ -8,4 +8,8 @@ namespace valmora {
 // the program.
 std::string_view embedded_model_pack() noexcept;
 
+// The model descriptor and the family index documents carried inside the program.
+std::string_view embedded_model_descriptor() noexcept;
+std::string_view embedded_family_index() noexcept;
+
 }  // namespace valmora

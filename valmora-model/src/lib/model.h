@@ -1,7 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
+#include "lib/embedded_documents.h"
 #include "pack/model_pack.h"
 
 namespace valmora {
@@ -15,8 +17,12 @@ const qor::pack::ModelPack& pack_model();
 struct ModelEntry {
     std::string_view id;
     const qor::pack::ModelPack& (*pack)();
+    std::string_view (*descriptor)();  // the model's descriptor document
 };
 
-inline constexpr ModelEntry model_entry{"valmora", &pack_model};
+inline constexpr ModelEntry model_entry{"valmora", &pack_model, &embedded_model_descriptor};
+
+// The program's model list: this one model, at position 0.
+inline std::span<const ModelEntry> model_entries() { return {&model_entry, 1}; }
 
 }  // namespace valmora
