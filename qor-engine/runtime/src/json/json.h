@@ -4,7 +4,7 @@
 //
 // Numbers keep the exact text they were written with ("1.10", "-0", "1e400"); nothing here
 // converts them, so a document read and written back keeps every digit. Objects keep their
-// members in insertion order and hold each key once.
+// members in insertion order and hold each key once, unless a reader asked to see repeats.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +66,11 @@ public:
     bool as_bool() const;
     std::string_view number_text() const;
     const std::string& as_string() const;
+    std::string& as_string();  // lets a reader move the text out of a tree it owns
     const JsonArray& items() const;
     JsonArray& items();
     const JsonObject& members() const;
+    JsonObject& members();
 
     // Object member lookup by key (linear scan); nullptr when absent. Throws on non-objects.
     const JsonValue* find(std::string_view key) const;
@@ -97,6 +99,7 @@ private:
 struct JsonError {
     std::string message;      // an English sentence naming the fault
     std::size_t offset = 0;   // byte offset into the text where the fault was found
+    std::string description;  // the fault alone, without its place
 };
 
 using ParseResult = std::expected<JsonValue, JsonError>;
@@ -104,6 +107,20 @@ using ParseResult = std::expected<JsonValue, JsonError>;
 // Reads a text that must be exactly one JSON document, optionally surrounded by whitespace.
 // Strings must be valid UTF-8; nesting deeper than max_depth is refused.
 ParseResult parse_json(std::string_view text);
+
+struct ParseOptions {
+    // Deepest nesting of arrays and objects accepted, the outermost one counted as 1.
+    std::size_t max_depth = json::max_depth;
+    // Keeps every member of an object as written, repeats included, for readers that must
+    // refuse a field given twice; otherwise a later repeat replaces the earlier value in place.
+    bool keep_repeated_keys = false;
+    // When set, receives for every value the byte offset just past it, in the order in which
+    // the values start (a container before its items), so that a reader walking the tree can
+    // say where an offending value ends. Cleared first.
+    std::vector<std::size_t>* value_ends = nullptr;
+};
+
+ParseResult parse_json(std::string_view text, const ParseOptions& options);
 
 // Compact form, no whitespace: {"a":[1,2.5,null]}. Numbers are written from their text;
 // strings escape '"', '\\' and control characters, everything else is written as is.

@@ -247,11 +247,13 @@ class Builder {
 public:
     enum class Stop { none, too_deep, lone_surrogate };
 
-    Builder(const TextStream& stream, std::string_view original)
-        : stream_(stream), original_(original) {}
+    Builder(const TextStream& stream, std::string_view original, const ParseOptions& options)
+        : stream_(stream), original_(original), options_(options) {
+        if (options_.value_ends != nullptr) options_.value_ends->clear();
+    }
 
-    bool Null() { return add(JsonValue()); }
-    bool Bool(bool b) { return add(JsonValue::from_bool(b)); }
+    bool Null() { return add_scalar(JsonValue()); }
+    bool Bool(bool b) { return add_scalar(JsonValue::from_bool(b)); }
 
     // Numbers arrive as text only (RawNumber); the typed callbacks exist for the handler concept.
     bool Int(int) { return false; }
@@ -266,14 +268,14 @@ public:
         const std::size_t end = stream_.Tell();
         JsonValue v;
         v.data_ = JsonValue::Number{std::string(original_.substr(end - length, length))};
-        return add(std::move(v));
+        return add_scalar(std::move(v));
     }
 
     bool String(const char* s, rapidjson::SizeType length, bool) {
         if (!check_surrogates(s, length)) return false;
         JsonValue v;
         v.data_ = std::string(s, length);
-        return add(std::move(v));
+        return add_scalar(std::move(v));
     }
 
     bool StartObject() { return open(JsonObject{}); }
@@ -285,7 +287,7 @@ public:
     }
 
     bool EndObject(rapidjson::SizeType) {
-        drop_duplicate_keys(std::get<JsonObject>(open_.back().data_));
+        if (!options_.keep_repeated_keys) drop_duplicate_keys(std::get<JsonObject>(open_.back().data_));
         return close();
     }
 
@@ -299,7 +301,7 @@ public:
 private:
     template <typename Container>
     bool open(Container empty) {
-        if (open_.size() == max_depth) {
+        if (open_.size() == options_.max_depth) {
             stop_ = Stop::too_deep;
             stop_offset_ = stream_.Tell() - 1;  // the bracket just read
             return false;
@@ -307,13 +309,28 @@ private:
         JsonValue v;
         v.data_ = std::move(empty);
         open_.push_back(std::move(v));
+        if (options_.value_ends != nullptr) {
+            // The container's place comes before its items'; its end is known when it closes.
+            open_slots_.push_back(options_.value_ends->size());
+            options_.value_ends->push_back(0);
+        }
         return true;
     }
 
     bool close() {
+        if (options_.value_ends != nullptr) {
+            (*options_.value_ends)[open_slots_.back()] = stream_.Tell();
+            open_slots_.pop_back();
+        }
         JsonValue done = std::move(open_.back());
         open_.pop_back();
         return add(std::move(done));
+    }
+
+    // Every scalar callback comes with the stream just past the scalar's text.
+    bool add_scalar(JsonValue v) {
+        if (options_.value_ends != nullptr) options_.value_ends->push_back(stream_.Tell());
+        return add(std::move(v));
     }
 
     bool add(JsonValue v) {
@@ -336,7 +353,9 @@ private:
 
     const TextStream& stream_;
     std::string_view original_;
+    const ParseOptions& options_;
     std::vector<JsonValue> open_;
+    std::vector<std::size_t> open_slots_;  // value_ends slots of the open containers
     JsonValue root_;
     Stop stop_ = Stop::none;
     std::size_t stop_offset_ = 0;
@@ -353,9 +372,10 @@ struct Failure {
 };
 
 // One pass of RapidJSON over `source`, which has the same length and layout as `original`.
-std::expected<JsonValue, Failure> read(std::string_view source, std::string_view original) {
+std::expected<JsonValue, Failure> read(std::string_view source, std::string_view original,
+                                       const ParseOptions& options) {
     TextStream stream(source);
-    detail::Builder builder(stream, original);
+    detail::Builder builder(stream, original, options);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<parse_flags>(stream, builder);
     if (result.IsError()) {
@@ -378,19 +398,22 @@ std::expected<JsonValue, Failure> read(std::string_view source, std::string_view
 
 }  // namespace
 
-ParseResult parse_json(std::string_view text) {
-    auto outcome = read(text, text);
+ParseResult parse_json(std::string_view text) { return parse_json(text, ParseOptions{}); }
+
+ParseResult parse_json(std::string_view text, const ParseOptions& options) {
+    auto outcome = read(text, text, options);
     if (!outcome && outcome.error().code == rapidjson::kParseErrorNumberTooBig) {
         const std::string tamed = with_tame_numbers(text);
-        outcome = read(tamed, text);
+        outcome = read(tamed, text, options);
     }
     if (outcome) return std::move(*outcome);
 
     const Failure& f = outcome.error();
     using Stop = detail::Builder::Stop;
     if (f.stop == Stop::too_deep) {
-        return std::unexpected(JsonError{
-            "JSON nesting is deeper than " + std::to_string(max_depth) + " levels", f.offset});
+        std::string reason =
+            "JSON nesting is deeper than " + std::to_string(options.max_depth) + " levels";
+        return std::unexpected(JsonError{reason, f.offset, reason});
     }
     std::size_t offset = f.offset;
     std::string_view reason = describe(f.code);
@@ -404,7 +427,8 @@ ParseResult parse_json(std::string_view text) {
         reason = "unescaped control character in a string";
     }
     return std::unexpected(JsonError{
-        "invalid JSON at byte " + std::to_string(offset) + ": " + std::string(reason), offset});
+        "invalid JSON at byte " + std::to_string(offset) + ": " + std::string(reason), offset,
+        std::string(reason)});
 }
 
 }  // namespace qor::json

@@ -122,6 +122,8 @@ const std::string& JsonValue::as_string() const {
     return get_as<const std::string>(data_, kind(), Kind::string);
 }
 
+std::string& JsonValue::as_string() { return get_as<std::string>(data_, kind(), Kind::string); }
+
 const JsonArray& JsonValue::items() const {
     return get_as<const JsonArray>(data_, kind(), Kind::array);
 }
@@ -131,6 +133,8 @@ JsonArray& JsonValue::items() { return get_as<JsonArray>(data_, kind(), Kind::ar
 const JsonObject& JsonValue::members() const {
     return get_as<const JsonObject>(data_, kind(), Kind::object);
 }
+
+JsonObject& JsonValue::members() { return get_as<JsonObject>(data_, kind(), Kind::object); }
 
 const JsonValue* JsonValue::find(std::string_view key) const {
     for (const auto& [name, value] : members()) {

@@ -233,6 +233,81 @@ TEST(JsonReader, RefusesHugeNestingQuickly) {
     }
 }
 
+TEST(JsonReader, DepthLimitCanBeLowered) {
+    using qor::json::ParseOptions;
+    struct Case {
+        std::size_t max_depth;
+        std::string text;
+        bool accepted;
+        std::size_t offset;  // of the refused bracket
+    };
+    const std::vector<Case> cases = {
+        {127, repeat("[", 127) + repeat("]", 127), true, 0},
+        {127, repeat("[", 128) + repeat("]", 128), false, 127},
+        {127, "[" + repeat(R"({"a":)", 126) + "0" + repeat("}", 126) + "]", true, 0},
+        {127, "[" + repeat(R"({"a":)", 126) + "[]" + repeat("}", 126) + "]", false, 5 * 126 + 1},
+        {1, "[1,2]", true, 0},
+        {1, R"([{}])", false, 1},
+        {1, "7", true, 0},
+        {0, "\"scalars need no depth\"", true, 0},
+        {0, "{}", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20) + " at depth " + std::to_string(c.max_depth));
+        const auto parsed = parse_json(c.text, ParseOptions{.max_depth = c.max_depth});
+        ASSERT_EQ(parsed.has_value(), c.accepted);
+        if (c.accepted) continue;
+        const std::string reason = "JSON nesting is deeper than " + std::to_string(c.max_depth) + " levels";
+        EXPECT_EQ(parsed.error().message, reason);
+        EXPECT_EQ(parsed.error().description, reason);
+        EXPECT_EQ(parsed.error().offset, c.offset);
+    }
+}
+
+TEST(JsonReader, RepeatedKeysCanBeKeptAsWritten) {
+    const qor::json::ParseOptions keep{.keep_repeated_keys = true};
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {R"({"a":1,"b":2,"a":3})", R"({"a":1,"b":2,"a":3})"},
+        {R"({"a":1,"a":1})", R"({"a":1,"a":1})"},
+        {R"([{"x":{"y":1,"y":[2]},"x":null}])", R"([{"x":{"y":1,"y":[2]},"x":null}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = parse_json(c.text, keep);
+        ASSERT_TRUE(parsed) << parsed.error().message;
+        EXPECT_EQ(write_json(*parsed), c.written);
+    }
+    // Without the option the same reader still merges them.
+    EXPECT_EQ(write_json(*parse_json(cases[0].text, qor::json::ParseOptions{})), R"({"a":3,"b":2})");
+}
+
+TEST(JsonReader, ValueEndsFollowTheOrderInWhichValuesStart) {
+    // Offsets:           0         1         2         3
+    //                    0123456789012345678901234567890123456
+    const std::string text = R"( {"a": [1, "x\"y", {}], "b" :null}  )";
+    std::vector<std::size_t> ends = {99};  // stale content is dropped
+    const auto parsed = parse_json(text, qor::json::ParseOptions{.value_ends = &ends});
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    // The object, the array, 1, "x\"y", {}, null.
+    EXPECT_EQ(ends, (std::vector<std::size_t>{34, 22, 9, 17, 21, 33}));
+
+    // Numbers too large for a double take a second pass, which must not add a second set.
+    const auto huge = parse_json("[1e400, [true]]", qor::json::ParseOptions{.value_ends = &ends});
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(ends, (std::vector<std::size_t>{15, 6, 14, 13}));
+}
+
+TEST(JsonReader, ErrorsCarryTheReasonAlone) {
+    const auto parsed = parse_json("[1 2]");
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().description, "missing a comma or ']' after an array element");
+    EXPECT_EQ(parsed.error().message, "invalid JSON at byte 3: " + parsed.error().description);
+}
+
 TEST(JsonValue, SetReplacesInPlaceAndAppendsNewKeys) {
     JsonValue obj = JsonValue::object();
     obj.set("b", JsonValue::from_int(1));
