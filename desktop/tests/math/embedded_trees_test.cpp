@@ -45,18 +45,18 @@ void expect_vocabulary(const JsonValue& node, const std::string& where) {
     const std::string& tag = items[0].as_string();
     EXPECT_TRUE(one_of(used_tags, tag)) << where << ": tag " << tag;
     const auto text_at = [&](std::size_t i) { return items.size() > i && items[i].is_string() ? items[i].as_string() : ""; };
-    if (tag == "o") EXPECT_TRUE(one_of(operators, text_at(1))) << where << ": operator " << text_at(1);
-    if (tag == "L") EXPECT_TRUE(one_of(big_operators, text_at(1))) << where << ": big operator " << text_at(1);
-    if (tag == "a") EXPECT_TRUE(one_of(accents, text_at(1))) << where << ": accent " << text_at(1);
-    if (tag == "p") EXPECT_EQ(text_at(1), ",") << where;
-    if (tag == "k") EXPECT_EQ(text_at(1), "1") << where;
-    if (tag == "s") EXPECT_TRUE(one_of(spaces, items[1].number_text())) << where << ": space " << items[1].number_text();
+    if (tag == "o") { EXPECT_TRUE(one_of(operators, text_at(1))) << where << ": operator " << text_at(1); }
+    if (tag == "L") { EXPECT_TRUE(one_of(big_operators, text_at(1))) << where << ": big operator " << text_at(1); }
+    if (tag == "a") { EXPECT_TRUE(one_of(accents, text_at(1))) << where << ": accent " << text_at(1); }
+    if (tag == "p") { EXPECT_EQ(text_at(1), ",") << where; }
+    if (tag == "k") { EXPECT_EQ(text_at(1), "1") << where; }
+    if (tag == "s") { EXPECT_TRUE(one_of(spaces, items[1].number_text())) << where << ": space " << items[1].number_text(); }
     if (tag == "d") {
         const bool paired = (text_at(1) == "(" && text_at(2) == ")") || (text_at(1) == "[" && text_at(2) == "]");
         EXPECT_TRUE(paired) << where << ": fences " << text_at(1) << text_at(2);
     }
-    if (tag == "f") EXPECT_EQ(items.size(), 3u) << where << ": a fraction always has its bar";
-    if (tag == "q") EXPECT_EQ(items.size(), 2u) << where << ": no radical index";
+    if (tag == "f") { EXPECT_EQ(items.size(), 3u) << where << ": a fraction always has its bar"; }
+    if (tag == "q") { EXPECT_EQ(items.size(), 2u) << where << ": no radical index"; }
     if ((tag == "^" || tag == "_" || tag == "^_") && items[1].is_array() && !items[1].items().empty()) {
         EXPECT_NE(items[1].items()[0].as_string(), "L") << where << ": limits belong inside the big operator";
     }
