@@ -7,17 +7,14 @@
 
 #include "compute/explanation_context.h"
 #include "json/json.h"
+#include "support/json_text.h"
 
 namespace torvik::compute {
 namespace {
 
 using qor::json::JsonValue;
 
-JsonValue parse(std::string_view text) {
-    auto parsed = qor::json::parse_json(text);
-    EXPECT_TRUE(parsed.has_value()) << text;
-    return parsed ? *parsed : JsonValue();
-}
+using torvik::testing::parsed_json;
 
 std::string shown(const std::optional<std::string>& text) { return text ? "\"" + *text + "\"" : "nothing"; }
 
@@ -76,10 +73,10 @@ TEST(ShownInputValue, ReadsTheTypedTextAsTheExplanationShowsIt) {
 }
 
 TEST(ExplanationContext, HoldsTheEnteredInputsAndTheComputedValues) {
-    const JsonValue payment = parse("1199.1010503055");
-    const JsonValue first_total = parse("1");
-    const JsonValue last_total = parse("[1, 2]");
-    const JsonValue flag = parse("true");
+    const JsonValue payment = parsed_json("1199.1010503055");
+    const JsonValue first_total = parsed_json("1");
+    const JsonValue last_total = parsed_json("[1, 2]");
+    const JsonValue flag = parsed_json("true");
     const std::vector<EnteredInput> inputs = {
         {"principal", "200000", "USD", "number"},
         {"rate", "6.0e-2", "", "number"},
@@ -100,7 +97,7 @@ TEST(ExplanationContext, HoldsTheEnteredInputsAndTheComputedValues) {
 }
 
 TEST(FillDescriptorExplanation, TriesTheStandardTemplateThenTheShortOne) {
-    const JsonValue context = parse(R"({"inputs":{"rate":{"value":0.1,"unit":""}},"outputs":{"npv":{"value":170.6,"unit":""}}})");
+    const JsonValue context = parsed_json(R"({"inputs":{"rate":{"value":0.1,"unit":""}},"outputs":{"npv":{"value":170.6,"unit":""}}})");
     const std::optional<std::string> none;
     const struct {
         std::string_view name;
@@ -134,10 +131,10 @@ TEST(FillDescriptorExplanation, FillsTheLoanPaymentTemplatesFromItsWorkedExample
         "The level payment is {out:payment}, repaying the principal of {in:principal} over "
         "{val:number_of_payments} periods.",
     };
-    const JsonValue payment = parse("1199.1010503055069");
-    const JsonValue count = parse("360");
-    const JsonValue paid = parse("431676.3781099825");
-    const JsonValue interest = parse("231676.37810998247");
+    const JsonValue payment = parsed_json("1199.1010503055069");
+    const JsonValue count = parsed_json("360");
+    const JsonValue paid = parsed_json("431676.3781099825");
+    const JsonValue interest = parsed_json("231676.37810998247");
     const std::vector<EnteredInput> inputs = {
         {"principal", "200000", "", "number"},
         {"annual_rate", "0.06", "", "number"},

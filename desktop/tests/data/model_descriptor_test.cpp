@@ -5,6 +5,7 @@
 
 #include "data/model_descriptor.h"
 #include "json/json.h"
+#include "support/json_text.h"
 
 namespace torvik::data {
 namespace {
@@ -25,7 +26,7 @@ bool is_empty(const ModelDescriptor& d) {
            d.caps.empty() && d.explain.empty();
 }
 
-JsonValue json(std::string_view text) { return *qor::json::parse_json(text); }
+using torvik::testing::parsed_json;
 
 TEST(ModelDescriptorReading, ReadsTheTopLevelAndRecords) {
     const ModelDescriptor d = load_model_descriptor(R"({
@@ -54,10 +55,10 @@ TEST(ModelDescriptorReading, ReadsTheTopLevelAndRecords) {
     EXPECT_EQ(npv->purpose, "NPV of flows.");
     EXPECT_EQ(npv->eq, (std::vector<EquationRun>{{"NPV = ", 0}, {"t", EquationRun::subscript},
                                                  {"n", EquationRun::superscript}}));
-    EXPECT_EQ(npv->conditions, (std::vector<JsonValue>{json(R"("-1 < rate < 1")"),
-                                                       json(R"("at least two cash flows")")}));
+    EXPECT_EQ(npv->conditions, (std::vector<JsonValue>{parsed_json(R"("-1 < rate < 1")"),
+                                                       parsed_json(R"("at least two cash flows")")}));
     ASSERT_EQ(npv->cond_math.size(), 2u);
-    EXPECT_EQ(npv->cond_math[0], json(R"(["g",[["n","1"]]])"));
+    EXPECT_EQ(npv->cond_math[0], parsed_json(R"(["g",[["n","1"]]])"));
     EXPECT_FALSE(npv->cond_math[1]);
     EXPECT_EQ(npv->outputs, (std::vector<Output>{{"npv", "net present value", ""}}));
     EXPECT_EQ(npv->question, "Find the NPV.");
@@ -191,7 +192,7 @@ TEST(ModelDescriptorReading, AcceptedShapesAndWhatTheyGive) {
              EXPECT_EQ(cap.purpose, "p");
              EXPECT_EQ(cap.eq, (std::vector<EquationRun>{{"a", 2}}));
              EXPECT_FALSE(cap.math);
-             EXPECT_EQ(cap.conditions, std::vector<JsonValue>{json("1")});
+             EXPECT_EQ(cap.conditions, std::vector<JsonValue>{parsed_json("1")});
              EXPECT_EQ(cap.cond_math, std::vector<std::optional<JsonValue>>{std::nullopt});
              EXPECT_EQ(cap.outputs, (std::vector<Output>{{"s", "", ""}}));
              EXPECT_EQ(cap.question, "q");
@@ -238,10 +239,10 @@ TEST(ModelDescriptorReading, AcceptedShapesAndWhatTheyGive) {
          [](const ModelDescriptor& d) {
              const CapData& cap = *d.find_cap("k");
              EXPECT_EQ(cap.math->number_text(), "1.50");
-             EXPECT_EQ(cap.conditions, (std::vector<JsonValue>{json(R"("a")"), json("2e3"), json("null"),
-                                                               json(R"({"x":[]})")}));
-             EXPECT_EQ(cap.cond_math, (std::vector<std::optional<JsonValue>>{json("{}"), std::nullopt,
-                                                                             json("0")}));
+             EXPECT_EQ(cap.conditions, (std::vector<JsonValue>{parsed_json(R"("a")"), parsed_json("2e3"), parsed_json("null"),
+                                                               parsed_json(R"({"x":[]})")}));
+             EXPECT_EQ(cap.cond_math, (std::vector<std::optional<JsonValue>>{parsed_json("{}"), std::nullopt,
+                                                                             parsed_json("0")}));
          }},
         {"outputs as objects or arrays, units absent",
          with_cap(R"({"name":"n","outputs":[{"meaning":"m","symbol":"s","x":1},["t"],[]]})"),

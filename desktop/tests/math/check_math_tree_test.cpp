@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "support/json_text.h"
 #include "math/check_math_tree.h"
 
 namespace torvik::math {
@@ -13,11 +14,7 @@ namespace {
 
 using qor::json::JsonValue;
 
-JsonValue parse(std::string_view text) {
-    auto parsed = qor::json::parse_json(text);
-    EXPECT_TRUE(parsed.has_value()) << text;
-    return parsed ? *parsed : JsonValue();
-}
+using torvik::testing::parsed_json;
 
 std::string shown(const std::optional<std::string>& message) { return message ? "\"" + *message + "\"" : "accepted"; }
 
@@ -29,7 +26,7 @@ struct TreeCase {
 void expect_cases(std::initializer_list<TreeCase> cases) {
     for (const TreeCase& c : cases) {
         const std::optional<std::string> want = c.message ? std::optional<std::string>(*c.message) : std::nullopt;
-        EXPECT_EQ(shown(check_math_tree(parse(c.tree))), shown(want)) << c.tree;
+        EXPECT_EQ(shown(check_math_tree(parsed_json(c.tree))), shown(want)) << c.tree;
     }
 }
 
@@ -121,7 +118,7 @@ TEST(CheckMathTree, RefusesRowsSpacesAndMatrices) {
         {R"(["m",[[["n","1"]]],"(",1])", "m: text"},
         {R"j(["m",[[["n","1"]]],null,")"])j", "m: text"},
     });
-    EXPECT_EQ(check_math_tree(parse(R"(["s","1"])")), std::string(space_node_message()));
+    EXPECT_EQ(check_math_tree(parsed_json(R"(["s","1"])")), std::string(space_node_message()));
 }
 
 TEST(CheckMathTree, RefusesUnknownTagsAndCounts) {
@@ -185,11 +182,11 @@ void dismantle(JsonValue chain) {
 
 TEST(CheckMathTree, WalksTreesFarDeeperThanAnyStack) {
     constexpr std::size_t depth = 200'000;
-    JsonValue accepted = radical_chain(depth, parse(R"(["i","x"])"));
+    JsonValue accepted = radical_chain(depth, parsed_json(R"(["i","x"])"));
     EXPECT_EQ(check_math_tree(accepted), std::nullopt);
     dismantle(std::move(accepted));
 
-    JsonValue refused = radical_chain(depth, parse(R"(["s","wide"])"));
+    JsonValue refused = radical_chain(depth, parsed_json(R"(["s","wide"])"));
     EXPECT_EQ(check_math_tree(refused), std::string("s: em"));
     dismantle(std::move(refused));
 }

@@ -102,51 +102,65 @@ JsonValue summary_json(const torvik::data::ModelDescriptor& descriptor) {
     return summary;
 }
 
-struct Options {
-    std::optional<std::string_view> key;
-    std::optional<std::string_view> document;
-    bool example = false;
-};
-
-std::optional<Options> read_options(std::span<const std::string_view> arguments, bool takes_key) {
-    Options options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--document" && i + 1 < arguments.size() && !options.document) {
-            options.document = arguments[++i];
-        } else if (arguments[i] == "--example" && takes_key && !options.example) {
-            options.example = true;
-        } else if (takes_key && !options.key && !arguments[i].starts_with("--")) {
-            options.key = arguments[i];
-        } else {
-            return std::nullopt;
-        }
-    }
-    return options;
-}
-
 std::optional<std::string> read_document(std::string_view path) {
     std::ifstream in{std::string(path), std::ios::binary};
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+struct Options {
+    std::optional<std::string_view> key;
+    std::optional<std::string> document;  // the text of --document's file
+    bool example = false;
+};
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    bool takes_key;
+};
+
+constexpr Command describe_command{"describe", "[KEY] [--example] [--document FILE]", true};
+constexpr Command index_command{"index", "[--document FILE]", false};
+
+// The command's options with --document's file read; nothing, with the reason on standard
+// error, when the arguments are off or the file cannot be read.
+std::optional<Options> read_options(std::span<const std::string_view> arguments, const Command& command) {
+    Options options;
+    std::optional<std::string_view> document_path;
+    bool well_formed = true;
+    for (std::size_t i = 0; i < arguments.size() && well_formed; ++i) {
+        if (arguments[i] == "--document" && i + 1 < arguments.size() && !document_path) {
+            document_path = arguments[++i];
+        } else if (arguments[i] == "--example" && command.takes_key && !options.example) {
+            options.example = true;
+        } else if (command.takes_key && !options.key && !arguments[i].starts_with("--")) {
+            options.key = arguments[i];
+        } else {
+            well_formed = false;
+        }
+    }
+    if (!well_formed || (options.example && !options.key)) {
+        std::cerr << "usage: qor-probe " << command.name << ' ' << command.usage << '\n';
+        return std::nullopt;
+    }
+    if (document_path) {
+        options.document = read_document(*document_path);
+        if (!options.document) {
+            std::cerr << "qor-probe " << command.name << ": cannot read " << *document_path << '\n';
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
 }  // namespace
 
 int describe(std::span<const std::string_view> arguments) {
-    const auto options = read_options(arguments, true);
-    if (!options || (options->example && !options->key)) {
-        std::cerr << "usage: qor-probe describe [KEY] [--example] [--document FILE]\n";
-        return 2;
-    }
+    const auto options = read_options(arguments, describe_command);
+    if (!options) return 2;
     std::optional<torvik::data::ModelDescriptor> loaded;
-    if (options->document) {
-        const auto document = read_document(*options->document);
-        if (!document) {
-            std::cerr << "qor-probe describe: cannot read " << *options->document << '\n';
-            return 2;
-        }
-        loaded = torvik::data::load_model_descriptor(*document);
-    }
+    if (options->document) loaded = torvik::data::load_model_descriptor(*options->document);
     const torvik::data::ModelDescriptor& descriptor = loaded ? *loaded : torvik::data::model_descriptor(0);
     if (!options->key) {
         std::cout << qor::json::write_json(summary_json(descriptor)) << '\n';
@@ -173,20 +187,10 @@ int describe(std::span<const std::string_view> arguments) {
 }
 
 int index(std::span<const std::string_view> arguments) {
-    const auto options = read_options(arguments, false);
-    if (!options) {
-        std::cerr << "usage: qor-probe index [--document FILE]\n";
-        return 2;
-    }
+    const auto options = read_options(arguments, index_command);
+    if (!options) return 2;
     std::vector<torvik::data::IndexModel> loaded;
-    if (options->document) {
-        const auto document = read_document(*options->document);
-        if (!document) {
-            std::cerr << "qor-probe index: cannot read " << *options->document << '\n';
-            return 2;
-        }
-        loaded = torvik::data::load_family_index(*document);
-    }
+    if (options->document) loaded = torvik::data::load_family_index(*options->document);
     const auto& models = options->document ? loaded : torvik::data::family_index();
 
     JsonValue listed = JsonValue::array();
