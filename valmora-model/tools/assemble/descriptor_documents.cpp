@@ -184,13 +184,12 @@ std::vector<Topic> landed_topics(const JsonValue& source, const std::filesystem:
 }  // namespace
 
 DescriptorDocuments assemble_descriptor_documents(const JsonValue& model, const std::filesystem::path& model_path,
-                                                  const std::filesystem::path& descriptor_path,
+                                                  const JsonValue& source, const std::filesystem::path& descriptor_path,
                                                   const std::vector<ProcedureSource>& procedures) {
     for (const ProcedureSource& procedure : procedures) {
         if (!procedure.descriptor) fail(procedure.path, "no \"descriptor\" entry");
         check_entry(procedure);
     }
-    const JsonValue source = read_object_file(descriptor_path);
     const std::vector<Topic> topics = landed_topics(source, descriptor_path, procedures);
 
     JsonValue caps = JsonValue::object();

@@ -18,8 +18,10 @@ struct DescriptorDocuments {
 
 // Fails, naming the file, when a procedure has no descriptor entry or no topic, or its entry
 // disagrees with its pack record (outputs, example inputs, placeholders, condition trees).
+// The paths only name the files in messages.
 DescriptorDocuments assemble_descriptor_documents(const qor::json::JsonValue& model,
                                                   const std::filesystem::path& model_path,
+                                                  const qor::json::JsonValue& descriptor_source,
                                                   const std::filesystem::path& descriptor_path,
                                                   const std::vector<ProcedureSource>& procedures);
 

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
         const std::filesystem::path model_path = argv[4];
         const std::vector<ProcedureSource> procedures = read_procedures({argv + 6, argv + argc});
         const JsonValue model = read_object_file(model_path);
-        const DescriptorDocuments documents = assemble_descriptor_documents(model, model_path, argv[5], procedures);
+        const std::filesystem::path descriptor_path = argv[5];
+        const DescriptorDocuments documents = assemble_descriptor_documents(
+            model, model_path, read_object_file(descriptor_path), descriptor_path, procedures);
         write_document(argv[1], assemble_pack(model, procedures));
         write_document(argv[2], documents.descriptor);
         write_document(argv[3], documents.index);
