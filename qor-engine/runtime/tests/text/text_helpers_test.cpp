@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "text/replace.h"
 #include "text/text_helpers.h"
 
 namespace qor::text {
@@ -87,3 +88,22 @@ TEST(TextHelpers, TruncateTextKeepsCodePointsAndDropsBlanksBeforeTheDots) {
 
 }  // namespace
 }  // namespace qor::text
+
+namespace {
+
+TEST(StrReplace, ReplacesEveryOccurrenceLeftToRightWithoutOverlap) {
+    const struct {
+        std::string_view text, from, to, expected;
+    } cases[] = {
+        {"<g clip-path=\"url(#CLIPID)\"><clipPath id=\"CLIPID\">", "CLIPID", "qorr-npv-2-k",
+         "<g clip-path=\"url(#qorr-npv-2-k)\"><clipPath id=\"qorr-npv-2-k\">"},
+        {"aaa", "aa", "b", "ba"},
+        {"no placeholder", "CLIPID", "x", "no placeholder"},
+        {"abc", "", "x", "abc"},
+        {"", "a", "b", ""},
+        {"a_b_c", "_", "-", "a-b-c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qor::text::str_replace(c.text, c.from, c.to), c.expected) << c.text;
+}
+
+}  // namespace
