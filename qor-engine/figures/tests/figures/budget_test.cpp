@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,26 @@ TEST(EvaluationBudget, ARunawaySolveIsCutOffChargedAndLeavesNoLimitBehind) {
     EXPECT_FALSE(budget.interrupted);
     EXPECT_EQ(budget.limited_solves, 2u);
     EXPECT_EQ(py::work_limit_state.limit, no_limit);
+}
+
+TEST(EvaluationBudget, ASolveThatThrowsStillLiftsTheWorkLimit) {
+    // The tally pack, but a count of 13 runs into the work limit and then throws.
+    pack::ModelPack pack = ticking_pack();
+    pack.native_solver = [tally = pack.native_solver](std::string_view key, const engine::CoercedInputs& inputs) {
+        if (inputs.at("count").as_integer() == 13) {
+            while (py::work_tick()) {
+            }
+            throw std::runtime_error("a solver failed");
+        }
+        return tally(key, inputs);
+    };
+    const ManualClock clock;
+    EvaluationBudget budget = start_budget(pack, "tally", std::nullopt, max_evaluations, std::nullopt, clock);
+    ASSERT_TRUE(evaluate(budget, {}));
+    EXPECT_THROW(evaluate(budget, {.count = 13}), std::runtime_error);
+    EXPECT_EQ(py::work_limit_state.limit, no_limit);
+    EXPECT_FALSE(py::work_limit_state.limit_hit);
+    EXPECT_TRUE(evaluate(budget, {.count = 14}));
 }
 
 TEST(EvaluationBudget, AnswersThatAreNotSolvedCountButGiveNone) {
