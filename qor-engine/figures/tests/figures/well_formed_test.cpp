@@ -1,25 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "figures/chart_kit.h"
 #include "figures/figure.h"
+#include "support/document_check.h"
 
 namespace qor::figures {
 namespace {
-
-// Whether xmllint reads the document as well-formed XML; none when xmllint is not installed.
-std::optional<bool> xmllint_accepts(const std::string& document) {
-    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) return std::nullopt;
-    FILE* lint = popen("xmllint --noout - 2>/dev/null", "w");
-    if (lint == nullptr) return std::nullopt;
-    std::fwrite(document.data(), 1, document.size(), lint);
-    return pclose(lint) == 0;
-}
 
 TEST(ChartKitDocuments, HostileTextsAndNumbersStillGiveWellFormedDocuments) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -36,9 +26,7 @@ TEST(ChartKitDocuments, HostileTextsAndNumbersStillGiveWellFormedDocuments) {
     std::vector<Figure> figures;
     write_svg("", "chart", figures, FigureContent{markup, body, controls});
     ASSERT_EQ(figures.size(), 1u);
-    const std::optional<bool> accepted = xmllint_accepts(figures[0].svg);
-    if (!accepted) GTEST_SKIP() << "xmllint is not installed";
-    EXPECT_TRUE(*accepted);
+    EXPECT_EQ(testing::document_problems(figures[0].svg), "");
 }
 
 }  // namespace
