@@ -7,7 +7,7 @@
 
 #include "figures/figure.h"
 #include "figures/xml_escape.h"
-#include "support/document_check.h"
+#include "figures/support/document_check.h"
 
 namespace qor::figures {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "figures/chart_kit.h"
 #include "figures/figure.h"
-#include "support/document_check.h"
+#include "figures/support/document_check.h"
 
 namespace qor::figures {
 namespace {

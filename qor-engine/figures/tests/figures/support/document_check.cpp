@@ -1,4 +1,4 @@
-#include "support/document_check.h"
+#include "figures/support/document_check.h"
 
 #include <unistd.h>
 
