@@ -16,6 +16,8 @@
 //   qor-probe index [--document FILE]
 //                       prints the family index entries the desktop keeps.
 //   --document reads the document from a file instead of the embedded one.
+//   qor-probe chart     reads a chart description on standard input and prints the chart's
+//                       body and the figure document made of it (see chart.cpp).
 
 #include <algorithm>
 #include <charconv>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "ask/read_question.h"
+#include "chart.h"
 #include "documents.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
@@ -77,8 +80,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> rest(argv + std::min(argc, 2), argv + argc);
     if (command == "describe") return probe::describe(rest);
     if (command == "index") return probe::index(rest);
+    if (command == "chart" && argc == 2) return probe::chart();
     std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n"
                  "       qor-probe ask \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
-                 "       qor-probe index [--document FILE]\n";
+                 "       qor-probe index [--document FILE]\n       qor-probe chart < description.json\n";
     return 2;
 }
