@@ -42,7 +42,7 @@ AxisRecord value_axis(double min, double max) {
 }
 
 std::string_view bar_class(std::size_t group, std::size_t category, std::size_t group_count,
-                      std::span<const std::size_t> highlighted) {
+                           std::span<const std::size_t> highlighted) {
     if (group_count == 1 && !highlighted.empty()) {
         const bool marked = std::find(highlighted.begin(), highlighted.end(), category) != highlighted.end();
         return marked ? fill_classes[0] : fill_classes[3];
