@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "figures/bar_chart.h"
-#include "figures/support/xml_well_formed.h"
+#include "figures/support/document_check.h"
 
 namespace qor::figures {
 namespace {
@@ -180,7 +180,7 @@ TEST(BarChart, BadInputDrawsLessButAlwaysAWellFormedDocument) {
         EXPECT_EQ(bars_of(body, "qorp-b"), c.bars);
         EXPECT_EQ(body.find("<b>"), std::string::npos);
         EXPECT_EQ(body.find("<i>"), std::string::npos);
-        EXPECT_TRUE(testing::makes_well_formed_document(body));
+        EXPECT_EQ(testing::body_document_problems(body), "");
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "figures/heat_map.h"
 #include "figures/number_text.h"
-#include "figures/support/xml_well_formed.h"
+#include "figures/support/document_check.h"
 
 namespace qor::figures {
 namespace {
@@ -154,7 +154,7 @@ TEST(HeatMap, BadInputDrawsLessButAlwaysAWellFormedDocument) {
         const std::string body = heat_map(c.rows, c.row_labels, c.column_labels, "<headline> & \"more\"");
         EXPECT_EQ(body.find("<b>"), std::string::npos);
         EXPECT_EQ(body.find("<i>"), std::string::npos);
-        EXPECT_TRUE(testing::makes_well_formed_document(body));
+        EXPECT_EQ(testing::body_document_problems(body), "");
     }
 }
 

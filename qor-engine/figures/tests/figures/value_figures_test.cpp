@@ -7,7 +7,7 @@
 #include "figures/computed_title.h"
 #include "figures/value_figures.h"
 #include "json/json.h"
-#include "figures/support/xml_well_formed.h"
+#include "figures/support/document_check.h"
 
 namespace qor::figures {
 namespace {
@@ -65,7 +65,7 @@ TEST(ValuesBarFigure, DrawsTheEntriesOfTheFirstObjectOfNumbers) {
     EXPECT_NE(figure->body.find(">first year</text>"), std::string::npos);
     EXPECT_NE(figure->body.find(">Projected flows by year (USD)</text>"), std::string::npos);
     EXPECT_NE(figure->body.find(">npv = -21.04</text>"), std::string::npos);
-    EXPECT_TRUE(testing::makes_well_formed_document(figure->body, figure->title, figure->caption));
+    EXPECT_EQ(testing::body_document_problems(figure->body, figure->title, figure->caption), "");
 
     // As a last resort a single finite entry is enough.
     const std::optional<FigureContent> single = values_bar_figure(context, 1);
@@ -111,7 +111,7 @@ TEST(SideBySideValues, ShowsTheLargestGroupOfOneUnit) {
     EXPECT_NE(figure->body.find(">Value (USD)</text>"), std::string::npos) << figure->body;
     EXPECT_NE(figure->body.find(">cost</text>"), std::string::npos);
     EXPECT_EQ(figure->body.find(">rate</text>"), std::string::npos);
-    EXPECT_TRUE(testing::makes_well_formed_document(figure->body, figure->title, figure->caption));
+    EXPECT_EQ(testing::body_document_problems(figure->body, figure->title, figure->caption), "");
 }
 
 TEST(SideBySideValues, BetweenEqualGroupsTheUnitMetFirstInTheAnswerWins) {
@@ -166,7 +166,7 @@ TEST(ValueFigures, MarkupAndLongTextsGiveWellFormedDocuments) {
         ASSERT_TRUE(figure.has_value());
         EXPECT_EQ(figure->body.find("<b>"), std::string::npos);
         EXPECT_EQ(figure->body.find("<i>"), std::string::npos);
-        EXPECT_TRUE(testing::makes_well_formed_document(figure->body, figure->title, figure->caption));
+        EXPECT_EQ(testing::body_document_problems(figure->body, figure->title, figure->caption), "");
     }
 }
 

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "figures/figure.h"
 
 namespace qor::figures::testing {
 
@@ -50,6 +53,12 @@ std::string document_problems(std::string_view svg) {
     }
     std::remove(path);
     return problems;
+}
+
+std::string body_document_problems(std::string body, std::string title, std::string caption) {
+    std::vector<Figure> figures;
+    write_svg("", "chart", figures, FigureContent{std::move(title), std::move(body), std::move(caption)});
+    return figures.size() == 1 ? document_problems(figures[0].svg) : "no figure was made";
 }
 
 }  // namespace qor::figures::testing

@@ -12,4 +12,7 @@ namespace qor::figures::testing {
 // Empty when the document reads and renders; otherwise what the tools said.
 std::string document_problems(std::string_view svg);
 
+// The same for a chart body wrapped into its figure document, as the planner wraps it.
+std::string body_document_problems(std::string body, std::string title = "Title", std::string caption = "Caption.");
+
 }  // namespace qor::figures::testing
