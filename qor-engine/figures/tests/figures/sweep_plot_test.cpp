@@ -12,23 +12,15 @@
 #include "figures/figure.h"
 #include "figures/outputs.h"
 #include "figures/sweep_plot.h"
+#include "figures/support/manual_clock.h"
 #include "figures/support/ticking_pack.h"
 #include "support/document_check.h"
 
 namespace qor::figures {
 namespace {
 
+using testing::ManualClock;
 using testing::TallyRequest;
-
-// A clock that moves only when a test moves it.
-class ManualClock final : public MonotonicClock {
-public:
-    MonotonicInstant now() const override { return now_; }
-    void advance(std::chrono::microseconds by) { now_ += by; }
-
-private:
-    MonotonicInstant now_{};
-};
 
 // One request for tally as the planner holds it: the entered inputs, the answer's outputs
 // and a fresh budget.
@@ -114,7 +106,7 @@ TEST(SweepPlot, WholeNumbersOverTheRangeWithTheEnteredPointMarked) {
     ASSERT_TRUE(figure);
     EXPECT_EQ(request.budget.evaluations, 32u);  // the entered 12 is not solved again
     EXPECT_EQ(figure->caption,
-              "Total as count runs from 0 to 32, every other input as you entered it (33 solutions). "
+              "Tally of all items as count runs from 0 to 32, every other input as you entered it (33 solutions). "
               "Marked: your count = 12 gives total = 60.");
     EXPECT_NE(figure->body.find(R"(text-anchor="start">total = 60 at count = 12</text>)"), std::string::npos);
     EXPECT_NE(figure->body.find("<circle class=\"qorp-d\""), std::string::npos);  // discrete: dots
@@ -129,7 +121,7 @@ TEST(SweepPlot, AnswersBelowAThresholdAreLeftOutOfThePlot) {
     ASSERT_TRUE(figure);
     // The gap at 0 lies below the smallest answer and is dropped with no sentence.
     EXPECT_EQ(first_sentence(figure->caption),
-              "Total as level runs from 1 to 20, every other input as you entered it (20 solutions).");
+              "Tally of all items as level runs from 1 to 20, every other input as you entered it (20 solutions).");
     EXPECT_EQ(figure->caption.find("admit no answer"), std::string::npos);
     EXPECT_EQ(request.budget.evaluations, 20u);
 }
@@ -145,7 +137,7 @@ TEST(SweepPlot, MostlyGapsBuyOneRefinementBetweenTheAnsweredBlocksNeighbours) {
     // so 24 more positions between the last gap (0.9625) and 1.2.
     EXPECT_EQ(request.budget.evaluations, 21u + 24u);
     EXPECT_EQ(first_sentence(figure->caption),
-              "Total as level runs from 1 to 1.2, every other input as you entered it (27 solutions).");
+              "Tally of all items as level runs from 1 to 1.2, every other input as you entered it (27 solutions).");
 }
 
 TEST(SweepPlot, TheEnteredPointIsNeverSolvedAgain) {
@@ -213,8 +205,10 @@ TEST(SweepPlot, OutputsThatDoNotChangeDrawNothingUnlessTheirTextDoes) {
     EXPECT_NE(figure->body.find(R"(<rect class="qorp-s2" x=)"), std::string::npos);
     EXPECT_EQ(figure->body.find("qorp-m\""), std::string::npos);  // no marker
     EXPECT_EQ(figure->body.find("class=\"qorp-l\" transform"), std::string::npos);  // no y title
-    EXPECT_TRUE(figure->caption.ends_with(": small, large.")) << figure->caption;
-    EXPECT_NE(figure->caption.find(" Shaded by "), std::string::npos);
+    EXPECT_EQ(figure->title, "Size class of the tally as number of items varies");
+    EXPECT_EQ(figure->caption,
+              "Size class of the tally as count runs from 0 to 38, every other input as you entered it (39 solutions). "
+              "Shaded by size class of the tally: small, large.");
     EXPECT_EQ(figure->caption.find("Marked"), std::string::npos);
 }
 
