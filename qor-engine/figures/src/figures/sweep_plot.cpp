@@ -149,6 +149,7 @@ public:
 
     // One pass over `positions` from the ends inwards, skipping those already held.
     void range_pass(std::span<const double> positions) {
+        samples.reserve(samples.size() + positions.size());
         for (const std::size_t index : bisection_order(positions.size())) {
             const double x = positions[index];
             const bool held = std::any_of(samples.begin(), samples.end(), [x](const SweepSample& s) { return s.x == x; }) ||

@@ -133,11 +133,12 @@ TEST(SweepPlot, MostlyGapsBuyOneRefinementBetweenTheAnsweredBlocksNeighbours) {
     candidate.max = 1.2;
     const std::optional<FigureContent> figure = request.sweep(candidate, 21);
     ASSERT_TRUE(figure);
-    // 21 positions, 16 of them below 1 and the entered 1.0 added: more than half are gaps,
-    // so 24 more positions between the last gap (0.9625) and 1.2.
-    EXPECT_EQ(request.budget.evaluations, 21u + 24u);
+    // 21 positions, 16 of them below 1, and the entered 1.0 added: more than half are gaps,
+    // so 24 more positions between the last gap (0.9625) and 1.2, every 0.0095; three of
+    // them (1.01, 1.0575, 1.105) are positions already held, and three lie below 1.
+    EXPECT_EQ(request.budget.evaluations, 21u + 21u);
     EXPECT_EQ(first_sentence(figure->caption),
-              "Tally of all items as level runs from 1 to 1.2, every other input as you entered it (27 solutions).");
+              "Tally of all items as level runs from 1 to 1.2, every other input as you entered it (24 solutions).");
 }
 
 TEST(SweepPlot, TheEnteredPointIsNeverSolvedAgain) {
@@ -166,6 +167,8 @@ TEST(SweepPlot, TooFewAnswersDrawNothing) {
     {
         TallySweep request({.count = 12, .level = 5.0}, 1);
         Variation candidate = count_candidate(12);
+        candidate.has_min = true;  // so that the one evaluation, at the lower end, is answered
+        candidate.min = 0;
         const std::optional<FigureContent> figure = request.sweep(candidate);
         ASSERT_TRUE(figure);
         EXPECT_NE(figure->caption.find("(2 solutions)"), std::string::npos);
@@ -226,8 +229,8 @@ TEST(SweepPlot, ARunawaySolveIsLeftOutAndCounted) {
 
 TEST(SweepPlot, TitlesAndAxisTitlesFollowTheOutputAndTheVariedInput) {
     const struct {
-        std::string meaning, unit, label;
-        std::string_view title, y_title;
+        std::string meaning, unit, label, title;
+        std::string_view y_title;
     } cases[] = {
         {"Net present value (NPV)", "", "Discount rate", "Net present value as discount rate varies",
          ">Net present value (NPV)</text>"},
