@@ -126,6 +126,35 @@ TEST(SweepPlot, AnswersBelowAThresholdAreLeftOutOfThePlot) {
     EXPECT_EQ(request.budget.evaluations, 20u);
 }
 
+TEST(SweepPlot, GapsBetweenAnswersAreCountedAndBreakTheLine) {
+    TallySweep request({.count = 12, .level = 5.0});
+    Variation candidate = count_candidate(12);
+    candidate.whole_number = false;  // 3, 7.5, 12, 16.5, 21: a count of 7.5 has no answer
+    const std::optional<FigureContent> figure = request.sweep(candidate, 5);
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->caption,
+              "Tally of all items as count runs from 3 to 21, every other input as you entered it (3 solutions). "
+              "Values in this range where the inputs admit no answer (2 of 5) are left out. "
+              "Marked: your count = 12 gives total = 60.");
+    EXPECT_NE(figure->body.find(R"(<path class="qorp-c" d="M96.0,)"), std::string::npos);
+    EXPECT_EQ(figure->body.find(" L"), std::string::npos);  // every answer stands alone
+}
+
+TEST(SweepPlot, SeveralPlottedOutputsShareAValueAxis) {
+    for (const auto& [unit, y_title] : {std::pair{"USD", ">Value (USD)</text>"}, std::pair{"", ">Value</text>"}}) {
+        TallySweep request({.count = 4, .level = 10.0});
+        for (OutputValue& output : request.context.outputs) {
+            if (output.symbol == "total") output.unit = unit;
+        }
+        Variation candidate = level_candidate(10);
+        candidate.selectors = {{"total", std::nullopt}, {"total", std::nullopt}};
+        const std::optional<FigureContent> figure = request.sweep(candidate, 9);
+        ASSERT_TRUE(figure);
+        EXPECT_NE(figure->body.find(y_title), std::string::npos) << figure->body;
+        EXPECT_NE(figure->body.find(R"(<path class="qorp-c2")"), std::string::npos);
+    }
+}
+
 TEST(SweepPlot, MostlyGapsBuyOneRefinementBetweenTheAnsweredBlocksNeighbours) {
     TallySweep request({.count = 4, .level = 1.0});
     Variation candidate = level_candidate(1.0);  // (0.25, 1.75) clipped to (0.25, 1.2)
