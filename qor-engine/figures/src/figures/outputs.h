@@ -1,0 +1,39 @@
+#pragma once
+
+// Reading a solved answer's outputs as the figures see them, and writing a varied number back
+// into a copy of the request's inputs the way the user would have typed it.
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "coerce/input_value.h"
+#include "engine/answer.h"
+#include "figures/records.h"
+#include "json/json.h"
+#include "pack/model_pack.h"
+
+namespace qor::figures {
+
+// Every output of `answer`, in the answer's order, with the meaning the capability `key`
+// declares for it (empty when none). For a key that names no procedure (a relation), the
+// answer's one value, written as a JSON number (null when not finite); none without a value.
+std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_view key,
+                                      const engine::SolveAnswer& answer);
+
+// The number a selector points to: a whole output that is a JSON number reading as a finite
+// double, or item `entry` of an output that is a JSON array with such an item there.
+std::optional<double> output_number(std::span<const OutputValue> outputs, const OutputSelector& selector);
+
+// A JSON array's items as doubles when every one is a JSON number reading as a finite
+// double; none as soon as one is not. No items give an empty list.
+std::optional<std::vector<double>> json_numbers_to_floats(std::span<const json::JsonValue> items);
+
+// A copy of `inputs` in which every entry named by the variation's input holds `x` as text,
+// written the way the variation asks (into its template, as one entry of its list or matrix,
+// as a whole number, or as a number followed by its unit).
+std::vector<coerce::InputEntry> with_input_number(std::span<const coerce::InputEntry> inputs,
+                                                  const Variation& variation, double x);
+
+}  // namespace qor::figures

@@ -1,0 +1,45 @@
+#pragma once
+
+// A tiny model pack for tests that drive figures through the real `solve`. Its native
+// solver does a known amount of runtime work per solve, so budgets see real costs:
+//
+//   tally(count: integer >= 0, level: number, work?: integer, slow_count?: integer)
+//     -> total = count x level (primary), grade = "small" below 100, else "large"
+//
+// - Each solve ticks the thread's work counter `work` times (3000 unless given); the engine
+//   adds nothing of its own for this procedure, so the work of a solve is exactly that.
+// - A level below 1 is refused ("level must be at least 1"), so sweeps over `level` have
+//   gaps below that threshold; a negative count is refused by its declared minimum.
+// - When `count` equals `slow_count`, the solve runs away: it keeps ticking until the work
+//   limit stops it (or 20,000,000 ticks pass, when it runs without a limit).
+// - `grade` is a short-text output that changes at total = 100.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "coerce/input_value.h"
+#include "pack/model_pack.h"
+
+namespace qor::figures::testing {
+
+inline constexpr std::string_view tally_key = "tally";
+inline constexpr std::uint64_t tally_default_work = 3000;
+inline constexpr std::uint64_t tally_runaway_work = 20'000'000;
+inline constexpr double tally_level_floor = 1.0;
+
+// The pack, built once and shared read-only.
+const pack::ModelPack& ticking_pack();
+
+// A request's inputs for tally, in this order: count (an integer), level (a float), and the
+// optional work and slow count when given (integers).
+struct TallyRequest {
+    std::int64_t count = 12;
+    double level = 5.0;
+    std::optional<std::int64_t> work;
+    std::optional<std::int64_t> slow_count;
+};
+std::vector<coerce::InputEntry> tally_inputs(const TallyRequest& request);
+
+}  // namespace qor::figures::testing
