@@ -13,6 +13,8 @@ packages=(
   # window, GUI toolkit and figures
   libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri
   librsvg2-dev libcairo2-dev libfontconfig-dev libpng-dev
+  # checking figure documents: well-formed XML, and rendered by librsvg
+  libxml2-utils librsvg2-bin
   fonts-dejavu-core fonts-dejavu-extra
   # headless display for GUI tests and screenshots
   xvfb xauth

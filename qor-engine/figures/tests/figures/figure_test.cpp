@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "figures/figure.h"
 #include "figures/xml_escape.h"
+#include "support/document_check.h"
 
 namespace qor::figures {
 namespace {
@@ -38,6 +40,7 @@ TEST(WriteSvg, WrapsTheBodyIntoANumberedDocument) {
         R"(</style><title id="qorr-present-value-1-t">Value</title>)"
         R"(<desc id="qorr-present-value-1-d">Plotted. Your inputs: rate = 0.1.</desc><g/></svg>)";
     EXPECT_EQ(figure.svg, expected);
+    EXPECT_EQ(testing::document_problems(figure.svg), "");
 }
 
 TEST(WriteSvg, GivesEachDocumentItsOwnClipIdAndKeepsFourFigures) {
@@ -62,6 +65,15 @@ TEST(WriteSvg, EscapesTheTitleAndCaptionInTheDocumentOnly) {
     EXPECT_EQ(figures[0].title, R"(a < b & "c" 'd' &amp;)");
     EXPECT_NE(figures[0].svg.find(R"(>a &lt; b &amp; &quot;c&quot; 'd' &amp;amp;</title>)"), std::string::npos);
     EXPECT_NE(figures[0].svg.find(R"(>x &gt; y</desc>)"), std::string::npos);
+    EXPECT_EQ(testing::document_problems(figures[0].svg), "");
+}
+
+TEST(WriteSvg, ADocumentStaysWellFormedWhateverTheTexts) {
+    std::vector<Figure> figures;
+    write_svg(" Your inputs: x = \x01.", "odd", figures,
+              content(std::string(10'000, '<') + "\x01\xFF\xEF\xBF\xBE", "", "\x1b[0m & </desc>"));
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(testing::document_problems(figures[0].svg), "");
 }
 
 TEST(XmlEscape, EscapesMarkupAndLeavesOutWhatXmlCannotHold) {
@@ -78,6 +90,19 @@ TEST(XmlEscape, EscapesMarkupAndLeavesOutWhatXmlCannotHold) {
         {"é ∑ 𝑥", "é ∑ 𝑥"},
     };
     for (const auto& c : cases) EXPECT_EQ(xml_escape(c.text), c.expected) << c.text;
+}
+
+}  // namespace
+}  // namespace qor::figures
+
+namespace qor::figures {
+namespace {
+
+// The document check itself must refuse what a viewer could not show.
+TEST(DocumentCheck, RefusesABrokenDocument) {
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_NE(testing::document_problems("<svg><g></svg>"), "");
+    EXPECT_NE(testing::document_problems(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">\x01</svg>")), "");
 }
 
 }  // namespace
