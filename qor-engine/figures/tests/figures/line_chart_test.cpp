@@ -155,7 +155,7 @@ TEST(LineChart, RegionLegendShowsFourLabelsAndPositionsWithoutLabelsBelongToNoRu
     const std::optional<std::string> labels[] = {"a", std::nullopt, "b", "c", "d", "e <&>", std::nullopt};
     for (int i = 0; i < 7; ++i) regions.push_back({static_cast<double>(i), labels[i]});
     const std::string chart = line_chart({}, regions, 0.0, 6.0, "", "", std::nullopt, "", "", false, false);
-    EXPECT_EQ(count_of(chart, R"(height="234"/>)"), 5u);
+    EXPECT_EQ(count_of(chart, R"(height="234"/>)"), 6u);  // five runs and the frame
     EXPECT_EQ(count_of(chart, "<text class=\"qorp-lt\""), 4u);
     EXPECT_NE(chart.find(R"(y="222.0">a</text>)"), std::string::npos);  // 270 - 16 x 3
     EXPECT_NE(chart.find(R"(y="270.0">d</text>)"), std::string::npos);

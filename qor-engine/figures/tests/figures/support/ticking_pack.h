@@ -37,8 +37,8 @@ const pack::ModelPack& ticking_pack();
 struct TallyRequest {
     std::int64_t count = 12;
     double level = 5.0;
-    std::optional<std::int64_t> work;
-    std::optional<std::int64_t> slow_count;
+    std::optional<std::int64_t> work = std::nullopt;
+    std::optional<std::int64_t> slow_count = std::nullopt;
 };
 std::vector<coerce::InputEntry> tally_inputs(const TallyRequest& request);
 
