@@ -46,11 +46,6 @@ private:
     bool active_ = true;
 };
 
-std::optional<engine::SolveAnswer> solved_only(engine::SolveAnswer answer) {
-    if (answer.outcome != engine::status::solved) return std::nullopt;
-    return answer;
-}
-
 engine::SolveAnswer solve_with(const EvaluationBudget& budget, std::span<const coerce::InputEntry> inputs) {
     std::optional<std::string_view> target;
     if (budget.target) target = *budget.target;
@@ -147,11 +142,12 @@ std::optional<engine::SolveAnswer> budgeted_solve(EvaluationBudget& budget, std:
     if (!budget.solve_cost) {
         // The first evaluation measures what one solve costs, so it runs without a limit.
         const std::uint64_t before = py::solve_work_counter();
-        engine::SolveAnswer answer = solve_with(budget, inputs);
+        std::optional<engine::SolveAnswer> answer(std::in_place, solve_with(budget, inputs));
         const std::uint64_t cost = std::max(saturating_sub(py::solve_work_counter(), before), min_solve_cost);
         budget.solve_cost = cost;
         budget.work_used = cost;
-        return solved_only(std::move(answer));
+        if (answer->outcome != engine::status::solved) return std::nullopt;
+        return answer;
     }
 
     const std::uint64_t step = *solve_work_step(budget);
@@ -159,15 +155,15 @@ std::optional<engine::SolveAnswer> budgeted_solve(EvaluationBudget& budget, std:
     std::optional<engine::SolveAnswer> answer;
     {
         WorkLimitScope scope(step);
-        answer = solve_with(budget, inputs);
+        answer.emplace(solve_with(budget, inputs));
         budget.interrupted = scope.lift();
     }
     const std::uint64_t used = saturating_sub(py::solve_work_counter(), before);
     budget.work_used = saturating_add(budget.work_used, used);
     budget.limited_work = saturating_add(budget.limited_work, used);
     budget.limited_solves = saturating_add(budget.limited_solves, 1);
-    if (budget.interrupted) return std::nullopt;
-    return solved_only(std::move(*answer));
+    if (budget.interrupted || answer->outcome != engine::status::solved) return std::nullopt;
+    return answer;
 }
 
 std::uint64_t remaining_evaluations(const EvaluationBudget& budget) {

@@ -25,6 +25,25 @@ std::size_t stride_for(std::size_t count) {
     return std::max<std::size_t>((count + labelled_lines - 1) / labelled_lines, 1);
 }
 
+// An opacity from 0 to 1 with two decimals, as append_fixed_number writes it but without its
+// general conversion, which dominates large maps. The product by 100 is within 1e-13 of
+// the exact one, so a product clearly away from a half rounds as the exact value does; near
+// a half (a possible tie) the exact conversion decides.
+void append_opacity(std::string& out, double opacity) {
+    const double hundredths = opacity * 100.0;
+    const double below = std::floor(hundredths);
+    const double past_half = hundredths - below - 0.5;
+    if (!(opacity >= 0.0 && opacity <= 1.0) || std::fabs(past_half) < 1e-6) {
+        append_fixed_number(out, opacity, 2);
+        return;
+    }
+    const int n = static_cast<int>(below) + (past_half > 0 ? 1 : 0);
+    out += static_cast<char>('0' + n / 100);
+    out += '.';
+    out += static_cast<char>('0' + n / 10 % 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
 void append_label(std::string& body, double x, double y, const char* anchor, const std::string& size,
                   std::string_view label) {
     body += "<text class=\"qorp-lt\" x=\"";
@@ -68,6 +87,16 @@ std::string heat_map(std::span<const std::vector<double>> rows, std::span<const 
     const std::string square_text = fixed_number_text(cell - 1, 1);
     const std::string value_size_text = fixed_number_text(value_size, 0);
     body.reserve(body.size() + cells * (write_values ? 190 : 90));
+    // Every row shares the columns' x texts; rows longer than the first format their own.
+    std::vector<std::string> column_x(ncols);
+    for (std::size_t c = 0; c < ncols; ++c) column_x[c] = fixed_number_text(x0 + static_cast<double>(c) * cell, 1);
+    const auto append_x = [&](std::size_t c, double x) {
+        if (c < ncols) {
+            body += column_x[c];
+        } else {
+            append_fixed_number(body, x, 1);
+        }
+    };
 
     for (std::size_t r = 0; r < nrows; ++r) {
         const double y = band_top + static_cast<double>(r) * cell;
@@ -77,7 +106,7 @@ std::string heat_map(std::span<const std::vector<double>> rows, std::span<const 
             const double x = x0 + static_cast<double>(c) * cell;
             if (!std::isfinite(v)) {
                 body += "<rect class=\"qorp-f\" x=\"";
-                append_fixed_number(body, x, 1);
+                append_x(c, x);
                 body += "\" y=\"";
                 body += y_text;
                 body += "\" width=\"";
@@ -88,7 +117,7 @@ std::string heat_map(std::span<const std::vector<double>> rows, std::span<const 
             } else {
                 const double opacity = maxabs == 0 ? 0.12 : 0.12 + 0.78 * std::fabs(v) / maxabs;
                 body += v < 0 ? "<rect class=\"qorp-hn\" x=\"" : "<rect class=\"qorp-hp\" x=\"";
-                append_fixed_number(body, x, 1);
+                append_x(c, x);
                 body += "\" y=\"";
                 body += y_text;
                 body += "\" width=\"";
@@ -96,7 +125,7 @@ std::string heat_map(std::span<const std::vector<double>> rows, std::span<const 
                 body += "\" height=\"";
                 body += square_text;
                 body += "\" fill-opacity=\"";
-                append_fixed_number(body, opacity, 2);
+                append_opacity(body, opacity);
                 body += "\"/>";
             }
             if (write_values) {

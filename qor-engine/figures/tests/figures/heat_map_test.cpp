@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "figures/heat_map.h"
+#include "figures/number_text.h"
 #include "figures/support/xml_well_formed.h"
 
 namespace qor::figures {
@@ -60,6 +62,29 @@ TEST(HeatMap, SignPicksTheColourAndMagnitudeItsStrength) {
               std::string::npos);
     // Values with three significant digits, unlike the four of the other charts.
     EXPECT_NE(heat_map(Matrix{{1234.5, 0.5}}, {}, {}, "").find(">1.23e+03</text>"), std::string::npos);
+}
+
+TEST(HeatMap, OpacitiesOnAnExactHalfRoundToTheEvenHundredth) {
+    // Each entry (of the largest magnitude 1) makes an opacity of exactly 0.125, 0.375, 0.625
+    // or 0.875; the last entry lies just past 0.375.
+    const std::string body =
+        heat_map(Matrix{{1, 0.006410256410256416, 0.3269230769230769, 0.6474358974358974, 0.967948717948718, 0.326923076923077}},
+                 {}, {}, "");
+    std::vector<std::string> opacities;
+    for (std::size_t at = body.find("fill-opacity=\""); at != std::string::npos; at = body.find("fill-opacity=\"", at + 1)) {
+        opacities.push_back(body.substr(at + 14, 4));
+    }
+    EXPECT_EQ(opacities, (std::vector<std::string>{"0.90", "0.12", "0.38", "0.62", "0.88", "0.38"}));
+
+    // Across the whole range, every opacity is the exactly rounded one.
+    std::vector<double> row;
+    for (int k = 0; k <= 3000; ++k) row.push_back(-1.0 + k / 1500.0);
+    const std::string wide = heat_map(Matrix{row}, {}, {}, "");
+    std::size_t at = 0;
+    for (double v : row) {
+        at = wide.find("fill-opacity=\"", at) + 14;
+        ASSERT_EQ(wide.substr(at, 4), fixed_number_text(0.12 + 0.78 * std::fabs(v), 2)) << v;
+    }
 }
 
 TEST(HeatMap, EntriesThatAreNotNumbersShowAsEmptyFramesAndCountForNothing) {
