@@ -67,8 +67,8 @@ public:
                           fields.number("pixel_hi"), fields.flag("log")};
     }
 
-    const JsonArray& list(std::string_view name) const {
-        static const JsonArray none;
+    const qor::json::JsonArray& list(std::string_view name) const {
+        static const qor::json::JsonArray none;
         const JsonValue* value = member(name);
         return value && value->is_array() ? value->items() : none;
     }
@@ -90,7 +90,6 @@ public:
     }
 
 private:
-    using JsonArray = qor::json::JsonArray;
     const JsonValue& description_;
 };
 
