@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "figures/chart_kit.h"
+#include "figures/figure_names.h"
 #include "figures/figure_texts.h"
 #include "figures/line_chart.h"
 #include "figures/outputs.h"
@@ -44,14 +45,6 @@ std::string fmt4(double x) { return num::format_significant(x, 4); }
 
 bool is_entered_point(double x, double v) { return std::abs(x - v) <= std::max(std::abs(v), 1e-300) * 1e-12; }
 
-// An output's meaning, or its symbol when it has none; the name itself when no output has it.
-std::string output_meaning_or_name(std::span<const OutputValue> outputs, std::string_view name) {
-    for (const OutputValue& output : outputs) {
-        if (output.symbol == name) return output.meaning.empty() ? output.symbol : output.meaning;
-    }
-    return std::string(name);
-}
-
 const OutputValue* find_output(std::span<const OutputValue> outputs, std::string_view symbol) {
     for (const OutputValue& output : outputs) {
         if (output.symbol == symbol) return &output;
@@ -66,22 +59,6 @@ std::string unit_part(std::string_view unit, std::string_view open = " (", std::
     part += unit;
     part += close;
     return part;
-}
-
-// The short name of the varied thing: the input, one entry of it, or the number inside a text.
-std::string variation_label(const Variation& candidate) {
-    if (candidate.template_text) return "the number in " + candidate.input_name;
-    if (candidate.entry_mode == 0) return candidate.input_name;
-    if (candidate.is_matrix) {
-        const std::size_t columns = std::max<std::size_t>(candidate.columns, 1);
-        return candidate.input_name + "[" + std::to_string(candidate.entry_index / columns + 1) + "," +
-               std::to_string(candidate.entry_index % columns + 1) + "]";
-    }
-    return candidate.input_name + "[" + std::to_string(candidate.entry_index + 1) + "]";
-}
-
-std::string variation_axis_title(const Variation& candidate) {
-    return text::capitalize_first(text::truncate_text(candidate.label, 52)) + unit_part(candidate.shown_unit);
 }
 
 // What the sweep knows before it solves anything: the numbers and text of the entered point,
@@ -316,7 +293,7 @@ std::optional<FigureContent> sweep_plot(EvaluationBudget& budget, const FigureCo
     const double entered_y = y0.value_or(0.0);
     const std::optional<PointXY> marker = marked ? std::optional<PointXY>(PointXY{v, entered_y}) : std::nullopt;
 
-    const std::string varied = variation_label(candidate);
+    const std::string varied = candidate_label(candidate);
     const std::string shown_unit = unit_part(candidate.shown_unit, " ", "");
     std::string marker_text;
     if (marked) {
@@ -325,7 +302,7 @@ std::optional<FigureContent> sweep_plot(EvaluationBudget& budget, const FigureCo
         marker_text = "your " + varied + " = " + fmt4(v);
     }
 
-    std::string body = line_chart(series, bands, lo, hi, variation_axis_title(candidate),
+    std::string body = line_chart(series, bands, lo, hi, candidate_axis_title(candidate),
                                   y_axis_title(context, candidate, series.size()), marker, marker_text, context.summary,
                                   discrete, candidate.logarithmic);
 
@@ -333,7 +310,7 @@ std::optional<FigureContent> sweep_plot(EvaluationBudget& budget, const FigureCo
     if (!selectors.empty() && !flat) {
         subject = selector_caption(context.outputs, selectors.front());
     } else if (candidate.text_output) {
-        subject = output_meaning_or_name(context.outputs, *candidate.text_output);
+        subject = output_label(context.outputs, *candidate.text_output);
     }
     const std::string plain_subject = text_before_parenthesis(subject);
 
@@ -361,7 +338,7 @@ std::optional<FigureContent> sweep_plot(EvaluationBudget& budget, const FigureCo
                    " = " + fmt4(entered_y) + ".";
     }
     if (shaded) {
-        caption += " Shaded by " + decapitalize(output_meaning_or_name(context.outputs, *candidate.text_output)) + ": " +
+        caption += " Shaded by " + decapitalize(output_label(context.outputs, *candidate.text_output)) + ": " +
                    text::join(shading, ", ") + ".";
     }
     figure.body = std::move(body);
