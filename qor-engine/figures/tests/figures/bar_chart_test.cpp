@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "figures/bar_chart.h"
+#include "figures/support/chart_test_helpers.h"
 #include "figures/support/document_check.h"
 
 namespace qor::figures {
@@ -15,11 +16,7 @@ namespace {
 
 using Values = std::vector<std::optional<double>>;
 
-std::size_t count_of(const std::string& text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
+using testing::count_of;
 
 // Bars whose class begins with `fill` ("qorp-b" counts every fill), the legend's swatches
 // left out.

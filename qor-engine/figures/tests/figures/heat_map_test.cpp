@@ -8,6 +8,7 @@
 
 #include "figures/heat_map.h"
 #include "figures/number_text.h"
+#include "figures/support/chart_test_helpers.h"
 #include "figures/support/document_check.h"
 
 namespace qor::figures {
@@ -15,11 +16,7 @@ namespace {
 
 using Matrix = std::vector<std::vector<double>>;
 
-std::size_t count_of(const std::string& text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
+using testing::count_of;
 
 Matrix filled(std::size_t rows, std::size_t columns, double value = 1.0) {
     return Matrix(rows, std::vector<double>(columns, value));

@@ -6,35 +6,13 @@
 #include <vector>
 
 #include "figures/chart_kit.h"
+#include "figures/support/chart_test_helpers.h"
 
 namespace qor::figures {
 namespace {
 
-struct Setup {
-    bool whole = false;
-    bool wide = false;
-    bool log = false;
-    std::optional<double> step{};
-    std::optional<double> min{};
-    std::optional<double> max{};
-    std::optional<std::vector<double>> points{};
-};
-
-Variation variation(double value, Setup setup = {}) {
-    Variation v;
-    v.value = value;
-    v.whole_number = setup.whole;
-    v.wide = setup.wide;
-    v.logarithmic = setup.log;
-    v.fixed_step = setup.step.has_value();
-    v.step = setup.step.value_or(0.0);
-    v.has_min = setup.min.has_value();
-    v.min = setup.min.value_or(0.0);
-    v.has_max = setup.max.has_value();
-    v.max = setup.max.value_or(0.0);
-    v.sample_points = setup.points;
-    return v;
-}
+using testing::variation;
+using Setup = testing::VariationKind;
 
 TEST(SamplePositions, FollowTheVariationsKindAndHoldTheEnteredValue) {
     const double nan = std::numeric_limits<double>::quiet_NaN();

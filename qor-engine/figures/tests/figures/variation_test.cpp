@@ -7,34 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "figures/support/chart_test_helpers.h"
 #include "figures/variation.h"
 
 namespace qor::figures {
 namespace {
 
-struct Kind {
-    bool whole = false;
-    bool wide = false;
-    bool log = false;
-    std::optional<double> step{};
-    std::optional<double> min{};
-    std::optional<double> max{};
-};
-
-Variation variation(double value, Kind kind = {}) {
-    Variation v;
-    v.value = value;
-    v.whole_number = kind.whole;
-    v.wide = kind.wide;
-    v.logarithmic = kind.log;
-    v.fixed_step = kind.step.has_value();
-    v.step = kind.step.value_or(0.0);
-    v.has_min = kind.min.has_value();
-    v.min = kind.min.value_or(0.0);
-    v.has_max = kind.max.has_value();
-    v.max = kind.max.value_or(0.0);
-    return v;
-}
+using testing::variation;
+using Kind = testing::VariationKind;
 
 TEST(VariationRange, TakesTheFirstRuleThatFitsThenTheBounds) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
