@@ -8,6 +8,7 @@
 
 #include "figures/budget.h"
 #include "figures/figure.h"
+#include "figures/support/chart_test_helpers.h"
 #include "figures/grid_figure.h"
 #include "figures/support/ticking_pack.h"
 #include "json/json.h"
@@ -72,11 +73,7 @@ Variation with_points(Variation variation, std::vector<double> points, double va
     return variation;
 }
 
-std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
+using testing::count_of;
 
 TEST(GridSide, GrowsWithTheRemainingEvaluations) {
     struct Case {

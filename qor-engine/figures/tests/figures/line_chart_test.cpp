@@ -8,6 +8,7 @@
 
 #include "figures/chart_kit.h"
 #include "figures/figure.h"
+#include "figures/support/chart_test_helpers.h"
 #include "figures/line_chart.h"
 #include "support/document_check.h"
 
@@ -34,11 +35,7 @@ LineSeries series_of(std::vector<double> ys, std::string label = "", double firs
     return series;
 }
 
-std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using testing::count_of;
 
 // The chart with no shading, no titles and no headline.
 std::string plain_chart(const std::vector<LineSeries>& series, double x_lo, double x_hi,

@@ -8,6 +8,7 @@
 
 #include "figures/axis_margins.h"
 #include "figures/figure.h"
+#include "figures/support/chart_test_helpers.h"
 #include "figures/series_figure.h"
 #include "json/json.h"
 #include "support/document_check.h"
@@ -38,11 +39,7 @@ FigureContext context_of(std::vector<OutputValue> outputs) {
     return context;
 }
 
-std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
-    return count;
-}
+using testing::count_of;
 
 // The part of the body after the plotted lines begin (the axes' own grid lines come before).
 std::string_view after_first_path(std::string_view body) {
