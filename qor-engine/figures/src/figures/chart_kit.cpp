@@ -254,7 +254,7 @@ std::string path_data(std::span<const ChartPoint> points, const AxisRecord& x_ax
         pen_up = false;
         previous = Drawn{point->y, pixel_y};
     }
-    data.resize(text::trim_end(data));
+    if (!data.empty()) data.pop_back();  // the blank after the last pair
     return data;
 }
 

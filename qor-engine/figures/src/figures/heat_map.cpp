@@ -25,25 +25,6 @@ std::size_t stride_for(std::size_t count) {
     return std::max<std::size_t>((count + labelled_lines - 1) / labelled_lines, 1);
 }
 
-// An opacity from 0 to 1 with two decimals, as append_fixed_number writes it but without its
-// general conversion, which dominates large maps. The product by 100 is within 1e-13 of
-// the exact one, so a product clearly away from a half rounds as the exact value does; near
-// a half (a possible tie) the exact conversion decides.
-void append_opacity(std::string& out, double opacity) {
-    const double hundredths = opacity * 100.0;
-    const double below = std::floor(hundredths);
-    const double past_half = hundredths - below - 0.5;
-    if (!(opacity >= 0.0 && opacity <= 1.0) || std::fabs(past_half) < 1e-6) {
-        append_fixed_number(out, opacity, 2);
-        return;
-    }
-    const int n = static_cast<int>(below) + (past_half > 0 ? 1 : 0);
-    out += static_cast<char>('0' + n / 100);
-    out += '.';
-    out += static_cast<char>('0' + n / 10 % 10);
-    out += static_cast<char>('0' + n % 10);
-}
-
 void append_label(std::string& body, double x, double y, const char* anchor, const std::string& size,
                   std::string_view label) {
     body += "<text class=\"qorp-lt\" x=\"";
@@ -125,7 +106,7 @@ std::string heat_map(std::span<const std::vector<double>> rows, std::span<const 
                 body += "\" height=\"";
                 body += square_text;
                 body += "\" fill-opacity=\"";
-                append_opacity(body, opacity);
+                append_fixed_number(body, opacity, 2);
                 body += "\"/>";
             }
             if (write_values) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -67,6 +70,37 @@ TEST(AppendNumber, AddsToWhatTheBufferHolds) {
     out += ",";
     append_shortest_number(out, 44.0);
     EXPECT_EQ(out, "x=300.0,44");
+}
+
+}  // namespace
+}  // namespace qor::figures
+
+namespace qor::figures {
+namespace {
+
+// The quick path for small numbers must write exactly what the exact conversion writes.
+TEST(FixedNumberText, AgreesWithTheExactConversionOnChartNumbers) {
+    const auto exact = [](double value, int decimals) {
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        return std::string(buffer, written.ptr);
+    };
+    std::vector<double> values{0.0, -0.0, 0.05, 0.15, 0.25, 0.35, 1.005, 2.675, 133.75, -133.75, -0.04, 0.125, 0.375,
+                               278.0, 44.000001, 503.99999999, 4e8, -4e8, 1e-9, 0.9999999999};
+    std::uint64_t state = 88172645463325252u;  // xorshift: a fixed, repeatable spread of values
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back((unit - 0.3) * (i % 3 == 0 ? 1.0 : i % 3 == 1 ? 600.0 : 1e6));
+        values.push_back(std::round(unit * 20000.0) / 200.0 + 0.005);  // near ties of two decimals
+    }
+    for (const double value : values) {
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            ASSERT_EQ(fixed_number_text(value, decimals), exact(value, decimals)) << value << " " << decimals;
+        }
+    }
 }
 
 }  // namespace
