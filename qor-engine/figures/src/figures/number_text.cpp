@@ -32,7 +32,7 @@ void append_shortest_number(std::string& out, double value) {
     if (append_non_finite(out, value)) return;
     char buffer[fixed_capacity];
     const auto written = std::to_chars(buffer, buffer + fixed_capacity, value, std::chars_format::fixed);
-    out.append(buffer, written.ptr);
+    out.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
 }
 
 std::string shortest_number_text(double value) {
@@ -67,7 +67,7 @@ bool append_small_fixed(std::string& out, double value, int decimals) {
         rest /= 10;
     }
     if (std::signbit(value)) *--start = '-';
-    out.append(start, digits + sizeof digits);
+    out.append(start, static_cast<std::size_t>(digits + sizeof digits - start));
     return true;
 }
 
@@ -78,7 +78,7 @@ void append_fixed_number(std::string& out, double value, int decimals) {
     char buffer[fixed_capacity];
     const auto written =
         std::to_chars(buffer, buffer + fixed_capacity, value, std::chars_format::fixed, std::clamp(decimals, 0, 40));
-    out.append(buffer, written.ptr);
+    out.append(buffer, static_cast<std::size_t>(written.ptr - buffer));
 }
 
 std::string fixed_number_text(double value, int decimals) {
