@@ -228,6 +228,18 @@ void draw_legend(std::string& body, std::span<const LegendEntry> entries) {
     }
 }
 
+void append_circle(std::string& body, std::string_view css_class, double cx, double cy, std::string_view radius) {
+    body += R"(<circle class=")";
+    body += css_class;
+    body += R"(" cx=")";
+    append_fixed_number(body, cx, 1);
+    body += R"(" cy=")";
+    append_fixed_number(body, cy, 1);
+    body += R"(" r=")";
+    body += radius;
+    body += R"("/>)";
+}
+
 std::string path_data(std::span<const ChartPoint> points, const AxisRecord& x_axis, const AxisRecord& y_axis) {
     struct Drawn {
         double y;

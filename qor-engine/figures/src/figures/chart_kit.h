@@ -87,6 +87,10 @@ std::string tick_label(double value);
 void draw_axes(std::string& body, const std::optional<AxisRecord>& x_axis, const std::optional<AxisRecord>& y_axis,
                std::string_view x_title, std::string_view y_title, std::string_view headline);
 
+// A circle of the given class at (cx, cy), its centre written with one decimal and its
+// radius as given ("3.5").
+void append_circle(std::string& body, std::string_view css_class, double cx, double cy, std::string_view radius);
+
 // The headline above the plot, escaped and not cut; nothing for an empty text.
 void draw_headline(std::string& body, std::string_view text);
 

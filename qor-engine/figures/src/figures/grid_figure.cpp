@@ -126,15 +126,8 @@ void append_cells(std::string& body, const GridAnswers& answers, std::span<const
 
 // Two circles about the entered point, not clamped to the plot.
 void append_ring(std::string& body, double px, double py) {
-    body += R"(<circle class="qorp-k" cx=")";
-    append_fixed_number(body, px, 1);
-    body += R"(" cy=")";
-    append_fixed_number(body, py, 1);
-    body += R"(" r="8"/><circle class="qorp-m" cx=")";
-    append_fixed_number(body, px, 1);
-    body += R"(" cy=")";
-    append_fixed_number(body, py, 1);
-    body += R"(" r="4"/>)";
+    append_circle(body, "qorp-k", px, py, "8");
+    append_circle(body, "qorp-m", px, py, "4");
 }
 
 }  // namespace

@@ -85,30 +85,24 @@ std::string heat_map(std::span<const std::vector<double>> rows, std::span<const 
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             const double v = rows[r][c];
             const double x = x0 + static_cast<double>(c) * cell;
-            if (!std::isfinite(v)) {
-                body += "<rect class=\"qorp-f\" x=\"";
-                append_x(c, x);
-                body += "\" y=\"";
-                body += y_text;
-                body += "\" width=\"";
-                body += cell_text;
-                body += "\" height=\"";
-                body += cell_text;
-                body += "\"/>";
-            } else {
-                const double opacity = maxabs == 0 ? 0.12 : 0.12 + 0.78 * std::fabs(v) / maxabs;
-                body += v < 0 ? "<rect class=\"qorp-hn\" x=\"" : "<rect class=\"qorp-hp\" x=\"";
-                append_x(c, x);
-                body += "\" y=\"";
-                body += y_text;
-                body += "\" width=\"";
-                body += square_text;
-                body += "\" height=\"";
-                body += square_text;
+            // A value that is not finite keeps its frame, empty; the others fill a square.
+            const bool finite = std::isfinite(v);
+            body += !finite ? "<rect class=\"qorp-f\" x=\""
+                    : v < 0 ? "<rect class=\"qorp-hn\" x=\""
+                            : "<rect class=\"qorp-hp\" x=\"";
+            append_x(c, x);
+            body += "\" y=\"";
+            body += y_text;
+            const std::string& side = finite ? square_text : cell_text;
+            body += "\" width=\"";
+            body += side;
+            body += "\" height=\"";
+            body += side;
+            if (finite) {
                 body += "\" fill-opacity=\"";
-                append_fixed_number(body, opacity, 2);
-                body += "\"/>";
+                append_fixed_number(body, maxabs == 0 ? 0.12 : 0.12 + 0.78 * std::fabs(v) / maxabs, 2);
             }
+            body += "\"/>";
             if (write_values) {
                 body += "<text class=\"qorp-ht\" x=\"";
                 append_fixed_number(body, x + cell / 2, 1);

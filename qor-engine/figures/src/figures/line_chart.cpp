@@ -177,13 +177,7 @@ void draw_series(std::string& body, const LineSeries& series, std::size_t k, con
         const double cx = axis_pixel(x_axis, point->x);
         const double cy = axis_pixel(y_axis, point->y);
         if (!std::isfinite(cx) || !std::isfinite(cy)) continue;  // like the line, never a dot off the map
-        body += R"(<circle class=")";
-        body += family_member(dot_classes, k);
-        body += R"(" cx=")";
-        append_fixed_number(body, cx, 1);
-        body += R"(" cy=")";
-        append_fixed_number(body, cy, 1);
-        body += R"(" r="3"/>)";
+        append_circle(body, family_member(dot_classes, k), cx, cy, "3");
     }
 }
 
@@ -209,11 +203,8 @@ void draw_marker(std::string& body, const PointXY& marker, std::string_view mark
         text_x = std::clamp(300.0, plot_left + width / 2.0, plot_right - width / 2.0);
     }
     const double text_y = py < 74.0 ? py + 22.0 : py - 10.0;  // below a marker near the top
-    body += R"(<circle class="qorp-m" cx=")";
-    append_fixed_number(body, px, 1);
-    body += R"(" cy=")";
-    append_fixed_number(body, py, 1);
-    body += R"(" r="6"/><text class="qorp-mt" x=")";
+    append_circle(body, "qorp-m", px, py, "6");
+    body += R"(<text class="qorp-mt" x=")";
     append_fixed_number(body, text_x, 1);
     body += R"(" y=")";
     append_fixed_number(body, text_y, 1);

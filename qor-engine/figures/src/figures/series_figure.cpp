@@ -94,13 +94,7 @@ void append_stem(std::string& body, double px, double zero_py, double py) {
 }
 
 void append_dot(std::string& body, std::string_view css_class, double px, double py) {
-    body += R"(<circle class=")";
-    body += css_class;
-    body += R"(" cx=")";
-    append_fixed_number(body, px, 1);
-    body += R"(" cy=")";
-    append_fixed_number(body, py, 1);
-    body += R"(" r="3.5"/>)";
+    append_circle(body, css_class, px, py, "3.5");
 }
 
 FigureContent paired_figure(const FigureContext& context, const Pairing& pairing) {
