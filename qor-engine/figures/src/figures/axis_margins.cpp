@@ -4,14 +4,18 @@
 
 namespace qor::figures {
 
-AxisRange axis_range_with_margins(double lo, double hi) noexcept {
+AxisRange widened_range(double lo, double hi) noexcept {
     if (!(hi > lo) || !std::isfinite(hi - lo)) {
         const double pad = lo == 0.0 ? 1.0 : 0.1 * std::fabs(lo);
-        lo -= pad;
-        hi += pad;
+        return {lo - pad, hi + pad};
     }
-    const double span = hi - lo;
-    return {lo - 0.06 * span, hi + 0.06 * span};
+    return {lo, hi};
+}
+
+AxisRange axis_range_with_margins(double lo, double hi) noexcept {
+    const AxisRange widened = widened_range(lo, hi);
+    const double span = widened.hi - widened.lo;
+    return {widened.lo - 0.06 * span, widened.hi + 0.06 * span};
 }
 
 }  // namespace qor::figures

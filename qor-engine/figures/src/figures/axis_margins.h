@@ -12,6 +12,10 @@ struct AxisRange {
 };
 
 // When hi <= lo or the span is not finite, lo and hi move apart by 1 (lo = 0) or a tenth
+// of |lo|; otherwise the range as given.
+AxisRange widened_range(double lo, double hi) noexcept;
+
+// When hi <= lo or the span is not finite, lo and hi move apart by 1 (lo = 0) or a tenth
 // of |lo|; then each end moves out by 0.06 of the span.
 AxisRange axis_range_with_margins(double lo, double hi) noexcept;
 

@@ -119,16 +119,6 @@ std::vector<double> spread_positions(const Variation& candidate, VariationRange 
     return positions;
 }
 
-// Ascending by plain less-than, stable; a NaN stays where the comparisons leave it.
-void sort_ascending(std::vector<double>& values) {
-    for (std::size_t i = 1; i < values.size(); ++i) {
-        const double moving = values[i];
-        std::size_t j = i;
-        for (; j > 0 && moving < values[j - 1]; --j) values[j] = values[j - 1];
-        values[j] = moving;
-    }
-}
-
 bool holds_entered_value(const std::vector<double>& positions, double value) {
     const double tolerance = std::fmax(std::fabs(value), 1e-300) * 1e-12;
     return std::ranges::any_of(positions, [&](double p) { return std::fabs(p - value) <= tolerance; });
@@ -228,6 +218,22 @@ void draw_legend(std::string& body, std::span<const LegendEntry> entries) {
     }
 }
 
+// Insertion for short lists and for lists holding a NaN (with which less-than is no strict
+// weak order, so the library sort may not be given it); merging otherwise.
+void sort_floats_ascending(std::vector<double>& values) {
+    constexpr std::size_t short_list = 20;
+    if (values.size() > short_list && std::ranges::none_of(values, [](double v) { return std::isnan(v); })) {
+        std::stable_sort(values.begin(), values.end(), [](double a, double b) { return a < b; });
+        return;
+    }
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const double moving = values[i];
+        std::size_t j = i;
+        for (; j > 0 && moving < values[j - 1]; --j) values[j] = values[j - 1];
+        values[j] = moving;
+    }
+}
+
 void append_circle(std::string& body, std::string_view css_class, double cx, double cy, std::string_view radius) {
     body += R"(<circle class=")";
     body += css_class;
@@ -285,7 +291,7 @@ std::vector<double> sample_positions(const Variation& candidate, std::size_t cou
                                                              : spread_positions(candidate, range, count);
     if (holds_entered_value(positions, candidate.value)) return positions;
     positions.push_back(candidate.value);
-    sort_ascending(positions);
+    sort_floats_ascending(positions);
     return positions;
 }
 

@@ -108,6 +108,9 @@ std::string path_data(std::span<const ChartPoint> points, const AxisRecord& x_ax
 // (n at least 2).
 std::string keep_text_end(std::string_view text, std::size_t n);
 
+// Ascending by plain less-than and stable; a NaN stays where the comparisons leave it.
+void sort_floats_ascending(std::vector<double>& values);
+
 // The positions at which to evaluate the varied input, `count` of them by the variation's
 // own kind (its explicit points, its fixed step, whole numbers, logarithmic or even spacing
 // over variation_range), always with the entered value among them: when the entered value

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "figures/axis_margins.h"
 #include "figures/number_text.h"
 #include "figures/xml_escape.h"
 #include "text/text_helpers.h"
@@ -23,21 +24,6 @@ constexpr std::size_t few_points = 12;
 constexpr std::size_t max_dots = 64;
 constexpr std::size_t max_region_legend_rows = 4;
 
-// Widens a range that is empty, inverted or not finite by a tenth of its start (by 1 at 0).
-void widen_degenerate(double& lo, double& hi) {
-    if (!(lo < hi) || !std::isfinite(hi - lo)) {
-        const double p = lo == 0.0 ? 1.0 : 0.1 * std::abs(lo);
-        lo -= p;
-        hi += p;
-    }
-}
-
-void pad_by_six_percent(double& lo, double& hi) {
-    const double p = 0.06 * (hi - lo);
-    lo -= p;
-    hi += p;
-}
-
 AxisRecord choose_horizontal_axis(double lo, double hi, bool show_points, bool x_log) {
     const bool log = x_log && lo > 0.0 && hi > lo;
     const bool pad = lo == hi || show_points;
@@ -47,25 +33,11 @@ AxisRecord choose_horizontal_axis(double lo, double hi, bool show_points, bool x
             hi *= 1.3;
         }
     } else {
-        widen_degenerate(lo, hi);
-        if (pad) pad_by_six_percent(lo, hi);
+        const AxisRange padded = pad ? axis_range_with_margins(lo, hi) : widened_range(lo, hi);
+        lo = padded.lo;
+        hi = padded.hi;
     }
     return horizontal_axis(lo, hi, log);
-}
-
-// A stable ascending sort by plain less-than: insertion for short lists, merging beyond.
-// NaN values stay wherever the comparisons leave them.
-void sort_floats_for_chart(std::vector<double>& values) {
-    if (values.size() <= 20) {
-        for (std::size_t i = 1; i < values.size(); ++i) {
-            const double moving = values[i];
-            std::size_t j = i;
-            for (; j > 0 && moving < values[j - 1]; --j) values[j] = values[j - 1];
-            values[j] = moving;
-        }
-        return;
-    }
-    std::stable_sort(values.begin(), values.end(), [](double a, double b) { return a < b; });
 }
 
 // The vertical axis for the values (never empty): logarithmic for positive data spanning more
@@ -84,7 +56,7 @@ AxisRecord choose_vertical_axis(const std::vector<double>& values, const std::op
     double hi = max;
     if (values.size() >= 10) {
         std::vector<double> sorted = values;
-        sort_floats_for_chart(sorted);
+        sort_floats_ascending(sorted);
         const std::size_t n = sorted.size();
         const double p10 = sorted[n / 10];
         const double p90 = sorted[9 * n / 10];
@@ -98,9 +70,8 @@ AxisRecord choose_vertical_axis(const std::vector<double>& values, const std::op
             }
         }
     }
-    widen_degenerate(lo, hi);
-    pad_by_six_percent(lo, hi);
-    return vertical_axis(lo, hi, false);
+    const AxisRange padded = axis_range_with_margins(lo, hi);
+    return vertical_axis(padded.lo, padded.hi, false);
 }
 
 // The shaded runs of equal region labels, then the legend of the first four labels in the
