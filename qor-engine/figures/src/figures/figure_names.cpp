@@ -1,6 +1,7 @@
 #include "figures/figure_names.h"
 
 #include "figures/figure_texts.h"
+#include "figures/outputs.h"
 #include "text/text_helpers.h"
 
 namespace qor::figures {
@@ -34,19 +35,15 @@ std::string candidate_label(const Variation& candidate) {
 }
 
 std::string output_label(std::span<const OutputValue> outputs, std::string_view name) {
-    for (const OutputValue& output : outputs) {
-        if (output.symbol == name) return output.meaning.empty() ? output.symbol : output.meaning;
-    }
-    return std::string(name);
+    const OutputValue* output = find_output_value(outputs, name);
+    if (!output) return std::string(name);
+    return output->meaning.empty() ? output->symbol : output->meaning;
 }
 
 std::optional<std::string> output_short_text(std::span<const OutputValue> outputs,
                                              const std::optional<std::string>& name) {
-    if (!name) return std::nullopt;
-    for (const OutputValue& output : outputs) {
-        if (output.symbol == *name) return short_text_value(output.value);
-    }
-    return std::nullopt;
+    const OutputValue* output = name ? find_output_value(outputs, *name) : nullptr;
+    return output ? short_text_value(output->value) : std::nullopt;
 }
 
 }  // namespace qor::figures

@@ -114,4 +114,9 @@ std::vector<coerce::InputEntry> with_input_number(std::span<const coerce::InputE
     return copied;
 }
 
+const OutputValue* find_output_value(std::span<const OutputValue> outputs, std::string_view symbol) {
+    const auto found = std::ranges::find(outputs, symbol, &OutputValue::symbol);
+    return found == outputs.end() ? nullptr : &*found;
+}
+
 }  // namespace qor::figures

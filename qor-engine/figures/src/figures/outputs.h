@@ -26,6 +26,9 @@ std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_
 // double, or item `entry` of an output that is a JSON array with such an item there.
 std::optional<double> output_number(std::span<const OutputValue> outputs, const OutputSelector& selector);
 
+// The output of that symbol, or nullptr.
+const OutputValue* find_output_value(std::span<const OutputValue> outputs, std::string_view symbol);
+
 // A JSON array's items as doubles when every one is a JSON number reading as a finite
 // double; none as soon as one is not. No items give an empty list.
 std::optional<std::vector<double>> json_numbers_to_floats(std::span<const json::JsonValue> items);

@@ -45,13 +45,6 @@ std::string fmt4(double x) { return num::format_significant(x, 4); }
 
 bool is_entered_point(double x, double v) { return std::abs(x - v) <= std::max(std::abs(v), 1e-300) * 1e-12; }
 
-const OutputValue* find_output(std::span<const OutputValue> outputs, std::string_view symbol) {
-    for (const OutputValue& output : outputs) {
-        if (output.symbol == symbol) return &output;
-    }
-    return nullptr;
-}
-
 // " ({unit})", or nothing for a plain number.
 std::string unit_part(std::string_view unit, std::string_view open = " (", std::string_view close = ")") {
     if (unit.empty() || unit == "1") return {};
@@ -68,18 +61,12 @@ struct SweepBase {
     std::optional<std::string> text;
 };
 
-std::optional<std::string> followed_text(std::span<const OutputValue> outputs, const Variation& candidate) {
-    if (!candidate.text_output) return std::nullopt;
-    const OutputValue* output = find_output(outputs, *candidate.text_output);
-    return output ? short_text_value(output->value) : std::nullopt;
-}
-
 SweepSample sample_of(std::span<const OutputValue> outputs, const Variation& candidate, double x) {
     SweepSample sample;
     sample.numbers.reserve(candidate.selectors.size());
     for (const OutputSelector& selector : candidate.selectors) sample.numbers.push_back(output_number(outputs, selector));
     sample.x = x;
-    sample.text = followed_text(outputs, candidate);
+    sample.text = output_short_text(outputs, candidate.text_output);
     return sample;
 }
 
@@ -206,7 +193,7 @@ bool all_flat(std::span<const SweepSample> answered) {
 std::string y_axis_title(const FigureContext& context, const Variation& candidate, std::size_t series_count) {
     if (series_count == 0) return {};
     const OutputSelector& first = candidate.selectors.front();
-    const OutputValue* output = find_output(context.outputs, first.name);
+    const OutputValue* output = find_output_value(context.outputs, first.name);
     const std::string_view unit = output ? std::string_view(output->unit) : std::string_view();
     if (candidate.selectors.size() == 1 || series_count == 1) {
         std::string caption = selector_caption(context.outputs, first);
