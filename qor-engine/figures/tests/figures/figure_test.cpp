@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -100,7 +99,6 @@ namespace {
 
 // The document check itself must refuse what a viewer could not show.
 TEST(DocumentCheck, RefusesABrokenDocument) {
-    if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
     EXPECT_NE(testing::document_problems("<svg><g></svg>"), "");
     EXPECT_NE(testing::document_problems(std::string("<svg xmlns=\"http://www.w3.org/2000/svg\">\x01</svg>")), "");
 }

@@ -32,9 +32,10 @@ std::pair<int, std::string> run(const std::string& command) {
 }  // namespace
 
 std::string document_problems(std::string_view svg) {
+    // A missing tool is a problem too: a check that cannot run must not pass.
     static const bool xmllint = has_tool("xmllint");
     static const bool rsvg = has_tool("rsvg-convert");
-    if (!xmllint && !rsvg) return {};
+    if (!xmllint || !rsvg) return "xmllint and rsvg-convert are needed (scripts/install-deps.sh installs them)";
 
     char path[] = "/tmp/qor-figure-XXXXXX";
     const int fd = mkstemp(path);
@@ -43,11 +44,10 @@ std::string document_problems(std::string_view svg) {
     std::ofstream(path, std::ios::binary) << svg;
 
     std::string problems;
-    if (xmllint) {
-        const auto [status, output] = run(std::string("xmllint --noout ") + path);
-        if (status != 0) problems += "xmllint: " + output;
+    if (const auto [status, output] = run(std::string("xmllint --noout ") + path); status != 0) {
+        problems += "xmllint: " + output;
     }
-    if (rsvg && problems.empty()) {
+    if (problems.empty()) {
         const auto [status, output] = run(std::string("rsvg-convert ") + path);
         if (status != 0) problems += "rsvg-convert: " + output;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Checks a figure document the way a viewer meets it: well-formed XML (xmllint) that librsvg
-// can render (rsvg-convert). Both tools come with the install script; where one is missing the
-// check says so instead of failing.
+// can render (rsvg-convert). Both tools come with the install script; without them every
+// check reports that they are missing.
 
 #include <string>
 #include <string_view>
