@@ -135,4 +135,10 @@ std::string bar_chart(std::span<const std::string> categories, std::span<const B
     return body;
 }
 
+std::string single_series_bar_chart(std::span<const std::string> categories, const BarGroup& series,
+                                    std::span<const std::size_t> highlighted, std::string_view x_title,
+                                    std::string_view y_title, std::string_view headline) {
+    return bar_chart(categories, std::span(&series, 1), highlighted, x_title, y_title, headline);
+}
+
 }  // namespace qor::figures

@@ -28,4 +28,9 @@ std::string bar_chart(std::span<const std::string> categories, std::span<const B
                       std::span<const std::size_t> highlighted, std::string_view x_title,
                       std::string_view y_title, std::string_view headline);
 
+// The chart of one group of bars.
+std::string single_series_bar_chart(std::span<const std::string> categories, const BarGroup& series,
+                                    std::span<const std::size_t> highlighted, std::string_view x_title,
+                                    std::string_view y_title, std::string_view headline);
+
 }  // namespace qor::figures

@@ -3,7 +3,11 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
+#include "figures/complex_text.h"
+#include "figures/outputs.h"
 #include "num/float_text.h"
 #include "text/text_helpers.h"
 #include "text/utf8.h"
@@ -48,7 +52,112 @@ bool is_capitalised_word(std::string_view word) {
     return count >= 2;
 }
 
+// A list label shows at most this many numbers, and lists up to this long.
+constexpr std::size_t label_list_shown = 4;
+constexpr std::size_t label_list_longest = 400;
+
+std::string fmt4(double x) { return num::format_significant(x, 4); }
+
+// " m" after a value in metres; nothing for no unit or the dimensionless "1".
+std::string unit_suffix(const OutputValue& output) {
+    if (output.unit.empty() || output.unit == "1") return {};
+    return " " + output.unit;
+}
+
+std::optional<std::string> list_label(const OutputValue& output) {
+    const json::JsonArray& items = output.value.items();
+    if (items.empty() || items.size() > label_list_longest) return std::nullopt;
+    const std::optional<std::vector<double>> numbers = json_numbers_to_floats(items);
+    if (!numbers) return std::nullopt;
+    std::string label = output.symbol + " = [";
+    const std::size_t shown = std::min(numbers->size(), label_list_shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) label += ", ";
+        label += fmt4((*numbers)[i]);
+    }
+    if (numbers->size() > label_list_shown) label += ", ...";
+    return label + "]" + unit_suffix(output);
+}
+
+// The text without white space at either end.
+std::string_view trimmed(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = start;
+        if (!text::is_white_space(text::next_code_point(text, next))) break;
+        start = next;
+    }
+    text.remove_prefix(start);
+    return text.substr(0, text::trim_end(text));
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The bytes of the number at the start of `text`: a sign, digits and points, and an
+// exponent when one with digits follows.
+std::size_t number_length(std::string_view text) {
+    std::size_t end = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
+    bool digits = false;
+    while (end < text.size() && (is_digit(text[end]) || text[end] == '.')) digits |= is_digit(text[end++]);
+    if (!digits) return 0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+        if (exponent < text.size() && is_digit(text[exponent])) {
+            while (exponent < text.size() && is_digit(text[exponent])) ++exponent;
+            end = exponent;
+        }
+    }
+    return end;
+}
+
 }  // namespace
+
+std::optional<std::string> output_value_label(const OutputValue& output) {
+    if (const std::optional<double> x = finite_json_number(output.value)) {
+        return output.symbol + " = " + fmt4(*x) + unit_suffix(output);
+    }
+    if (output.value.is_object()) {
+        if (const std::optional<ComplexValue> z = complex_from_json(output.value)) {
+            return output.symbol + " = " + complex_text(z->re, z->im);
+        }
+    }
+    if (output.value.is_array()) {
+        if (std::optional<std::string> label = list_label(output)) return label;
+    }
+    if (std::optional<std::string> text = short_text_value(output.value)) return output.symbol + " = " + *text;
+    return std::nullopt;
+}
+
+std::optional<NumberWithRest> parse_number_text(std::string_view text) {
+    std::string normalized(trimmed(text));
+    // The typographic minus sign reads as the ASCII one.
+    constexpr std::string_view minus_sign = "\u2212";
+    for (std::size_t at = normalized.find(minus_sign); at != std::string::npos; at = normalized.find(minus_sign, at)) {
+        normalized.replace(at, minus_sign.size(), "-");
+    }
+    const std::size_t length = number_length(normalized);
+    if (length == 0) return std::nullopt;
+    std::string_view number = std::string_view(normalized).substr(0, length);
+    if (number.starts_with('+')) number.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+    const std::string_view rest = trimmed(std::string_view(normalized).substr(length));
+    if (!rest.empty() && std::string_view("(*+-/^").find(rest.front()) != std::string_view::npos) return std::nullopt;
+    return NumberWithRest{value, std::string(rest)};
+}
+
+std::vector<std::string> label_value_lines(std::span<const std::string> labels,
+                                           std::span<const std::optional<double>> numbers) {
+    std::vector<std::string> lines;
+    const std::size_t count = std::min(labels.size(), numbers.size());
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        lines.push_back(labels[i] + ": " + (numbers[i] ? fmt4(*numbers[i]) : std::string("no answer")));
+    }
+    return lines;
+}
 
 std::optional<std::string> short_text_value(const json::JsonValue& value) {
     if (value.is_bool()) return std::string(value.as_bool() ? "yes" : "no");

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "coerce/input_value.h"
 #include "figures/records.h"
@@ -23,6 +24,26 @@ std::optional<std::string> short_text_value(const json::JsonValue& value);
 // An input as the user would read it: a text as is, an integer in decimal, a float as its
 // shortest round-trip text ("2.0"), JSON true/false and strings; nothing for other JSON.
 std::optional<std::string> input_value_text(const coerce::InputValue& value);
+
+// An output with its value, as a headline or a legend shows it: 'npv = 232.1', 'd = 12.5 m',
+// 'z = 1 + 2i', 'flows = [-1000, 300, 400, 500, ...]', 'decision = accept'; the unit follows
+// numbers and lists unless it is empty or "1". Nothing for a value none of these forms fit.
+std::optional<std::string> output_value_label(const OutputValue& output);
+
+// A number at the start of a text and what follows it, both trimmed: "12 kg" gives (12, "kg"),
+// "2.5%" gives (2.5, "%"), and the minus sign U+2212 reads as "-". Nothing when the text does
+// not start with a finite number, or when what follows makes it an expression ("3 * 4").
+struct NumberWithRest {
+    double value = 0.0;
+    std::string rest;
+    friend bool operator==(const NumberWithRest&, const NumberWithRest&) = default;
+};
+std::optional<NumberWithRest> parse_number_text(std::string_view text);
+
+// "label: value" to 4 significant digits for each label and number paired in order, or
+// "label: no answer" for an absent number.
+std::vector<std::string> label_value_lines(std::span<const std::string> labels,
+                                           std::span<const std::optional<double>> numbers);
 
 // What a selector shows, e.g. "Cash flow projections, entry 1 (USD)": the output's meaning
 // (its name when it has none or is not among `outputs`), capitalised and cut to 48

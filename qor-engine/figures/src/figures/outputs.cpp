@@ -12,14 +12,6 @@ namespace qor::figures {
 
 namespace {
 
-// A JSON number whose text reads as a finite double.
-std::optional<double> finite_number(const json::JsonValue& value) {
-    if (!value.is_number()) return std::nullopt;
-    const std::optional<double> x = num::read_decimal_literal(value.number_text());
-    if (!x || !std::isfinite(*x)) return std::nullopt;
-    return x;
-}
-
 std::string meaning_of(const pack::Procedure& procedure, std::string_view symbol) {
     const auto output = std::ranges::find(procedure.outputs, symbol, &pack::ProcedureOutput::symbol);
     return output == procedure.outputs.end() ? std::string() : output->meaning;
@@ -65,6 +57,13 @@ std::string variation_number_text(const Variation& variation, double x) {
 
 }  // namespace
 
+std::optional<double> finite_json_number(const json::JsonValue& value) {
+    if (!value.is_number()) return std::nullopt;
+    const std::optional<double> x = num::read_decimal_literal(value.number_text());
+    if (!x || !std::isfinite(*x)) return std::nullopt;
+    return x;
+}
+
 std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_view key,
                                       const engine::SolveAnswer& answer) {
     std::vector<OutputValue> outputs;
@@ -86,18 +85,18 @@ std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_
 std::optional<double> output_number(std::span<const OutputValue> outputs, const OutputSelector& selector) {
     const auto output = std::ranges::find(outputs, selector.name, &OutputValue::symbol);
     if (output == outputs.end()) return std::nullopt;
-    if (!selector.entry) return finite_number(output->value);
+    if (!selector.entry) return finite_json_number(output->value);
     if (!output->value.is_array()) return std::nullopt;
     const json::JsonArray& items = output->value.items();
     if (*selector.entry >= items.size()) return std::nullopt;
-    return finite_number(items[*selector.entry]);
+    return finite_json_number(items[*selector.entry]);
 }
 
 std::optional<std::vector<double>> json_numbers_to_floats(std::span<const json::JsonValue> items) {
     std::vector<double> numbers;
     numbers.reserve(items.size());
     for (const json::JsonValue& item : items) {
-        const std::optional<double> x = finite_number(item);
+        const std::optional<double> x = finite_json_number(item);
         if (!x) return std::nullopt;
         numbers.push_back(*x);
     }
@@ -112,6 +111,25 @@ std::vector<coerce::InputEntry> with_input_number(std::span<const coerce::InputE
         if (entry.name == variation.input_name) entry.value = coerce::InputValue::text(text);
     }
     return copied;
+}
+
+std::vector<coerce::InputEntry> with_input(std::span<const coerce::InputEntry> inputs, std::string_view name,
+                                           std::string_view text) {
+    std::vector<coerce::InputEntry> copied(inputs.begin(), inputs.end());
+    for (coerce::InputEntry& entry : copied) {
+        if (entry.name == name) entry.value = coerce::InputValue::text(std::string(text));
+    }
+    return copied;
+}
+
+bool variation_is_quantity(std::span<const std::string> node_names, std::span<const InputSpec> specs,
+                           const Variation& variation) {
+    const double value = variation.value;
+    if (!std::isfinite(value) || value != std::trunc(value)) return true;
+    const std::string name = std::to_string(rounded_i64(value));
+    if (std::ranges::find(node_names, name) == node_names.end()) return true;
+    const auto spec = std::ranges::find(specs, variation.input_name, &InputSpec::symbol);
+    return spec == specs.end() || (spec->type != "number" && spec->type != "vector");
 }
 
 const OutputValue* find_output_value(std::span<const OutputValue> outputs, std::string_view symbol) {

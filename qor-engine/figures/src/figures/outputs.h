@@ -26,6 +26,9 @@ std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_
 // double, or item `entry` of an output that is a JSON array with such an item there.
 std::optional<double> output_number(std::span<const OutputValue> outputs, const OutputSelector& selector);
 
+// A JSON number whose text reads as a finite double; none for anything else.
+std::optional<double> finite_json_number(const json::JsonValue& value);
+
 // The output of that symbol, or nullptr.
 const OutputValue* find_output_value(std::span<const OutputValue> outputs, std::string_view symbol);
 
@@ -38,5 +41,16 @@ std::optional<std::vector<double>> json_numbers_to_floats(std::span<const json::
 // as a whole number, or as a number followed by its unit).
 std::vector<coerce::InputEntry> with_input_number(std::span<const coerce::InputEntry> inputs,
                                                   const Variation& variation, double x);
+
+// A copy of `inputs` in which every entry called `name` holds the text `text`.
+std::vector<coerce::InputEntry> with_input(std::span<const coerce::InputEntry> inputs, std::string_view name,
+                                           std::string_view text);
+
+// False when the variation varies a number that names a node of the request's networks (a
+// whole value whose decimal text is one of `node_names`) in an input declared "number" or
+// "vector": that number is a node, not a quantity. True otherwise, also for an input that
+// is not declared.
+bool variation_is_quantity(std::span<const std::string> node_names, std::span<const InputSpec> specs,
+                           const Variation& variation);
 
 }  // namespace qor::figures

@@ -10,8 +10,8 @@
 
 #include "engine/solve.h"
 #include "figures/budget.h"
-#include "figures/support/manual_clock.h"
-#include "figures/support/ticking_pack.h"
+#include "figures/testing/manual_clock.h"
+#include "figures/testing/fixture_pack.h"
 #include "py/work_limit.h"
 
 namespace qor::figures {
@@ -21,13 +21,13 @@ using namespace std::chrono_literals;
 using testing::ManualClock;
 using testing::tally_inputs;
 using testing::TallyRequest;
-using testing::ticking_pack;
+using testing::fixture_pack;
 
 constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
 
 EvaluationBudget tally_budget(const ManualClock& clock, std::uint64_t limit = max_evaluations,
                               std::optional<double> solve_ms = std::nullopt) {
-    return start_budget(ticking_pack(), std::string(testing::tally_key), std::nullopt, limit, solve_ms, clock);
+    return start_budget(fixture_pack(), std::string(testing::tally_key), std::nullopt, limit, solve_ms, clock);
 }
 
 std::optional<engine::SolveAnswer> evaluate(EvaluationBudget& budget, const TallyRequest& request) {
@@ -147,7 +147,7 @@ TEST(EvaluationBudget, ARunawaySolveIsCutOffChargedAndLeavesNoLimitBehind) {
 
 TEST(EvaluationBudget, ASolveThatThrowsStillLiftsTheWorkLimit) {
     // The tally pack, but a count of 13 runs into the work limit and then throws.
-    pack::ModelPack pack = ticking_pack();
+    pack::ModelPack pack = fixture_pack();
     pack.native_solver = [tally = pack.native_solver](std::string_view key, const engine::CoercedInputs& inputs) {
         if (inputs.at("count").as_integer() == 13) {
             while (py::work_tick()) {
@@ -173,7 +173,7 @@ TEST(EvaluationBudget, AnswersThatAreNotSolvedCountButGiveNone) {
     EXPECT_TRUE(budget.solve_cost);
 
     const std::vector<coerce::InputEntry> missing_level = {{"count", coerce::InputValue::integer(3)}};
-    ASSERT_EQ(engine::solve(ticking_pack(), testing::tally_key, missing_level, std::nullopt).outcome, "NEEDS_INPUT");
+    ASSERT_EQ(engine::solve(fixture_pack(), testing::tally_key, missing_level, std::nullopt).outcome, "NEEDS_INPUT");
     EXPECT_FALSE(budgeted_solve(budget, missing_level));
     EXPECT_EQ(budget.evaluations, 2u);
     EXPECT_FALSE(budget.interrupted);
@@ -241,7 +241,7 @@ TEST(EvaluationBudget, ABudgetedAnswerIsThePlainOne) {
     const ManualClock clock;
     EvaluationBudget budget = tally_budget(clock);
     const auto inputs = tally_inputs({.count = 30, .level = 4.5});
-    const engine::SolveAnswer plain = engine::solve(ticking_pack(), testing::tally_key, inputs, std::nullopt);
+    const engine::SolveAnswer plain = engine::solve(fixture_pack(), testing::tally_key, inputs, std::nullopt);
     for (int i = 0; i < 2; ++i) {  // the measuring solve, then a limited one
         const auto answer = budgeted_solve(budget, inputs);
         ASSERT_TRUE(answer);

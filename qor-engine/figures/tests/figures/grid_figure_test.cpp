@@ -10,7 +10,7 @@
 #include "figures/figure.h"
 #include "figures/support/chart_test_helpers.h"
 #include "figures/grid_figure.h"
-#include "figures/support/ticking_pack.h"
+#include "figures/testing/fixture_pack.h"
 #include "json/json.h"
 #include "support/document_check.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 using testing::tally_inputs;
 using testing::TallyRequest;
-using testing::ticking_pack;
+using testing::fixture_pack;
 
 // Time stands still, so only the evaluation count and the work limit the grid.
 class FrozenClock final : public MonotonicClock {
@@ -30,7 +30,7 @@ public:
 const FrozenClock frozen_clock;
 
 EvaluationBudget budget_of(std::uint64_t limit) {
-    return start_budget(ticking_pack(), std::string(testing::tally_key), std::nullopt, limit, std::nullopt, frozen_clock);
+    return start_budget(fixture_pack(), std::string(testing::tally_key), std::nullopt, limit, std::nullopt, frozen_clock);
 }
 
 // The answer at the entered inputs as the planner hands it on: count 12, level 5.

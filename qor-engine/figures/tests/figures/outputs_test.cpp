@@ -8,7 +8,7 @@
 
 #include "engine/solve.h"
 #include "figures/outputs.h"
-#include "figures/support/ticking_pack.h"
+#include "figures/testing/fixture_pack.h"
 
 namespace qor::figures {
 namespace {
@@ -26,7 +26,7 @@ JsonValue parsed(std::string_view text) {
 }
 
 TEST(OutputValue, ProcedureOutputsTakeTheirDeclaredMeanings) {
-    const pack::ModelPack& pack = testing::ticking_pack();
+    const pack::ModelPack& pack = testing::fixture_pack();
     engine::SolveAnswer answer =
         engine::solve(pack, testing::tally_key, testing::tally_inputs({.count = 3, .level = 2.5}), std::nullopt);
     ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
@@ -188,7 +188,7 @@ TEST(WithInputNumber, WritesTheNumberTheWayTheInputIsTyped) {
 }
 
 TEST(WithInputNumber, AWholeNumberWrittenBackSolvesLikeTypedInput) {
-    const pack::ModelPack& pack = testing::ticking_pack();
+    const pack::ModelPack& pack = testing::fixture_pack();
     Variation count = variation_of("count");
     count.whole_number = true;
     const auto inputs = with_input_number(testing::tally_inputs({}), count, 19.5);

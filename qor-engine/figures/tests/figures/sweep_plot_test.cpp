@@ -12,8 +12,8 @@
 #include "figures/figure.h"
 #include "figures/outputs.h"
 #include "figures/sweep_plot.h"
-#include "figures/support/manual_clock.h"
-#include "figures/support/ticking_pack.h"
+#include "figures/testing/manual_clock.h"
+#include "figures/testing/fixture_pack.h"
 #include "support/document_check.h"
 
 namespace qor::figures {
@@ -28,12 +28,12 @@ class TallySweep {
 public:
     explicit TallySweep(TallyRequest request, std::uint64_t limit = max_evaluations)
         : inputs_(testing::tally_inputs(request)) {
-        const engine::SolveAnswer answer = engine::solve(testing::ticking_pack(), testing::tally_key, inputs_, std::nullopt);
+        const engine::SolveAnswer answer = engine::solve(testing::fixture_pack(), testing::tally_key, inputs_, std::nullopt);
         EXPECT_EQ(answer.outcome, "SOLVED") << answer.message;
-        context.outputs = output_value(testing::ticking_pack(), testing::tally_key, answer);
+        context.outputs = output_value(testing::fixture_pack(), testing::tally_key, answer);
         context.summary = "total = " + std::to_string(static_cast<double>(request.count) * request.level);
         context.inputs = inputs_;
-        budget = start_budget(testing::ticking_pack(), std::string(testing::tally_key), std::nullopt, limit,
+        budget = start_budget(testing::fixture_pack(), std::string(testing::tally_key), std::nullopt, limit,
                               std::nullopt, clock);
     }
     TallySweep(const TallySweep&) = delete;
