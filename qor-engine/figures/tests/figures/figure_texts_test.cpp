@@ -117,5 +117,68 @@ TEST(Decapitalize, LowersOnlyAnOrdinaryCapitalisedFirstWord) {
     for (const auto& c : cases) EXPECT_EQ(decapitalize(c.text), c.result) << c.text;
 }
 
+TEST(OutputValueLabel, NumbersListsComplexAndShortTexts) {
+    const auto numbers = [](std::initializer_list<const char*> texts) {
+        json::JsonArray items;
+        for (const char* text : texts) items.push_back(JsonValue::number_text(text));
+        return JsonValue::array(std::move(items));
+    };
+    JsonValue complex = JsonValue::object();
+    complex.set("re", JsonValue::number_text("1"));
+    complex.set("im", JsonValue::number_text("-2"));
+    const struct {
+        OutputValue output;
+        std::optional<std::string> label;
+    } cases[] = {
+        {{"npv", "", "", JsonValue::number_text("232.1111")}, "npv = 232.1"},
+        {{"ratio", "1", "", JsonValue::number_text("12.345678")}, "ratio = 12.35"},
+        {{"d", "m", "", JsonValue::number_text("12.5")}, "d = 12.5 m"},
+        {{"z", "m", "", complex}, "z = 1 - 2i"},
+        {{"weights", "", "", numbers({"0.2", "0.3", "0.5"})}, "weights = [0.2, 0.3, 0.5]"},
+        {{"w", "m", "", numbers({"1", "2", "3", "4"})}, "w = [1, 2, 3, 4] m"},
+        {{"flows", "", "", numbers({"-1000", "300", "400", "500", "600"})}, "flows = [-1000, 300, 400, 500, ...]"},
+        {{"mixed", "", "", JsonValue::array({JsonValue::number_text("1"), JsonValue::from_string("a")})}, std::nullopt},
+        {{"none", "", "", JsonValue::array({})}, std::nullopt},
+        {{"decision", "m", "", JsonValue::from_string("accept")}, "decision = accept"},
+        {{"flag", "", "", JsonValue::from_bool(true)}, "flag = yes"},
+        {{"huge", "", "", JsonValue::number_text("1e400")}, std::nullopt},
+        {{"nothing", "", "", JsonValue()}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(output_value_label(c.output), c.label) << c.output.symbol;
+}
+
+TEST(ParseNumberText, ANumberAtTheStartAndWhatFollowsIt) {
+    const struct {
+        std::string_view text;
+        std::optional<NumberWithRest> read;
+    } cases[] = {
+        {" \u22123.5e-2 m/s ", NumberWithRest{-0.035, "m/s"}},
+        {"12 kg", NumberWithRest{12.0, "kg"}},
+        {"2.5%", NumberWithRest{2.5, "%"}},
+        {"+7", NumberWithRest{7.0, ""}},
+        {"1e", NumberWithRest{1.0, "e"}},
+        {"1e+", NumberWithRest{1.0, "e+"}},
+        {".5", NumberWithRest{0.5, ""}},
+        {"5.", NumberWithRest{5.0, ""}},
+        {"3 * 4", std::nullopt},
+        {"2 (x)", std::nullopt},
+        {"4 ^2", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1e400", std::nullopt},
+        {"+-5", std::nullopt},
+        {"abc", std::nullopt},
+        {".", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_number_text(c.text), c.read) << c.text;
+}
+
+TEST(LabelValueLines, FourSignificantDigitsOrNoAnswer) {
+    const std::vector<std::string> labels = {"low", "high"};
+    const std::vector<std::optional<double>> numbers = {0.123456, std::nullopt};
+    EXPECT_EQ(label_value_lines(labels, numbers), (std::vector<std::string>{"low: 0.1235", "high: no answer"}));
+}
+
 }  // namespace
 }  // namespace qor::figures

@@ -197,5 +197,40 @@ TEST(WithInputNumber, AWholeNumberWrittenBackSolvesLikeTypedInput) {
     EXPECT_EQ(answer.value, 100.0);
 }
 
+TEST(WithInput, SetsEveryEntryOfThatNameToTheText) {
+    const std::vector<InputEntry> inputs = {
+        {"timing", InputValue::text("ordinary")}, {"rate", InputValue::floating(0.05)}, {"timing", InputValue::integer(1)}};
+    const std::vector<InputEntry> copied = with_input(inputs, "timing", "due");
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[0].value.as_text(), "due");
+    EXPECT_EQ(copied[1].value.as_float(), 0.05);
+    EXPECT_EQ(copied[2].value.as_text(), "due");
+    EXPECT_EQ(inputs[0].value.as_text(), "ordinary");
+}
+
+TEST(VariationIsQuantity, OnlyANodeNameInANumberOrVectorInputIsNot) {
+    const std::vector<std::string> nodes = {"A", "7", "12"};
+    std::vector<InputSpec> specs(3);
+    specs[0].symbol = "count";
+    specs[0].type = "number";
+    specs[1].symbol = "weights";
+    specs[1].type = "vector";
+    specs[2].symbol = "label";
+    specs[2].type = "text";
+    const struct {
+        const char* input;
+        double value;
+        bool quantity;
+    } cases[] = {
+        {"count", 7.0, false},   {"weights", 12.0, false}, {"count", 7.5, true},  {"count", 8.0, true},
+        {"label", 7.0, true},    {"undeclared", 7.0, true}, {"count", std::nan(""), true},
+    };
+    for (const auto& c : cases) {
+        Variation variation = variation_of(c.input);
+        variation.value = c.value;
+        EXPECT_EQ(variation_is_quantity(nodes, specs, variation), c.quantity) << c.input << " " << c.value;
+    }
+}
+
 }  // namespace
 }  // namespace qor::figures
