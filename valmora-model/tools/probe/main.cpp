@@ -18,6 +18,9 @@
 //   --document reads the document from a file instead of the embedded one.
 //   qor-probe chart     reads a chart description on standard input and prints the chart's
 //                       body and the figure document made of it (see chart.cpp).
+//   qor-probe figures [--fixture] [--frozen-clock] [--out DIR]
+//                       reads a figure request on standard input, solves it as the compute
+//                       worker does and prints the planned figures (see figures.cpp).
 
 #include <algorithm>
 #include <charconv>
@@ -31,6 +34,7 @@
 #include "ask/read_question.h"
 #include "chart.h"
 #include "documents.h"
+#include "figures.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
 #include "engine/solve.h"
@@ -81,8 +85,10 @@ int main(int argc, char** argv) {
     if (command == "describe") return probe::describe(rest);
     if (command == "index") return probe::index(rest);
     if (command == "chart" && argc == 2) return probe::chart();
+    if (command == "figures") return probe::figures(rest);
     std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n"
                  "       qor-probe ask \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
-                 "       qor-probe index [--document FILE]\n       qor-probe chart < description.json\n";
+                 "       qor-probe index [--document FILE]\n       qor-probe chart < description.json\n"
+                 "       qor-probe figures [--fixture] [--frozen-clock] [--out DIR] < request.json\n";
     return 2;
 }
