@@ -9,7 +9,7 @@
 
 #include "figures/bar_chart.h"
 #include "figures/support/chart_test_helpers.h"
-#include "figures/support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

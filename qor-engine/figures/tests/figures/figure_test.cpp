@@ -6,7 +6,7 @@
 
 #include "figures/figure.h"
 #include "figures/xml_escape.h"
-#include "figures/support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

@@ -12,7 +12,7 @@
 #include "figures/grid_figure.h"
 #include "figures/testing/fixture_pack.h"
 #include "json/json.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

@@ -9,7 +9,7 @@
 #include "figures/heat_map.h"
 #include "figures/number_text.h"
 #include "figures/support/chart_test_helpers.h"
-#include "figures/support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

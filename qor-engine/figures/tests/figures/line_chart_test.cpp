@@ -10,7 +10,7 @@
 #include "figures/figure.h"
 #include "figures/support/chart_test_helpers.h"
 #include "figures/line_chart.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

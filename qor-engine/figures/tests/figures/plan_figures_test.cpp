@@ -13,7 +13,7 @@
 #include "figures/testing/fixture_pack.h"
 #include "figures/testing/manual_clock.h"
 #include "py/work_limit.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

@@ -11,7 +11,7 @@
 #include "figures/support/chart_test_helpers.h"
 #include "figures/series_figure.h"
 #include "json/json.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

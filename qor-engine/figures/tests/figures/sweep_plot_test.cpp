@@ -14,7 +14,7 @@
 #include "figures/sweep_plot.h"
 #include "figures/testing/manual_clock.h"
 #include "figures/testing/fixture_pack.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

@@ -7,7 +7,7 @@
 #include "figures/computed_title.h"
 #include "figures/value_figures.h"
 #include "json/json.h"
-#include "figures/support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

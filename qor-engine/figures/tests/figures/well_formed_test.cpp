@@ -6,7 +6,7 @@
 
 #include "figures/chart_kit.h"
 #include "figures/figure.h"
-#include "figures/support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {
@@ -27,6 +27,18 @@ TEST(ChartKitDocuments, HostileTextsAndNumbersStillGiveWellFormedDocuments) {
     write_svg("", "chart", figures, FigureContent{markup, body, controls});
     ASSERT_EQ(figures.size(), 1u);
     EXPECT_EQ(testing::document_problems(figures[0].svg), "");
+}
+
+TEST(DocumentCheck, OneBrokenDocumentAmongManyIsFound) {
+    std::vector<Figure> figures;
+    write_svg("", "chart", figures, FigureContent{"Title", "<rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>", "C."});
+    ASSERT_EQ(figures.size(), 1u);
+    const std::vector<std::string> sound = {figures[0].svg, figures[0].svg};
+    EXPECT_EQ(testing::documents_problems(sound), "");
+    const std::vector<std::string> one_broken = {figures[0].svg, "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect", figures[0].svg};
+    EXPECT_NE(testing::documents_problems(one_broken), "");
+    const std::vector<std::string> unrenderable = {figures[0].svg, "<notsvg/>"};
+    EXPECT_NE(testing::documents_problems(unrenderable), "");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-#include "figures/support/document_check.h"
+#include "figures/testing/document_check.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,26 +33,36 @@ std::pair<int, std::string> run(const std::string& command) {
 }  // namespace
 
 std::string document_problems(std::string_view svg) {
+    const std::string documents[] = {std::string(svg)};
+    return documents_problems(documents);
+}
+
+std::string documents_problems(std::span<const std::string> svgs) {
     // A missing tool is a problem too: a check that cannot run must not pass.
     static const bool xmllint = has_tool("xmllint");
     static const bool rsvg = has_tool("rsvg-convert");
     if (!xmllint || !rsvg) return "xmllint and rsvg-convert are needed (scripts/install-deps.sh installs them)";
+    if (svgs.empty()) return {};
 
-    char path[] = "/tmp/qor-figure-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) return "cannot make a temporary file";
-    close(fd);
-    std::ofstream(path, std::ios::binary) << svg;
-
-    std::string problems;
-    if (const auto [status, output] = run(std::string("xmllint --noout ") + path); status != 0) {
-        problems += "xmllint: " + output;
+    char directory[] = "/tmp/qor-figures-XXXXXX";
+    if (!mkdtemp(directory)) return "cannot make a temporary directory";
+    const std::filesystem::path folder(directory);
+    std::string files;
+    for (std::size_t i = 0; i < svgs.size(); ++i) {
+        const std::filesystem::path file = folder / ("figure-" + std::to_string(i) + ".svg");
+        std::ofstream(file, std::ios::binary) << svgs[i];
+        files += " " + file.string();
     }
+    // One run of each tool for all the documents: the renderer writes them as the pages of
+    // one PDF, which reads and draws every document as a viewer would.
+    std::string problems;
+    if (const auto [status, output] = run("xmllint --noout" + files); status != 0) problems += "xmllint: " + output;
     if (problems.empty()) {
-        const auto [status, output] = run(std::string("rsvg-convert ") + path);
+        const std::string pdf = (folder / "figures.pdf").string();
+        const auto [status, output] = run("rsvg-convert -f pdf -o " + pdf + files);
         if (status != 0) problems += "rsvg-convert: " + output;
     }
-    std::remove(path);
+    std::filesystem::remove_all(folder);
     return problems;
 }
 
