@@ -2,30 +2,23 @@
 
 #include <cmath>
 
+#include "figures/outputs.h"
 #include "json/map_find.h"
-#include "num/decimal_literal.h"
 #include "num/float_text.h"
 
 namespace qor::figures {
 namespace {
 
-std::optional<double> finite_number(const json::JsonValue& value) {
-    if (!value.is_number()) return std::nullopt;
-    const std::optional<double> number = num::read_decimal_literal(value.number_text());
-    if (!number || !std::isfinite(*number)) return std::nullopt;
-    return number;
-}
-
 std::optional<double> finite_member(const json::JsonValue& object, std::string_view key) {
     const std::optional<std::size_t> position = json::json_map_find(object, key);
     if (!position) return std::nullopt;
-    return finite_number(object.members()[*position].second);
+    return finite_json_number(object.members()[*position].second);
 }
 
 }  // namespace
 
 std::optional<ComplexValue> complex_from_json(const json::JsonValue& value) {
-    if (const std::optional<double> real = finite_number(value)) return ComplexValue{*real, 0.0};
+    if (const std::optional<double> real = finite_json_number(value)) return ComplexValue{*real, 0.0};
     if (!value.is_object()) return std::nullopt;
     const std::optional<double> re = finite_member(value, "re");
     const std::optional<double> im = finite_member(value, "im");

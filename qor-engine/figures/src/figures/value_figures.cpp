@@ -8,8 +8,8 @@
 #include "figures/bar_chart.h"
 #include "figures/computed_title.h"
 #include "figures/figure_texts.h"
+#include "figures/outputs.h"
 #include "json/map_find.h"
-#include "num/decimal_literal.h"
 #include "num/float_text.h"
 #include "text/text_helpers.h"
 
@@ -21,13 +21,6 @@ constexpr std::size_t entry_label_characters = 10;
 constexpr std::size_t most_side_by_side = 12;
 constexpr std::size_t output_label_characters = 12;
 constexpr unsigned value_digits = 4;
-
-std::optional<double> finite_number(const json::JsonValue& value) {
-    if (!value.is_number()) return std::nullopt;
-    const std::optional<double> number = num::read_decimal_literal(value.number_text());
-    if (!number || !std::isfinite(*number)) return std::nullopt;
-    return number;
-}
 
 bool is_complex_number(const json::JsonValue& value) {
     return json::json_map_find(value, "re").has_value() && json::json_map_find(value, "im").has_value();
@@ -50,7 +43,7 @@ std::optional<FigureContent> entries_figure(const FigureContext& context, const 
     if (members.size() < min_count || members.size() > most_entries) return std::nullopt;
     std::vector<Entry> entries;
     for (const json::JsonMember& member : members) {
-        if (const std::optional<double> number = finite_number(member.second)) entries.push_back({member.first, *number});
+        if (const std::optional<double> number = finite_json_number(member.second)) entries.push_back({member.first, *number});
     }
     if (entries.size() < min_count || entries.empty()) return std::nullopt;  // nothing to draw
 
@@ -93,7 +86,7 @@ std::optional<FigureContent> values_bar_figure(const FigureContext& context, std
 std::optional<FigureContent> side_by_side_values(const FigureContext& context, std::size_t min_count) {
     std::vector<NumericOutput> numeric;
     for (const OutputValue& output : context.outputs) {
-        if (const std::optional<double> number = finite_number(output.value)) numeric.push_back({&output, *number});
+        if (const std::optional<double> number = finite_json_number(output.value)) numeric.push_back({&output, *number});
     }
     if (numeric.empty()) return std::nullopt;
 
