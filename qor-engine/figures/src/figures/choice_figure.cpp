@@ -8,6 +8,7 @@
 #include "figures/figure_texts.h"
 #include "figures/headline_values.h"
 #include "figures/outputs.h"
+#include "text/join.h"
 #include "text/text_helpers.h"
 #include "text/utf8.h"
 
@@ -57,15 +58,6 @@ ChoiceValues evaluate_choices(const FigureContext& context, EvaluationBudget& bu
     return result;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string text;
-    for (const std::string& part : parts) {
-        if (!text.empty()) text += separator;
-        text += part;
-    }
-    return text;
-}
-
 }  // namespace
 
 std::optional<FigureContent> choice_figure(const FigureContext& context, EvaluationBudget& budget,
@@ -90,7 +82,7 @@ std::optional<FigureContent> choice_figure(const FigureContext& context, Evaluat
                    decapitalize(text::truncate_text(spec->meaning, meaning_characters));
     figure.caption = text::capitalize_first(subject) + " for every choice of " + input.name +
                      ", every other input as you entered it (highlighted: your choice). " +
-                     joined(label_value_lines(spec->choices, choices.values), "; ") + ".";
+                     text::join(label_value_lines(spec->choices, choices.values), "; ") + ".";
     return figure;
 }
 
