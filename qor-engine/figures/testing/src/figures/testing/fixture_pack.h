@@ -17,6 +17,12 @@
 //   letter_shift(text: text, shift: integer) -> shifted = each ASCII letter moved `shift`
 //     places along the alphabet, wrapping round, its case kept
 //   word_score(word: text) -> score = the vowels of the word plus half its letters
+//   text_plan(plan: choice of Basic, Plus, Premium; yearly: boolean; seats: integer >= 0)
+//     -> price = seats x seat price (10, 15, 25 by plan) x 10 when yearly; billing by the
+//     month is refused above 100 seats
+//   text_pair(first: text, second: text, third?: text) -> score = the vowels of first plus
+//     half the letters of second; refused when first has fewer than 3 letters or second
+//     fewer than 2; third is ignored
 //
 // Every solve other than tally's ticks `fixture_work` units.
 
@@ -40,6 +46,8 @@ inline constexpr double tally_level_floor = 1.0;
 inline constexpr std::string_view points_fit_key = "points_fit";
 inline constexpr std::string_view letter_shift_key = "letter_shift";
 inline constexpr std::string_view word_score_key = "word_score";
+inline constexpr std::string_view text_plan_key = "text_plan";
+inline constexpr std::string_view text_pair_key = "text_pair";
 
 // The pack, built once and shared read-only.
 const pack::ModelPack& fixture_pack();

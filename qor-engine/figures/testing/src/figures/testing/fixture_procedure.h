@@ -32,5 +32,7 @@ FixtureProcedure tally_procedure();
 FixtureProcedure points_fit_procedure();
 FixtureProcedure letter_shift_procedure();
 FixtureProcedure word_score_procedure();
+FixtureProcedure text_plan_procedure();
+FixtureProcedure text_pair_procedure();
 
 }  // namespace qor::figures::testing

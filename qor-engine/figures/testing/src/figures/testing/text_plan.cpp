@@ -1,0 +1,50 @@
+#include <string>
+#include <utility>
+
+#include "figures/testing/fixture_pack.h"
+#include "figures/testing/fixture_procedure.h"
+
+namespace qor::figures::testing {
+
+namespace {
+
+constexpr std::int64_t most_monthly_seats = 100;
+
+constexpr std::string_view record = R"json(
+    {"key": "text_plan", "name": "Plan price", "method": "price = seats * seat price * (10 when yearly)",
+     "primary": "price", "native": true,
+     "inputs": [
+       {"symbol": "plan", "kind": "number", "meaning": "Plan tier", "type": "choice",
+        "choices": ["Basic", "Plus", "Premium"]},
+       {"symbol": "yearly", "kind": "number", "meaning": "Billed by the year", "type": "boolean"},
+       {"symbol": "seats", "kind": "integer", "meaning": "number of seats", "type": "integer", "min": 0}
+     ],
+     "outputs": [{"symbol": "price", "kind": "number", "meaning": "price of the seats (before tax)"}]})json";
+
+double seat_price(const std::string& plan) {
+    if (plan == "Premium") return 25.0;
+    if (plan == "Plus") return 15.0;
+    return 10.0;
+}
+
+engine::ProcedureOutcome text_plan(const engine::CoercedInputs& inputs) {
+    const std::string& plan = inputs.at("plan").as_text();
+    const bool yearly = inputs.at("yearly").as_boolean();
+    const std::int64_t seats = inputs.at("seats").as_integer();
+    if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
+    if (!yearly && seats > most_monthly_seats) {
+        return engine::ProcedureOutcome::message("monthly billing takes at most 100 seats");
+    }
+    const double months = yearly ? 10.0 : 1.0;
+    std::optional<json::JsonValue> price = fixture_number(static_cast<double>(seats) * seat_price(plan) * months);
+    if (!price) return engine::ProcedureOutcome::no_answer();
+    std::vector<engine::OutputPair> outputs;
+    outputs.emplace_back("price", std::move(*price));
+    return fixture_outputs(std::move(outputs));
+}
+
+}  // namespace
+
+FixtureProcedure text_plan_procedure() { return {text_plan_key, record, text_plan}; }
+
+}  // namespace qor::figures::testing
