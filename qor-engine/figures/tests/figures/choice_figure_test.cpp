@@ -8,7 +8,7 @@
 #include "figures/figure.h"
 #include "figures/support/chart_test_helpers.h"
 #include "json/json.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 #include "support/solved_request.h"
 
 namespace qor::figures {

@@ -9,7 +9,7 @@
 #include "figures/support/chart_test_helpers.h"
 #include "figures/text_figures.h"
 #include "json/json.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 #include "support/solved_request.h"
 
 namespace qor::figures {

@@ -7,7 +7,7 @@
 #include "figures/figure.h"
 #include "figures/text_figures.h"
 #include "json/json.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 
 namespace qor::figures {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "figures/figure.h"
 #include "figures/text_figures.h"
-#include "support/document_check.h"
+#include "figures/testing/document_check.h"
 #include "support/solved_request.h"
 
 namespace qor::figures {
