@@ -17,6 +17,19 @@
 //   letter_shift(text: text, shift: integer) -> shifted = each ASCII letter moved `shift`
 //     places along the alphabet, wrapping round, its case kept
 //   word_score(word: text) -> score = the vowels of the word plus half its letters
+//   plane_classes(P: matrix, groups?: integer 1..26 (3), w?: vector, b?: text, Q?: matrix,
+//     m?: vector) -> count = the rows of P, group = the letter of each row's group ("A",
+//     "B", ...; rows dealt round the groups in order), centres = the mean row of each group
+//     (one row per group); fewer rows than groups are refused. w, b, Q and m are only
+//     carried.
+//   plane_vectors(a: vector, c?, d?, e?: vectors in kind "length"; n?: plain vector)
+//     -> sum = a + c + d + e, diff = a - c, turned = a turned a quarter to the left (all
+//     "length", unit "m"), size = the length of a, heading = a scaled to length 1 ((0, 0)
+//     for a zero a; a plain number pair); a missing displacement counts as (0, 0), one
+//     without exactly two entries is refused. n is only carried.
+//   plane_route(roads: edges, places?: matrix, start?: vector) -> weight = the sum of the
+//     road weights (1 for an unweighted road), end = start ((0, 0) when absent) moved one
+//     across per road
 //
 // Every solve other than tally's ticks `fixture_work` units.
 
@@ -40,6 +53,9 @@ inline constexpr double tally_level_floor = 1.0;
 inline constexpr std::string_view points_fit_key = "points_fit";
 inline constexpr std::string_view letter_shift_key = "letter_shift";
 inline constexpr std::string_view word_score_key = "word_score";
+inline constexpr std::string_view plane_classes_key = "plane_classes";
+inline constexpr std::string_view plane_vectors_key = "plane_vectors";
+inline constexpr std::string_view plane_route_key = "plane_route";
 
 // The pack, built once and shared read-only.
 const pack::ModelPack& fixture_pack();

@@ -32,5 +32,8 @@ FixtureProcedure tally_procedure();
 FixtureProcedure points_fit_procedure();
 FixtureProcedure letter_shift_procedure();
 FixtureProcedure word_score_procedure();
+FixtureProcedure plane_classes_procedure();
+FixtureProcedure plane_vectors_procedure();
+FixtureProcedure plane_route_procedure();
 
 }  // namespace qor::figures::testing
