@@ -23,6 +23,19 @@
 //   text_pair(first: text, second: text, third?: text) -> score = the vowels of first plus
 //     half the letters of second; refused when first has fewer than 3 letters or second
 //     fewer than 2; third is ignored
+//   plane_classes(P: matrix, groups?: integer 1..26 (3), w?: vector, b?: text, Q?: matrix,
+//     m?: vector) -> count = the rows of P, group = the letter of each row's group ("A",
+//     "B", ...; rows dealt round the groups in order), centres = the mean row of each group
+//     (one row per group); fewer rows than groups are refused. w, b, Q and m are only
+//     carried.
+//   plane_vectors(a: vector, c?, d?, e?: vectors in kind "length"; n?: plain vector)
+//     -> sum = a + c + d + e, diff = a - c, turned = a turned a quarter to the left (all
+//     "length", unit "m"), size = the length of a, heading = a scaled to length 1 ((0, 0)
+//     for a zero a; a plain number pair); a missing displacement counts as (0, 0), one
+//     without exactly two entries is refused. n is only carried.
+//   plane_route(roads: edges, places?: matrix, start?: vector) -> weight = the sum of the
+//     road weights (1 for an unweighted road), end = start ((0, 0) when absent) moved one
+//     across per road
 //
 // Every solve other than tally's ticks `fixture_work` units.
 
@@ -48,6 +61,9 @@ inline constexpr std::string_view letter_shift_key = "letter_shift";
 inline constexpr std::string_view word_score_key = "word_score";
 inline constexpr std::string_view text_plan_key = "text_plan";
 inline constexpr std::string_view text_pair_key = "text_pair";
+inline constexpr std::string_view plane_classes_key = "plane_classes";
+inline constexpr std::string_view plane_vectors_key = "plane_vectors";
+inline constexpr std::string_view plane_route_key = "plane_route";
 
 // The pack, built once and shared read-only.
 const pack::ModelPack& fixture_pack();

@@ -34,5 +34,8 @@ FixtureProcedure letter_shift_procedure();
 FixtureProcedure word_score_procedure();
 FixtureProcedure text_plan_procedure();
 FixtureProcedure text_pair_procedure();
+FixtureProcedure plane_classes_procedure();
+FixtureProcedure plane_vectors_procedure();
+FixtureProcedure plane_route_procedure();
 
 }  // namespace qor::figures::testing
