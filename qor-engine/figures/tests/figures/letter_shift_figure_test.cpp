@@ -79,7 +79,7 @@ TEST(LetterShiftFigure, ShiftsWrapRoundTheAlphabetWhateverTheCase) {
     for (const Case& c : cases) {
         const std::vector<coerce::InputEntry> inputs = shift_inputs(c.input, 0);
         FigureContext context;
-        context.specs = testing::declared_specs(testing::letter_shift_key);
+        context.specs = input_specs(testing::fixture_pack(), testing::letter_shift_key);
         context.inputs = inputs;
         context.outputs = {{"shifted", "", "", json::JsonValue::from_string(c.output)}};
         const std::optional<FigureContent> figure = letter_shift_figure(context);
@@ -120,7 +120,7 @@ TEST(LetterShiftFigure, NeedsATextInputAndATextAnswerOfAsManyLetters) {
     };
     for (const Case& c : cases) {
         FigureContext context;
-        context.specs = testing::declared_specs(testing::letter_shift_key);
+        context.specs = input_specs(testing::fixture_pack(), testing::letter_shift_key);
         context.inputs = c.inputs;
         context.outputs = {{"shifted", "", "", c.answer}};
         EXPECT_FALSE(letter_shift_figure(context)) << c.what;
@@ -131,7 +131,7 @@ TEST(LetterShiftFigure, TakesTheFirstTextInputThatSomeAnswerMatches) {
     // Two text inputs; only the second has as many letters as the answer.
     const std::vector<coerce::InputEntry> inputs = {text_entry("first", "abc"), text_entry("second", "Hello")};
     FigureContext context;
-    context.specs = testing::declared_specs(testing::text_pair_key);
+    context.specs = input_specs(testing::fixture_pack(), testing::text_pair_key);
     context.inputs = inputs;
     context.outputs = {{"score", "", "", json::JsonValue::number_text("2")},
                        {"echo", "", "", json::JsonValue::from_string("Ifmmp")}};

@@ -4,21 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "figures/support/request_entries.h"
 #include "figures/text_prefixes.h"
 #include "text/char_vec.h"
 
 namespace qor::figures {
 namespace {
 
+using testing::text_entry;
+
 InputSpec declared(std::string symbol, std::string type) {
     InputSpec spec;
     spec.symbol = std::move(symbol);
     spec.type = std::move(type);
     return spec;
-}
-
-coerce::InputEntry text_entry(std::string name, std::string text) {
-    return {std::move(name), coerce::InputValue::text(std::move(text))};
 }
 
 std::vector<std::string> walk_all(TextInputWalk walk) {

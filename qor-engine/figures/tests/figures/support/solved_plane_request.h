@@ -14,31 +14,15 @@
 #include "coerce/input_value.h"
 #include "engine/solve.h"
 #include "figures/figure.h"
+#include "figures/figure_context.h"
 #include "figures/outputs.h"
 #include "figures/records.h"
 #include "figures/testing/fixture_pack.h"
 #include "json/json.h"
 #include "figures/testing/document_check.h"
+#include "figures/support/request_entries.h"
 
 namespace qor::figures::testing {
-
-// A request input written as JSON text, read the way a request's JSON is read.
-inline coerce::InputEntry json_entry(std::string name, std::string_view json_text) {
-    const json::ParseResult value = json::parse_json(json_text);
-    EXPECT_TRUE(value.has_value()) << json_text;
-    return {std::move(name), coerce::json_to_input(value.value_or(json::JsonValue()))};
-}
-
-inline coerce::InputEntry text_entry(std::string name, std::string text) {
-    return {std::move(name), coerce::InputValue::text(std::move(text))};
-}
-
-// A JSON value from its text, for outputs a test sets by hand.
-inline json::JsonValue json_value(std::string_view json_text) {
-    const json::ParseResult value = json::parse_json(json_text);
-    EXPECT_TRUE(value.has_value()) << json_text;
-    return value.value_or(json::JsonValue());
-}
 
 class SolvedPlaneRequest {
 public:
@@ -68,18 +52,8 @@ private:
         context.outputs = std::move(outputs);
         context.summary = "the answer";
         context.inputs = inputs_;
-        const pack::Procedure* procedure = pack::find_capability(model.procedures, key);
-        ASSERT_NE(procedure, nullptr) << key;
-        for (const pack::ProcedureInput& input : procedure->inputs) {
-            InputSpec spec;
-            spec.declared = &input;
-            spec.symbol = input.symbol;
-            spec.meaning = input.meaning;
-            spec.type = input.type.empty() ? "number" : input.type;
-            const auto kind = model.kinds.find(input.kind);
-            if (input.kind != "number" && kind != model.kinds.end()) spec.unit = kind->second.unit;
-            context.specs.push_back(std::move(spec));
-        }
+        ASSERT_NE(pack::find_capability(model.procedures, key), nullptr) << key;
+        context.specs = input_specs(model, key);
     }
 
     std::vector<coerce::InputEntry> inputs_;

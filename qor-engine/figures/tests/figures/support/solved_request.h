@@ -15,37 +15,14 @@
 #include "engine/solve.h"
 #include "figures/budget.h"
 #include "figures/figure.h"
+#include "figures/figure_context.h"
 #include "figures/outputs.h"
 #include "figures/records.h"
 #include "figures/testing/fixture_pack.h"
 #include "figures/testing/manual_clock.h"
+#include "figures/support/request_entries.h"
 
 namespace qor::figures::testing {
-
-// The procedure's declared inputs as the planner describes them to its figures.
-inline std::vector<InputSpec> declared_specs(std::string_view key) {
-    const pack::Procedure* procedure = pack::find_capability(fixture_pack().procedures, key);
-    std::vector<InputSpec> specs;
-    if (procedure == nullptr) return specs;
-    for (const pack::ProcedureInput& input : procedure->inputs) {
-        InputSpec spec;
-        spec.declared = &input;
-        spec.symbol = input.symbol;
-        spec.meaning = input.meaning;
-        spec.type = input.type.empty() ? "number" : input.type;
-        spec.choices = input.type == "boolean" ? std::vector<std::string>{"true", "false"} : input.choices;
-        specs.push_back(std::move(spec));
-    }
-    return specs;
-}
-
-inline coerce::InputEntry text_entry(std::string name, std::string text) {
-    return {std::move(name), coerce::InputValue::text(std::move(text))};
-}
-
-inline coerce::InputEntry integer_entry(std::string name, std::int64_t value) {
-    return {std::move(name), coerce::InputValue::integer(value)};
-}
 
 class SolvedRequest {
 public:
@@ -58,7 +35,7 @@ public:
         context.outputs = output_value(fixture_pack(), key, answer);
         if (!context.outputs.empty()) context.selectors = {{context.outputs.front().symbol, std::nullopt}};
         context.summary = "the headline";
-        context.specs = declared_specs(key);
+        context.specs = input_specs(fixture_pack(), key);
         context.inputs = inputs_;
         budget = start_budget(fixture_pack(), std::string(key), std::nullopt, limit, std::nullopt, clock);
     }
