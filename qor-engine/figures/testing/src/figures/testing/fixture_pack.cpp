@@ -14,7 +14,8 @@ namespace qor::figures::testing {
 namespace {
 
 std::vector<FixtureProcedure> fixture_procedures() {
-    return {tally_procedure(), points_fit_procedure(), letter_shift_procedure(), word_score_procedure()};
+    return {tally_procedure(), points_fit_procedure(), letter_shift_procedure(), word_score_procedure(),
+            cand_many_procedure(), cand_steps_procedure()};
 }
 
 std::string pack_document(const std::vector<FixtureProcedure>& procedures) {

@@ -17,6 +17,12 @@
 //   letter_shift(text: text, shift: integer) -> shifted = each ASCII letter moved `shift`
 //     places along the alphabet, wrapping round, its case kept
 //   word_score(word: text) -> score = the vowels of the word plus half its letters
+//   cand_many(a, b, ..., l: number) -> sum = the sum of the twelve, smallest first
+//   cand_steps(x: number, y: number, n: integer 0..30)
+//     -> x_part = floor(|x|) (primary), y_part = floor(|y|), x_double = 2 x_part (which
+//        reacts exactly as much as x_part), parts = [x_part, y_part],
+//        sign = "negative" when x < 0, else "positive"; n changes nothing, so each input
+//        moves the answer only at the distances its probes are meant to find
 //
 // Every solve other than tally's ticks `fixture_work` units.
 
@@ -40,6 +46,8 @@ inline constexpr double tally_level_floor = 1.0;
 inline constexpr std::string_view points_fit_key = "points_fit";
 inline constexpr std::string_view letter_shift_key = "letter_shift";
 inline constexpr std::string_view word_score_key = "word_score";
+inline constexpr std::string_view cand_many_key = "cand_many";
+inline constexpr std::string_view cand_steps_key = "cand_steps";
 
 // The pack, built once and shared read-only.
 const pack::ModelPack& fixture_pack();

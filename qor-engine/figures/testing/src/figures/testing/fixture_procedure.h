@@ -32,5 +32,7 @@ FixtureProcedure tally_procedure();
 FixtureProcedure points_fit_procedure();
 FixtureProcedure letter_shift_procedure();
 FixtureProcedure word_score_procedure();
+FixtureProcedure cand_many_procedure();
+FixtureProcedure cand_steps_procedure();
 
 }  // namespace qor::figures::testing
