@@ -36,6 +36,12 @@
 //   plane_route(roads: edges, places?: matrix, start?: vector) -> weight = the sum of the
 //     road weights (1 for an unweighted road), end = start ((0, 0) when absent) moved one
 //     across per road
+//   cand_many(a, b, ..., l: number) -> sum = the sum of the twelve, smallest first
+//   cand_steps(x: number, y: number, n: integer 0..30)
+//     -> x_part = floor(|x|) (primary), y_part = floor(|y|), x_double = 2 x_part (which
+//        reacts exactly as much as x_part), parts = [x_part, y_part],
+//        sign = "negative" when x < 0, else "positive"; n changes nothing, so each input
+//        moves the answer only at the distances its probes are meant to find
 //
 // Every solve other than tally's ticks `fixture_work` units.
 
@@ -64,6 +70,8 @@ inline constexpr std::string_view text_pair_key = "text_pair";
 inline constexpr std::string_view plane_classes_key = "plane_classes";
 inline constexpr std::string_view plane_vectors_key = "plane_vectors";
 inline constexpr std::string_view plane_route_key = "plane_route";
+inline constexpr std::string_view cand_many_key = "cand_many";
+inline constexpr std::string_view cand_steps_key = "cand_steps";
 
 // The pack, built once and shared read-only.
 const pack::ModelPack& fixture_pack();

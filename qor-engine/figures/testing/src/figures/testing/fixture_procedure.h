@@ -37,5 +37,7 @@ FixtureProcedure text_pair_procedure();
 FixtureProcedure plane_classes_procedure();
 FixtureProcedure plane_vectors_procedure();
 FixtureProcedure plane_route_procedure();
+FixtureProcedure cand_many_procedure();
+FixtureProcedure cand_steps_procedure();
 
 }  // namespace qor::figures::testing
