@@ -28,6 +28,7 @@ void BM_FormatSignificant6(benchmark::State& state, double x) {
 
 BENCHMARK_CAPTURE(BM_FloatRepr, tenth, 0.1);
 BENCHMARK_CAPTURE(BM_FloatRepr, decimal, 1234.5678);
+BENCHMARK_CAPTURE(BM_FloatRepr, whole, 300.0);
 BENCHMARK_CAPTURE(BM_FloatRepr, small, 1e-7);
 BENCHMARK_CAPTURE(BM_FloatRepr, random, kRandom);
 BENCHMARK_CAPTURE(BM_FormatSignificant6, tenth, 0.1);

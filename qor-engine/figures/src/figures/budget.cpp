@@ -135,34 +135,33 @@ bool evaluation_allowed(const EvaluationBudget& budget) {
 }
 
 std::optional<engine::SolveAnswer> budgeted_solve(EvaluationBudget& budget, std::span<const coerce::InputEntry> inputs) {
+    // Every way out returns this one object, so the answer is never moved on its way out.
+    std::optional<engine::SolveAnswer> answer;
     budget.interrupted = false;
-    if (!evaluation_allowed(budget)) return std::nullopt;
+    if (!evaluation_allowed(budget)) return answer;
     budget.evaluations = saturating_add(budget.evaluations, 1);
 
     if (!budget.solve_cost) {
         // The first evaluation measures what one solve costs, so it runs without a limit.
         const std::uint64_t before = py::solve_work_counter();
-        std::optional<engine::SolveAnswer> answer(std::in_place, solve_with(budget, inputs));
+        answer.emplace(solve_with(budget, inputs));
         const std::uint64_t cost = std::max(saturating_sub(py::solve_work_counter(), before), min_solve_cost);
         budget.solve_cost = cost;
         budget.work_used = cost;
-        if (answer->outcome != engine::status::solved) return std::nullopt;
-        return answer;
+    } else {
+        const std::uint64_t step = *solve_work_step(budget);
+        const std::uint64_t before = py::solve_work_counter();
+        {
+            WorkLimitScope scope(step);
+            answer.emplace(solve_with(budget, inputs));
+            budget.interrupted = scope.lift();
+        }
+        const std::uint64_t used = saturating_sub(py::solve_work_counter(), before);
+        budget.work_used = saturating_add(budget.work_used, used);
+        budget.limited_work = saturating_add(budget.limited_work, used);
+        budget.limited_solves = saturating_add(budget.limited_solves, 1);
     }
-
-    const std::uint64_t step = *solve_work_step(budget);
-    const std::uint64_t before = py::solve_work_counter();
-    std::optional<engine::SolveAnswer> answer;
-    {
-        WorkLimitScope scope(step);
-        answer.emplace(solve_with(budget, inputs));
-        budget.interrupted = scope.lift();
-    }
-    const std::uint64_t used = saturating_sub(py::solve_work_counter(), before);
-    budget.work_used = saturating_add(budget.work_used, used);
-    budget.limited_work = saturating_add(budget.limited_work, used);
-    budget.limited_solves = saturating_add(budget.limited_solves, 1);
-    if (budget.interrupted || answer->outcome != engine::status::solved) return std::nullopt;
+    if (budget.interrupted || answer->outcome != engine::status::solved) answer.reset();
     return answer;
 }
 

@@ -55,9 +55,9 @@ std::optional<GridAnswers> evaluate_grid(EvaluationBudget& budget, const FigureC
         for (std::size_t c = 0; c < xs.size(); ++c) {
             const std::vector<coerce::InputEntry> inputs =
                 with_input_number(with_input_number(context.inputs, horizontal, xs[c]), vertical, ys[r]);
-            const std::optional<engine::SolveAnswer> answer = budgeted_solve(budget, inputs);
+            std::optional<engine::SolveAnswer> answer = budgeted_solve(budget, inputs);
             if (!answer || !horizontal.text_output || budget.model == nullptr) continue;
-            const std::vector<OutputValue> outputs = output_value(*budget.model, budget.key, *answer);
+            const std::vector<OutputValue> outputs = output_value(*budget.model, budget.key, std::move(*answer));
             const auto shown = std::ranges::find(outputs, *horizontal.text_output, &OutputValue::symbol);
             if (shown == outputs.end()) continue;
             std::optional<std::string> category = short_text_value(shown->value);

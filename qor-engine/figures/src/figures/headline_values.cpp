@@ -15,9 +15,9 @@ constexpr double relative_spread = 1e-12;
 
 std::optional<double> evaluated_output_number(EvaluationBudget& budget, std::span<const coerce::InputEntry> inputs,
                                               const OutputSelector& selector) {
-    const std::optional<engine::SolveAnswer> answer = budgeted_solve(budget, inputs);
+    std::optional<engine::SolveAnswer> answer = budgeted_solve(budget, inputs);
     if (!answer || budget.model == nullptr) return std::nullopt;
-    const std::vector<OutputValue> outputs = output_value(*budget.model, budget.key, *answer);
+    const std::vector<OutputValue> outputs = output_value(*budget.model, budget.key, std::move(*answer));
     return output_number(outputs, selector);
 }
 

@@ -24,35 +24,77 @@ std::string relation_meaning(const pack::ModelPack& model, std::string_view key,
     return found == relation->symbols.end() ? std::string() : found->desc;
 }
 
-// The list written as the user types one: "1.0, 2.5" for a list, "1.0 2.0; 3.0" for a matrix
-// with rows of `columns` items (the last row may be shorter; no columns puts each on a row).
-std::string list_text(const std::vector<double>& numbers, bool is_matrix, std::size_t columns) {
-    std::string text;
-    const std::size_t row = std::max<std::size_t>(columns, 1);
+// The list written as the user types one, with item `varied` replaced by x: "1.0, 2.5" for a
+// list, "1.0 2.0; 3.0" for a matrix with rows of `columns` items (the last row may be
+// shorter; no columns puts each on a row).
+void append_list_text(std::string& text, const Variation& variation, double x) {
+    const std::vector<double>& numbers = variation.numbers;
+    const std::size_t row = std::max<std::size_t>(variation.columns, 1);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0) text += !is_matrix ? ", " : i % row == 0 ? "; " : " ";
-        text += num::float_repr(numbers[i]);
+        if (i > 0) text += !variation.is_matrix ? ", " : i % row == 0 ? "; " : " ";
+        // The planner only makes indexes inside the list.
+        num::append_float_repr(text, i == variation.entry_index ? x : numbers[i]);
+    }
+}
+
+std::string variation_number_text(const Variation& variation, double x) {
+    std::string text;
+    if (variation.template_text) {
+        const std::string_view pattern = *variation.template_text;
+        const std::size_t start = std::min(variation.number_start, pattern.size());
+        const std::size_t end = std::clamp(variation.number_end, start, pattern.size());
+        text.reserve(pattern.size() + 20);
+        text.append(pattern.substr(0, start));
+        text += std::to_string(rounded_i64(x));
+        text.append(pattern.substr(end));
+    } else if (variation.entry_mode != 0) {
+        append_list_text(text, variation, x);
+    } else if (variation.whole_number) {
+        text = std::to_string(rounded_i64(x));
+    } else {
+        num::append_float_repr(text, x);
+        if (!variation.unit.empty()) text.append(" ").append(variation.unit);
     }
     return text;
 }
 
-std::string variation_number_text(const Variation& variation, double x) {
-    if (variation.template_text) {
-        const std::string& pattern = *variation.template_text;
-        const std::size_t start = std::min(variation.number_start, pattern.size());
-        const std::size_t end = std::clamp(variation.number_end, start, pattern.size());
-        return pattern.substr(0, start) + std::to_string(rounded_i64(x)) + pattern.substr(end);
+// A copy of `inputs` with every entry called `name` holding `text` instead.
+std::vector<coerce::InputEntry> inputs_with_text(std::span<const coerce::InputEntry> inputs, std::string_view name,
+                                                 const std::string& text) {
+    std::vector<coerce::InputEntry> copied;
+    copied.reserve(inputs.size());
+    for (const coerce::InputEntry& entry : inputs) {
+        if (entry.name == name) {
+            copied.push_back({entry.name, coerce::InputValue::text(text)});
+        } else {
+            copied.push_back(entry);
+        }
     }
-    if (variation.entry_mode != 0) {
-        std::vector<double> numbers = variation.numbers;
-        // The planner only makes indexes inside the list.
-        if (variation.entry_index < numbers.size()) numbers[variation.entry_index] = x;
-        return list_text(numbers, variation.is_matrix, variation.columns);
+    return copied;
+}
+
+// The outputs of a procedure's answer, each with its declared meaning.
+std::vector<OutputValue> procedure_outputs(const pack::Procedure& procedure, std::vector<engine::AnswerValue> values) {
+    std::vector<OutputValue> outputs;
+    outputs.reserve(values.size());
+    for (engine::AnswerValue& value : values) {
+        std::string meaning = meaning_of(procedure, value.symbol);
+        outputs.push_back({std::move(value.symbol), std::move(value.unit), std::move(meaning), std::move(value.value)});
     }
-    if (variation.whole_number) return std::to_string(rounded_i64(x));
-    std::string text = num::float_repr(x);
-    if (!variation.unit.empty()) text += " " + variation.unit;
-    return text;
+    return outputs;
+}
+
+// A relation's answer has one value, written as a JSON number (null when not finite).
+std::vector<OutputValue> relation_output(const pack::ModelPack& model, std::string_view key,
+                                         const engine::SolveAnswer& answer) {
+    std::vector<OutputValue> outputs;
+    if (!answer.value) return outputs;
+    std::string symbol = answer.solved_for.value_or("");
+    std::string meaning = relation_meaning(model, key, symbol);
+    const double x = *answer.value;
+    json::JsonValue value = std::isfinite(x) ? json::JsonValue::number_text(num::float_repr(x)) : json::JsonValue();
+    outputs.push_back({std::move(symbol), answer.unit.value_or(""), std::move(meaning), std::move(value)});
+    return outputs;
 }
 
 }  // namespace
@@ -66,20 +108,17 @@ std::optional<double> finite_json_number(const json::JsonValue& value) {
 
 std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_view key,
                                       const engine::SolveAnswer& answer) {
-    std::vector<OutputValue> outputs;
     if (const pack::Procedure* procedure = pack::find_capability(model.procedures, key)) {
-        outputs.reserve(answer.values.size());
-        for (const engine::AnswerValue& value : answer.values) {
-            outputs.push_back({value.symbol, value.unit, meaning_of(*procedure, value.symbol), value.value});
-        }
-        return outputs;
+        return procedure_outputs(*procedure, answer.values);
     }
-    if (!answer.value) return outputs;
-    const std::string symbol = answer.solved_for.value_or("");
-    const double x = *answer.value;
-    json::JsonValue value = std::isfinite(x) ? json::JsonValue::number_text(num::float_repr(x)) : json::JsonValue();
-    outputs.push_back({symbol, answer.unit.value_or(""), relation_meaning(model, key, symbol), std::move(value)});
-    return outputs;
+    return relation_output(model, key, answer);
+}
+
+std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_view key, engine::SolveAnswer&& answer) {
+    if (const pack::Procedure* procedure = pack::find_capability(model.procedures, key)) {
+        return procedure_outputs(*procedure, std::move(answer.values));
+    }
+    return relation_output(model, key, answer);
 }
 
 std::optional<double> output_number(std::span<const OutputValue> outputs, const OutputSelector& selector) {
@@ -105,21 +144,12 @@ std::optional<std::vector<double>> json_numbers_to_floats(std::span<const json::
 
 std::vector<coerce::InputEntry> with_input_number(std::span<const coerce::InputEntry> inputs,
                                                   const Variation& variation, double x) {
-    const std::string text = variation_number_text(variation, x);
-    std::vector<coerce::InputEntry> copied(inputs.begin(), inputs.end());
-    for (coerce::InputEntry& entry : copied) {
-        if (entry.name == variation.input_name) entry.value = coerce::InputValue::text(text);
-    }
-    return copied;
+    return inputs_with_text(inputs, variation.input_name, variation_number_text(variation, x));
 }
 
 std::vector<coerce::InputEntry> with_input(std::span<const coerce::InputEntry> inputs, std::string_view name,
                                            std::string_view text) {
-    std::vector<coerce::InputEntry> copied(inputs.begin(), inputs.end());
-    for (coerce::InputEntry& entry : copied) {
-        if (entry.name == name) entry.value = coerce::InputValue::text(std::string(text));
-    }
-    return copied;
+    return inputs_with_text(inputs, name, std::string(text));
 }
 
 bool variation_is_quantity(std::span<const std::string> node_names, std::span<const InputSpec> specs,

@@ -21,6 +21,8 @@ namespace qor::figures {
 // answer's one value, written as a JSON number (null when not finite); none without a value.
 std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_view key,
                                       const engine::SolveAnswer& answer);
+// The same taking the answer's values over instead of copying them.
+std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_view key, engine::SolveAnswer&& answer);
 
 // The number a selector points to: a whole output that is a JSON number reading as a finite
 // double, or item `entry` of an output that is a JSON array with such an item there.

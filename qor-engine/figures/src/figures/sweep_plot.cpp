@@ -91,8 +91,11 @@ public:
 
     void evaluate(double x) {
         const std::vector<coerce::InputEntry> inputs = with_input_number(context_.inputs, candidate_, x);
-        const std::optional<engine::SolveAnswer> answer = budgeted_solve(budget_, inputs);
+        const std::uint64_t started = budget_.evaluations;
+        std::optional<engine::SolveAnswer> answer = budgeted_solve(budget_, inputs);
         if (!answer) {
+            // A refused evaluation says nothing about x: no gap, no left-out position.
+            if (budget_.evaluations == started) return;
             if (budget_.interrupted) {
                 too_long.push_back(x);
             } else {
@@ -103,7 +106,7 @@ public:
             }
             return;
         }
-        const std::vector<OutputValue> outputs = output_value(*budget_.model, budget_.key, *answer);
+        const std::vector<OutputValue> outputs = output_value(*budget_.model, budget_.key, std::move(*answer));
         samples.push_back(sample_of(outputs, candidate_, x));
     }
 
@@ -121,7 +124,7 @@ public:
             if (held) continue;
             if (is_entered_point(x, candidate_.value)) {
                 add_entered_point(x);
-            } else if (evaluation_allowed(budget_)) {
+            } else {
                 evaluate(x);
             }
         }

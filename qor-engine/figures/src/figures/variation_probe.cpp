@@ -39,9 +39,9 @@ private:
     std::optional<ProbeRecord> evaluate(double x) {
         ++evaluated_;
         const std::vector<coerce::InputEntry> inputs = with_input_number(context_.inputs, variation_, x);
-        const std::optional<engine::SolveAnswer> answer = budgeted_solve(budget_, inputs);
+        std::optional<engine::SolveAnswer> answer = budgeted_solve(budget_, inputs);
         if (!answer || !budget_.model) return std::nullopt;
-        return probe_record(baseline_, output_value(*budget_.model, budget_.key, *answer));
+        return probe_record(baseline_, output_value(*budget_.model, budget_.key, std::move(*answer)));
     }
 
     const FigureContext& context_;

@@ -8,6 +8,7 @@
 #include "engine/solve.h"
 #include "figures/budget.h"
 #include "figures/figure_candidates.h"
+#include "figures/figure_context.h"
 #include "figures/outputs.h"
 #include "figures/testing/fixture_pack.h"
 #include "figures/testing/manual_clock.h"
@@ -18,28 +19,6 @@ namespace {
 using coerce::InputEntry;
 using coerce::InputValue;
 using testing::fixture_pack;
-
-// The declared inputs of a fixture procedure as the planner reads them.
-std::vector<InputSpec> specs_of(std::string_view key) {
-    std::vector<InputSpec> specs;
-    for (const pack::ProcedureInput& input : pack::find_capability(fixture_pack().procedures, key)->inputs) {
-        InputSpec spec;
-        spec.declared = &input;
-        spec.symbol = input.symbol;
-        spec.meaning = input.meaning;
-        spec.type = input.type.empty() ? "number" : input.type;
-        if (input.min) {
-            spec.has_min = true;
-            spec.min = input.min->value;
-        }
-        if (input.max) {
-            spec.has_max = true;
-            spec.max = input.max->value;
-        }
-        specs.push_back(std::move(spec));
-    }
-    return specs;
-}
 
 // One solved request of the fixture pack as the planner holds it when it looks for
 // candidates: the answer at the entered inputs, its plotted outputs, and a budget whose
@@ -53,7 +32,7 @@ public:
         EXPECT_EQ(answer.outcome, "SOLVED") << answer.message;
         context.outputs = output_value(fixture_pack(), key, answer);
         context.selectors = std::move(plotted);
-        context.specs = specs_of(key);
+        context.specs = input_specs(fixture_pack(), key);
         context.inputs = inputs_;
         budget = start_budget(fixture_pack(), std::string(key), std::nullopt, limit, std::nullopt, clock);
         budget.solve_cost = testing::fixture_work;  // known from the answer, as for a cached one

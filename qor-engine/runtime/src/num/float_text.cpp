@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -128,12 +129,30 @@ DecimalDigits rounded_digits(double finite_nonzero_abs, unsigned significant) {
 }
 
 std::string float_repr(double x) {
-    if (!std::isfinite(x)) return non_finite_text(x);
+    std::string text;
+    append_float_repr(text, x);
+    return text;
+}
+
+void append_float_repr(std::string& out, double x) {
+    if (!std::isfinite(x)) {
+        out += non_finite_text(x);
+        return;
+    }
+    // A whole number below the scientific threshold is its integer digits and ".0"; such
+    // numbers are common in lists typed by hand, and the integer path is several times faster.
+    if (std::fabs(x) < 1e16 && x == std::trunc(x)) {
+        if (std::signbit(x)) out += '-';
+        char digits[20];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(std::fabs(x))).ptr;
+        out.append(digits, end).append(".0");
+        return;
+    }
     // Zeros need no branch: their digits are "0" at exponent 0, which lays out as "0.0".
     char digits[kShortestCapacity];
     const DigitRun run = shortest_run(digits, std::fabs(x));
     char text[kShortestCapacity];
-    return std::string(text, write_decimal(text, std::signbit(x), run, 16, true));
+    out.append(text, write_decimal(text, std::signbit(x), run, 16, true));
 }
 
 std::string format_significant(double x, unsigned p) {

@@ -33,6 +33,8 @@ DecimalDigits rounded_digits(double finite_nonzero_abs, unsigned significant);
 
 // The text Python's repr() gives for a float: "0.1", "1e+16", "-0.0", "nan".
 std::string float_repr(double x);
+// The same appended to `out`, for texts built of many numbers.
+void append_float_repr(std::string& out, double x);
 
 // The text Python's '%.{p}g' % x gives: "1.23457e+06", "0.000123", "100", "-0".
 std::string format_significant(double x, unsigned p);

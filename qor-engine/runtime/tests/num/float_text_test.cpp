@@ -56,12 +56,19 @@ TEST(FloatRepr, LaysOutEachExponentRange) {
         {123.456, "123.456"},
         {123456789.0, "123456789.0"},
         {1e15, "1000000000000000.0"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {-1750.0, "-1750.0"},
         {12345678901234.5, "12345678901234.5"},
         {-1.5, "-1.5"},
         {-1e16, "-1e+16"},
         {-0.00123, "-0.00123"},
     };
-    for (const Case& c : cases) EXPECT_EQ(float_repr(c.x), c.text) << "x = " << c.x;
+    for (const Case& c : cases) {
+        EXPECT_EQ(float_repr(c.x), c.text) << "x = " << c.x;
+        std::string appended = "[";
+        append_float_repr(appended, c.x);
+        EXPECT_EQ(appended, "[" + std::string(c.text)) << "x = " << c.x;
+    }
 }
 
 TEST(FormatSignificant, RoundsAndLaysOut) {
