@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "engine/solve.h"
+#include "figures/figure_context.h"
 #include "figures/figure_request.h"
+#include "figures/outputs.h"
 #include "figures/plan_figures.h"
+#include "figures/plane_figure.h"
+#include "figures/series_figure.h"
+#include "figures/value_figures.h"
 #include "figures/testing/fixture_pack.h"
 #include "figures/testing/manual_clock.h"
 #include "py/work_limit.h"
@@ -169,25 +174,97 @@ TEST(PlanFigures, NoEvaluationStartsAfterTheTimeIsUp) {
     // Each tally solve takes 20 ms on the work clock: the time, not the count, ends the plan.
     const WorkClock clock;
     const FigureRequest request = tally_request({.count = 12, .level = 5.0, .work = 20'000});
+    std::optional<engine::CachedAnswerHit> cached = worker_answer(request);
     const std::uint64_t before = py::solve_work_counter();
-    const FigurePlan plan = plan_figures(fixture_pack(), request, worker_answer(request), clock);
+    const FigurePlan plan = plan_figures(fixture_pack(), request, std::move(cached), clock);
     const std::uint64_t elapsed_microseconds = py::solve_work_counter() - before;
-    EXPECT_LT(plan.evaluations, max_evaluations);
-    // The last evaluation started before 250 ms and ran one solve past it at most.
-    EXPECT_LE(elapsed_microseconds, time_limit_microseconds + 2 * 20'000);
+    // Evaluations ran back to back until the time was up, the last starting before 250 ms
+    // and running one solve past it at most.
+    EXPECT_EQ(plan.evaluations, 13u);
+    EXPECT_GE(elapsed_microseconds, time_limit_microseconds);
+    EXPECT_LE(elapsed_microseconds, time_limit_microseconds + 20'000);
 }
 
 TEST(PlanFigures, ARunawaySolveIsCutAtItsStep) {
     const ManualClock clock;
     // Varying the count reaches 13, where the solve never ends by itself.
     const FigureRequest request = tally_request({.count = 12, .level = 5.0, .slow_count = 13});
+    std::optional<engine::CachedAnswerHit> cached = worker_answer(request);
     const std::uint64_t before = py::solve_work_counter();
-    const FigurePlan plan = plan_figures(fixture_pack(), request, worker_answer(request), clock);
+    const FigurePlan plan = plan_figures(fixture_pack(), request, std::move(cached), clock);
     const std::uint64_t work = py::solve_work_counter() - before;
     EXPECT_LE(plan.evaluations, max_evaluations);
-    // The whole plan stays inside its allowance of one and a half solves per evaluation.
-    EXPECT_LE(work, testing::fixture_work * max_evaluations * 3 / 2 + testing::fixture_work);
+    // The runaway (20,000,000 units without a limit) was stopped at its step, and the whole
+    // plan stayed inside its allowance of one and a half solves per evaluation.
+    EXPECT_LE(work, testing::fixture_work * max_evaluations * 3 / 2);
     EXPECT_EQ(py::work_limit_state.limit, std::numeric_limits<std::uint64_t>::max());
+}
+
+// The context the planner builds for a request of the fixture pack, for telling which figure
+// is which by its title.
+struct PlannedContext {
+    explicit PlannedContext(const FigureRequest& request) {
+        const engine::SolveAnswer answer = engine::solve(fixture_pack(), request.key, request.inputs, std::nullopt);
+        EXPECT_EQ(answer.outcome, "SOLVED") << answer.message;
+        context.outputs = output_value(fixture_pack(), request.key, answer);
+        context.primary = primary_output(fixture_pack(), request.key, answer);
+        context.selectors = plotted_selectors(context.outputs, context.primary);
+        context.summary = answer_summary(context.outputs, context.primary, context.selectors);
+        context.specs = input_specs(fixture_pack(), request.key);
+        context.inputs = request.inputs;
+    }
+    FigureContext context;
+};
+
+FigureRequest fixture_request(std::string_view key, std::vector<InputEntry> inputs, std::uint64_t limit) {
+    FigureRequest request;
+    request.key = std::string(key);
+    request.inputs = std::move(inputs);
+    request.evaluation_limit = limit;
+    return request;
+}
+
+std::vector<std::string> titles(const FigurePlan& plan) {
+    std::vector<std::string> written;
+    for (const Figure& figure : plan.figures) written.push_back(figure.title);
+    return written;
+}
+
+TEST(PlanFigures, OfTheDiagramsAndValueFiguresOnlyTheFirstTwoThatApplyAreShown) {
+    // Points in the plane, a series, a table and shares all have a figure; with one evaluation
+    // no sweep draws, so the first two of those are all there is.
+    const FigureRequest request = fixture_request(
+        testing::plan_mixed_key, {{"X", coerce::json_to_input(parsed("[[1, 2], [2, 1], [3, 4], [4, 3]]"))}}, 1);
+    const PlannedContext planned(request);
+    const std::optional<FigureContent> plane = plane_figure(planned.context);
+    const std::optional<FigureContent> series = series_figure(planned.context);
+    const std::optional<FigureContent> bars = values_bar_figure(planned.context, 2);
+    ASSERT_TRUE(plane && series && bars);
+
+    const ManualClock clock;
+    const FigurePlan plan = plan_figures(fixture_pack(), request, worker_answer(request), clock);
+    EXPECT_EQ(titles(plan), (std::vector<std::string>{plane->title, series->title}));
+}
+
+TEST(PlanFigures, TheFallbacksComeInTheirOrderAndOnlyWhileFiguresAreMissing) {
+    const ManualClock clock;
+    const std::vector<InputEntry> inputs = {{"x", InputValue::text("3")}};
+    const PlannedContext planned(fixture_request(testing::plan_parts_key, inputs, 1));
+    const std::optional<FigureContent> parts = values_bar_figure(planned.context, 1);
+    const std::optional<FigureContent> values = side_by_side_values(planned.context, 1);
+    ASSERT_TRUE(parts && values);
+    ASSERT_FALSE(side_by_side_values(planned.context, 2));
+
+    // Nothing drawn before: the bars of the parts come before the values side by side.
+    const FigureRequest starved = fixture_request(testing::plan_parts_key, inputs, 1);
+    EXPECT_EQ(titles(plan_figures(fixture_pack(), starved, worker_answer(starved), clock)),
+              (std::vector<std::string>{parts->title}));
+
+    // One sweep drawn: only the side-by-side values of two or more are asked, and there are none.
+    const FigureRequest request = fixture_request(testing::plan_parts_key, inputs, max_evaluations);
+    const FigurePlan plan = plan_figures(fixture_pack(), request, worker_answer(request), clock);
+    ASSERT_EQ(plan.figures.size(), 1u);
+    EXPECT_TRUE(plan.figures[0].title.ends_with(" varies")) << plan.figures[0].title;
 }
 
 }  // namespace

@@ -42,6 +42,9 @@
 //        reacts exactly as much as x_part), parts = [x_part, y_part],
 //        sign = "negative" when x < 0, else "positive"; n changes nothing, so each input
 //        moves the answer only at the distances its probes are meant to find
+//   plan_mixed(X: matrix) -> count = the rows of X, table = X, series = the first column,
+//     shares = {"first": 0.25, "rest": 0.75}: an answer that several figures could show
+//   plan_parts(x: number) -> value = 2 x, parts = {"x": x}
 //
 // Every solve other than tally's ticks `fixture_work` units.
 
@@ -72,6 +75,8 @@ inline constexpr std::string_view plane_vectors_key = "plane_vectors";
 inline constexpr std::string_view plane_route_key = "plane_route";
 inline constexpr std::string_view cand_many_key = "cand_many";
 inline constexpr std::string_view cand_steps_key = "cand_steps";
+inline constexpr std::string_view plan_mixed_key = "plan_mixed";
+inline constexpr std::string_view plan_parts_key = "plan_parts";
 
 // The pack, built once and shared read-only.
 const pack::ModelPack& fixture_pack();

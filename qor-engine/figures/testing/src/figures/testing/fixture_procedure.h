@@ -39,5 +39,7 @@ FixtureProcedure plane_vectors_procedure();
 FixtureProcedure plane_route_procedure();
 FixtureProcedure cand_many_procedure();
 FixtureProcedure cand_steps_procedure();
+FixtureProcedure plan_mixed_procedure();
+FixtureProcedure plan_parts_procedure();
 
 }  // namespace qor::figures::testing
