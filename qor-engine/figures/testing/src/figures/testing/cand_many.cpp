@@ -37,11 +37,7 @@ engine::ProcedureOutcome cand_many(const engine::CoercedInputs& inputs) {
     std::ranges::sort(addends);
     double sum = 0.0;
     for (const double addend : addends) sum += addend;
-    std::optional<json::JsonValue> value = fixture_number(sum);
-    if (!value) return engine::ProcedureOutcome::no_answer();
-    std::vector<engine::OutputPair> outputs;
-    outputs.emplace_back("sum", std::move(*value));
-    return fixture_outputs(std::move(outputs));
+    return fixture_number_output("sum", sum);
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ std::optional<json::JsonValue> fixture_number(double value) {
     return json::JsonValue::number_text(*text);
 }
 
+engine::ProcedureOutcome fixture_number_output(std::string_view symbol, double value) {
+    std::optional<json::JsonValue> number = fixture_number(value);
+    if (!number) return engine::ProcedureOutcome::no_answer();
+    std::vector<engine::OutputPair> outputs;
+    outputs.emplace_back(std::string(symbol), std::move(*number));
+    return fixture_outputs(std::move(outputs));
+}
+
 const pack::ModelPack& fixture_pack() {
     static const pack::ModelPack pack = build_pack();
     return pack;

@@ -28,6 +28,9 @@ engine::ProcedureOutcome fixture_outputs(std::vector<engine::OutputPair> outputs
 // A JSON number for a finite double; none otherwise.
 std::optional<json::JsonValue> fixture_number(double value);
 
+// The answer of a solver with one number output; no answer when the number is not finite.
+engine::ProcedureOutcome fixture_number_output(std::string_view symbol, double value);
+
 FixtureProcedure tally_procedure();
 FixtureProcedure points_fit_procedure();
 FixtureProcedure letter_shift_procedure();

@@ -22,11 +22,7 @@ engine::ProcedureOutcome points_fit(const engine::CoercedInputs& inputs) {
     const std::vector<double>& y = inputs.at("y").as_vector();
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
     if (y.empty() || y.size() != x.size()) return engine::ProcedureOutcome::message("y needs one value per row of X");
-    std::optional<json::JsonValue> fit = fixture_number(std::accumulate(y.begin(), y.end(), 0.0) / static_cast<double>(y.size()));
-    if (!fit) return engine::ProcedureOutcome::no_answer();
-    std::vector<engine::OutputPair> outputs;
-    outputs.emplace_back("fit", std::move(*fit));
-    return fixture_outputs(std::move(outputs));
+    return fixture_number_output("fit", std::accumulate(y.begin(), y.end(), 0.0) / static_cast<double>(y.size()));
 }
 
 }  // namespace

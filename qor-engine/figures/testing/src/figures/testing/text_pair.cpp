@@ -44,11 +44,7 @@ engine::ProcedureOutcome text_pair(const engine::CoercedInputs& inputs) {
     }
     double score = static_cast<double>(letter_count(second)) / 2.0;
     for (const char c : first) score += is_vowel(c) ? 1.0 : 0.0;
-    std::optional<json::JsonValue> value = fixture_number(score);
-    if (!value) return engine::ProcedureOutcome::no_answer();
-    std::vector<engine::OutputPair> outputs;
-    outputs.emplace_back("score", std::move(*value));
-    return fixture_outputs(std::move(outputs));
+    return fixture_number_output("score", score);
 }
 
 }  // namespace

@@ -36,11 +36,7 @@ engine::ProcedureOutcome text_plan(const engine::CoercedInputs& inputs) {
         return engine::ProcedureOutcome::message("monthly billing takes at most 100 seats");
     }
     const double months = yearly ? 10.0 : 1.0;
-    std::optional<json::JsonValue> price = fixture_number(static_cast<double>(seats) * seat_price(plan) * months);
-    if (!price) return engine::ProcedureOutcome::no_answer();
-    std::vector<engine::OutputPair> outputs;
-    outputs.emplace_back("price", std::move(*price));
-    return fixture_outputs(std::move(outputs));
+    return fixture_number_output("price", static_cast<double>(seats) * seat_price(plan) * months);
 }
 
 }  // namespace

@@ -26,11 +26,7 @@ engine::ProcedureOutcome word_score(const engine::CoercedInputs& inputs) {
         if (is_letter(c)) score += 0.5;
         if (is_vowel(c)) score += 1.0;
     }
-    std::optional<json::JsonValue> value = fixture_number(score);
-    if (!value) return engine::ProcedureOutcome::no_answer();
-    std::vector<engine::OutputPair> outputs;
-    outputs.emplace_back("score", std::move(*value));
-    return fixture_outputs(std::move(outputs));
+    return fixture_number_output("score", score);
 }
 
 }  // namespace
