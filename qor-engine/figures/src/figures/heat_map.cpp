@@ -103,7 +103,9 @@ std::string heat_map(std::span<const std::vector<double>> rows, std::span<const 
                 append_fixed_number(body, maxabs == 0 ? 0.12 : 0.12 + 0.78 * std::fabs(v) / maxabs, 2);
             }
             body += "\"/>";
-            if (write_values) {
+            // An entry that is not a number stays an empty frame: "nan" inside it would read
+            // as a value.
+            if (write_values && finite) {
                 body += "<text class=\"qorp-ht\" x=\"";
                 append_fixed_number(body, x + cell / 2, 1);
                 body += "\" y=\"";

@@ -89,6 +89,8 @@ TEST(HeatMap, EntriesThatAreNotNumbersShowAsEmptyFramesAndCountForNothing) {
     const std::string body = heat_map(Matrix{{nan, 2}, {0, 0}}, {}, {}, "");
     EXPECT_TRUE(body.starts_with(R"(<rect class="qorp-f" x="237.0" y="52.0" width="70.0" height="70.0"/>)")) << body;
     EXPECT_NE(body.find(R"(x="307.0" y="52.0" width="69.0" height="69.0" fill-opacity="0.90")"), std::string::npos);
+    EXPECT_EQ(count_of(body, "qorp-ht"), 3u) << body;
+    EXPECT_EQ(body.find(">nan<"), std::string::npos) << body;
     const std::string zeros = heat_map(filled(2, 3, 0.0), {}, {}, "");
     EXPECT_EQ(count_of(zeros, R"(fill-opacity="0.12")"), 6u);
 }
