@@ -1,5 +1,7 @@
 #include "figures/figure_names.h"
 
+#include <algorithm>
+
 #include "figures/figure_texts.h"
 #include "figures/outputs.h"
 #include "text/text_helpers.h"
@@ -44,6 +46,13 @@ std::optional<std::string> output_short_text(std::span<const OutputValue> output
                                              const std::optional<std::string>& name) {
     const OutputValue* output = name ? find_output_value(outputs, *name) : nullptr;
     return output ? short_text_value(output->value) : std::nullopt;
+}
+
+std::optional<std::string> output_short_text(std::span<const engine::AnswerValue> values,
+                                             const std::optional<std::string>& name) {
+    if (!name) return std::nullopt;
+    const auto value = std::ranges::find(values, *name, &engine::AnswerValue::symbol);
+    return value == values.end() ? std::nullopt : short_text_value(value->value);
 }
 
 }  // namespace qor::figures

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/answer.h"
 #include "figures/records.h"
 
 namespace qor::figures {
@@ -27,6 +28,9 @@ std::string output_label(std::span<const OutputValue> outputs, std::string_view 
 // The short text (yes, no, or a text of at most 48 characters) of the first output called
 // `name`; none when no name is given, no output has it, or its value has no short text.
 std::optional<std::string> output_short_text(std::span<const OutputValue> outputs,
+                                             const std::optional<std::string>& name);
+// The same read straight from a solved answer's values.
+std::optional<std::string> output_short_text(std::span<const engine::AnswerValue> values,
                                              const std::optional<std::string>& name);
 
 }  // namespace qor::figures

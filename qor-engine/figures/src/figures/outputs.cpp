@@ -97,6 +97,19 @@ std::vector<OutputValue> relation_output(const pack::ModelPack& model, std::stri
     return outputs;
 }
 
+// The number a selector points to among outputs or answer values, which name their
+// symbol and hold their value alike.
+template <class Output>
+std::optional<double> selected_number(std::span<const Output> outputs, const OutputSelector& selector) {
+    const auto output = std::ranges::find(outputs, selector.name, &Output::symbol);
+    if (output == outputs.end()) return std::nullopt;
+    if (!selector.entry) return finite_json_number(output->value);
+    if (!output->value.is_array()) return std::nullopt;
+    const json::JsonArray& items = output->value.items();
+    if (*selector.entry >= items.size()) return std::nullopt;
+    return finite_json_number(items[*selector.entry]);
+}
+
 }  // namespace
 
 std::optional<double> finite_json_number(const json::JsonValue& value) {
@@ -122,13 +135,11 @@ std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_
 }
 
 std::optional<double> output_number(std::span<const OutputValue> outputs, const OutputSelector& selector) {
-    const auto output = std::ranges::find(outputs, selector.name, &OutputValue::symbol);
-    if (output == outputs.end()) return std::nullopt;
-    if (!selector.entry) return finite_json_number(output->value);
-    if (!output->value.is_array()) return std::nullopt;
-    const json::JsonArray& items = output->value.items();
-    if (*selector.entry >= items.size()) return std::nullopt;
-    return finite_json_number(items[*selector.entry]);
+    return selected_number(outputs, selector);
+}
+
+std::optional<double> output_number(std::span<const engine::AnswerValue> values, const OutputSelector& selector) {
+    return selected_number(values, selector);
 }
 
 std::optional<std::vector<double>> json_numbers_to_floats(std::span<const json::JsonValue> items) {

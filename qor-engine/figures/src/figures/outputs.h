@@ -27,6 +27,9 @@ std::vector<OutputValue> output_value(const pack::ModelPack& model, std::string_
 // The number a selector points to: a whole output that is a JSON number reading as a finite
 // double, or item `entry` of an output that is a JSON array with such an item there.
 std::optional<double> output_number(std::span<const OutputValue> outputs, const OutputSelector& selector);
+// The same read straight from a solved answer's values, for figures that only take numbers
+// from each of many answers.
+std::optional<double> output_number(std::span<const engine::AnswerValue> values, const OutputSelector& selector);
 
 // A JSON number whose text reads as a finite double; none for anything else.
 std::optional<double> finite_json_number(const json::JsonValue& value);

@@ -61,7 +61,10 @@ struct SweepBase {
     std::optional<std::string> text;
 };
 
-SweepSample sample_of(std::span<const OutputValue> outputs, const Variation& candidate, double x) {
+// What a sweep keeps of an answer: its plotted numbers and its followed text, read from the
+// outputs held (OutputValue) or straight from an answer's values (engine::AnswerValue).
+template <class Output>
+SweepSample sample_of(std::span<const Output> outputs, const Variation& candidate, double x) {
     SweepSample sample;
     sample.numbers.reserve(candidate.selectors.size());
     for (const OutputSelector& selector : candidate.selectors) sample.numbers.push_back(output_number(outputs, selector));
@@ -85,7 +88,7 @@ public:
     std::vector<double> too_long;
 
     void add_entered_point(double x) {
-        SweepSample sample = sample_of(context_.outputs, candidate_, x);
+        SweepSample sample = sample_of(std::span<const OutputValue>(context_.outputs), candidate_, x);
         samples.push_back(std::move(sample));
     }
 
@@ -106,8 +109,7 @@ public:
             }
             return;
         }
-        const std::vector<OutputValue> outputs = output_value(*budget_.model, budget_.key, std::move(*answer));
-        samples.push_back(sample_of(outputs, candidate_, x));
+        samples.push_back(sample_of(std::span<const engine::AnswerValue>(answer->values), candidate_, x));
     }
 
     std::size_t answered_count() const {
