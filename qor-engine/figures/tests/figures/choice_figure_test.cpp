@@ -33,7 +33,7 @@ void expect_renders(const FigureContent& figure) {
 
 TEST(ChoiceFigure, ShowsTheHeadlineForEveryDeclaredChoiceWithTheEnteredOneHighlighted) {
     // Entered in another case and with a blank after it, as the choice reader accepts it.
-    SolvedRequest request(testing::text_plan_key, plan_inputs("premium ", "true", 4));
+    SolvedRequest request(testing::seat_plan_key, plan_inputs("premium ", "true", 4));
     const std::optional<FigureContent> figure =
         choice_figure(request.context, request.budget, request.input("plan"));
     ASSERT_TRUE(figure);
@@ -53,7 +53,7 @@ TEST(ChoiceFigure, ShowsTheHeadlineForEveryDeclaredChoiceWithTheEnteredOneHighli
 }
 
 TEST(ChoiceFigure, ABooleanEnteredAsTrueWithBlanksHighlightsTrueAndSolvesFalseOnce) {
-    SolvedRequest request(testing::text_plan_key, plan_inputs("Basic", "  TRUE  ", 4));
+    SolvedRequest request(testing::seat_plan_key, plan_inputs("Basic", "  TRUE  ", 4));
     const std::optional<FigureContent> figure =
         choice_figure(request.context, request.budget, request.input("yearly"));
     ASSERT_TRUE(figure);
@@ -80,7 +80,7 @@ TEST(ChoiceFigure, IsNotDrawnWhenFewerThanTwoAnswersDiffer) {
         {"not a choice", "true", 4, "seats", 0},
     };
     for (const Case& c : cases) {
-        SolvedRequest request(testing::text_plan_key, plan_inputs("Plus", c.yearly, c.seats));
+        SolvedRequest request(testing::seat_plan_key, plan_inputs("Plus", c.yearly, c.seats));
         EXPECT_FALSE(choice_figure(request.context, request.budget, request.input(c.input))) << c.what;
         EXPECT_EQ(request.budget.evaluations, c.evaluations) << c.what;
     }
@@ -102,7 +102,7 @@ TEST(ChoiceFigure, TakesTwoToTwelveChoicesAndOnlyWhatTheBudgetCanPayFor) {
     const Case cases[] = {{13, 400, false}, {1, 400, false}, {12, 400, true},
                           {3, 1, false},    {3, 2, true}};
     for (const Case& c : cases) {
-        SolvedRequest request(testing::text_plan_key, plan_inputs("Basic", "true", 4), c.limit);
+        SolvedRequest request(testing::seat_plan_key, plan_inputs("Basic", "true", 4), c.limit);
         for (InputSpec& spec : request.context.specs) {
             if (spec.symbol != "plan") continue;
             spec.choices = choices_named(c.choices);
@@ -119,7 +119,7 @@ TEST(ChoiceFigure, TakesTwoToTwelveChoicesAndOnlyWhatTheBudgetCanPayFor) {
 }
 
 TEST(ChoiceFigure, AnEnteredValueThatIsNoChoiceHighlightsNothingAndSolvesEveryChoice) {
-    SolvedRequest request(testing::text_plan_key, plan_inputs("Plus", "true", 4));
+    SolvedRequest request(testing::seat_plan_key, plan_inputs("Plus", "true", 4));
     const std::vector<coerce::InputEntry> entered = plan_inputs("Gold", "true", 4);
     request.context.inputs = entered;
     const std::optional<FigureContent> figure = choice_figure(request.context, request.budget, entered.front());
@@ -130,13 +130,13 @@ TEST(ChoiceFigure, AnEnteredValueThatIsNoChoiceHighlightsNothingAndSolvesEveryCh
 }
 
 TEST(ChoiceFigure, NeedsAPlottedHeadlineAndMarksAMissingCurrentAnswer) {
-    SolvedRequest unplotted(testing::text_plan_key, plan_inputs("Plus", "true", 4));
+    SolvedRequest unplotted(testing::seat_plan_key, plan_inputs("Plus", "true", 4));
     unplotted.context.selectors.clear();
     EXPECT_FALSE(choice_figure(unplotted.context, unplotted.budget, unplotted.input("plan")));
     EXPECT_EQ(unplotted.budget.evaluations, 0u);
 
     // An answer held without a finite headline leaves the entered choice's bar out.
-    SolvedRequest request(testing::text_plan_key, plan_inputs("Plus", "true", 4));
+    SolvedRequest request(testing::seat_plan_key, plan_inputs("Plus", "true", 4));
     request.context.outputs.front().value = json::JsonValue::number_text("1e999");
     const std::optional<FigureContent> figure =
         choice_figure(request.context, request.budget, request.input("plan"));

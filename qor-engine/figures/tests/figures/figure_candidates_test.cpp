@@ -109,7 +109,7 @@ TEST(FigureCandidates, TheStrongerReactionLeadsAndEqualOnesKeepInputOrder) {
 TEST(FigureCandidates, TheWinningProbeSetsHowTheSweepSpacesItsSamples) {
     // x = 0.5: nothing until the half step reaches 1. y = 0.3: nothing until the logarithmic
     // probe reaches 3. n changes nothing: ten pair points in [5, 30], then eight unit steps.
-    SolvedRequest request(testing::cand_steps_key, steps_inputs(0.5, 0.3), {x_part});
+    SolvedRequest request(testing::step_response_key, steps_inputs(0.5, 0.3), {x_part});
     const std::vector<Variation> candidates = request.candidates();
     ASSERT_EQ(names_of(candidates), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(request.budget.evaluations, 8u + 12u + 18u);
@@ -129,7 +129,7 @@ TEST(FigureCandidates, TheWinningProbeSetsHowTheSweepSpacesItsSamples) {
 
 TEST(FigureCandidates, AChangedTextAloneMakesACandidateThatFollowsIt) {
     // x = 0.3: only the wide probe crosses zero, where the sign turns; no number moves.
-    SolvedRequest request(testing::cand_steps_key, steps_inputs(0.3, 0.5), {x_part});
+    SolvedRequest request(testing::step_response_key, steps_inputs(0.3, 0.5), {x_part});
     const std::vector<Variation> candidates = request.candidates();
     const Variation* x = candidate_for(candidates, "x");
     ASSERT_NE(x, nullptr);
@@ -158,7 +158,7 @@ TEST(FigureCandidates, SelectorsFollowWhatIsPlotted) {
         {"the headline with its companion when it reacts", {x_part, y_part}, {x_part, y_part}, {y_part}},
     };
     for (const auto& c : cases) {
-        SolvedRequest request(testing::cand_steps_key, steps_inputs(0.5, 0.3), c.plotted);
+        SolvedRequest request(testing::step_response_key, steps_inputs(0.5, 0.3), c.plotted);
         const std::vector<Variation> candidates = request.candidates();
         ASSERT_EQ(candidates.size(), 2u) << c.name;
         EXPECT_EQ(candidate_for(candidates, "x")->selectors, c.x_selectors) << c.name;
@@ -178,7 +178,7 @@ TEST(FigureCandidates, TheRemainingEvaluationsBoundHowManyAreProbed) {
         {10, {"a"}, 2},
     };
     for (const auto& c : cases) {
-        SolvedRequest request(testing::cand_many_key, many_inputs(5.0), {{"sum", std::nullopt}}, c.limit);
+        SolvedRequest request(testing::twelve_sum_key, many_inputs(5.0), {{"sum", std::nullopt}}, c.limit);
         EXPECT_EQ(names_of(request.candidates()), c.names) << c.limit;
         EXPECT_EQ(request.budget.evaluations, c.evaluations) << c.limit;
     }
@@ -196,7 +196,7 @@ TEST(FigureCandidates, NoProbeStartsWithFewerThanThreeEvaluationsLeft) {
         {22, {"y", "x"}, 20}, {20, {"y"}, 18},  // two left after x's pairs: its half step is not tried
     };
     for (const auto& c : cases) {
-        SolvedRequest request(testing::cand_steps_key, y_first, {x_part}, c.limit);
+        SolvedRequest request(testing::step_response_key, y_first, {x_part}, c.limit);
         EXPECT_EQ(names_of(request.candidates()), c.names) << c.limit;
         EXPECT_EQ(request.budget.evaluations, c.evaluations) << c.limit;
     }
@@ -214,7 +214,7 @@ TEST(FigureCandidates, WithNineOrFewerLeftTheFirstVariationIsTakenUntried) {
         {testing::tally_key, testing::tally_inputs({.count = 40, .level = 5}), 9, "count", std::nullopt, false},
         {testing::tally_key, testing::tally_inputs({.count = 40, .level = 5}), 2, "count",
          std::vector<double>{20, 10, 30, 5, 15, 3, 35, 1}, true},
-        {testing::cand_steps_key, steps_inputs(2.5, 1), 4, "x", std::vector<double>{1.75, 3.25}, false},
+        {testing::step_response_key, steps_inputs(2.5, 1), 4, "x", std::vector<double>{1.75, 3.25}, false},
     };
     for (const auto& c : cases) {
         SolvedRequest request(c.key, c.inputs, {total}, c.limit);
@@ -238,7 +238,7 @@ TEST(FigureCandidates, WithNineOrFewerLeftTheFirstVariationIsTakenUntried) {
 
 TEST(FigureCandidates, NothingToVaryOrNothingReactsGivesNone) {
     SolvedRequest flat(
-        testing::cand_steps_key,
+        testing::step_response_key,
         {{"n", InputValue::integer(12)}, {"x", InputValue::floating(0.5)}, {"y", InputValue::floating(0.3)}}, {x_part},
         12);
     EXPECT_TRUE(flat.candidates().empty());  // one variation served: n, which moves nothing
@@ -255,7 +255,7 @@ TEST(FigureCandidates, ExtremeValuesStayWithinTheBudget) {
         double y;
     } cases[] = {{8e307, -1e-308}, {-1e300, 5e-324}, {0.0, -0.0}, {123456.5, 0.0}};
     for (const auto& c : cases) {
-        SolvedRequest request(testing::cand_steps_key, steps_inputs(c.x, c.y), {x_part}, 60);
+        SolvedRequest request(testing::step_response_key, steps_inputs(c.x, c.y), {x_part}, 60);
         const std::vector<Variation> candidates = request.candidates();
         EXPECT_LE(request.budget.evaluations, 60u);
         EXPECT_LE(candidates.size(), 3u);

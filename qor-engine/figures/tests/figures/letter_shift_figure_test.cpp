@@ -131,7 +131,7 @@ TEST(LetterShiftFigure, TakesTheFirstTextInputThatSomeAnswerMatches) {
     // Two text inputs; only the second has as many letters as the answer.
     const std::vector<coerce::InputEntry> inputs = {text_entry("first", "abc"), text_entry("second", "Hello")};
     FigureContext context;
-    context.specs = input_specs(testing::fixture_pack(), testing::text_pair_key);
+    context.specs = input_specs(testing::fixture_pack(), testing::word_pair_key);
     context.inputs = inputs;
     context.outputs = {{"score", "", "", json::JsonValue::number_text("2")},
                        {"echo", "", "", json::JsonValue::from_string("Ifmmp")}};

@@ -234,7 +234,7 @@ TEST(PlanFigures, OfTheDiagramsAndValueFiguresOnlyTheFirstTwoThatApplyAreShown) 
     // Points in the plane, a series, a table and shares all have a figure; with one evaluation
     // no sweep draws, so the first two of those are all there is.
     const FigureRequest request = fixture_request(
-        testing::plan_mixed_key, {{"X", coerce::json_to_input(parsed("[[1, 2], [2, 1], [3, 4], [4, 3]]"))}}, 1);
+        testing::mixed_answer_key, {{"X", coerce::json_to_input(parsed("[[1, 2], [2, 1], [3, 4], [4, 3]]"))}}, 1);
     const PlannedContext planned(request);
     const std::optional<FigureContent> plane = plane_figure(planned.context);
     const std::optional<FigureContent> series = series_figure(planned.context);
@@ -249,19 +249,19 @@ TEST(PlanFigures, OfTheDiagramsAndValueFiguresOnlyTheFirstTwoThatApplyAreShown) 
 TEST(PlanFigures, TheFallbacksComeInTheirOrderAndOnlyWhileFiguresAreMissing) {
     const ManualClock clock;
     const std::vector<InputEntry> inputs = {{"x", InputValue::text("3")}};
-    const PlannedContext planned(fixture_request(testing::plan_parts_key, inputs, 1));
+    const PlannedContext planned(fixture_request(testing::doubled_value_key, inputs, 1));
     const std::optional<FigureContent> parts = values_bar_figure(planned.context, 1);
     const std::optional<FigureContent> values = side_by_side_values(planned.context, 1);
     ASSERT_TRUE(parts && values);
     ASSERT_FALSE(side_by_side_values(planned.context, 2));
 
     // Nothing drawn before: the bars of the parts come before the values side by side.
-    const FigureRequest starved = fixture_request(testing::plan_parts_key, inputs, 1);
+    const FigureRequest starved = fixture_request(testing::doubled_value_key, inputs, 1);
     EXPECT_EQ(titles(plan_figures(fixture_pack(), starved, worker_answer(starved), clock)),
               (std::vector<std::string>{parts->title}));
 
     // One sweep drawn: only the side-by-side values of two or more are asked, and there are none.
-    const FigureRequest request = fixture_request(testing::plan_parts_key, inputs, max_evaluations);
+    const FigureRequest request = fixture_request(testing::doubled_value_key, inputs, max_evaluations);
     const FigurePlan plan = plan_figures(fixture_pack(), request, worker_answer(request), clock);
     ASSERT_EQ(plan.figures.size(), 1u);
     EXPECT_TRUE(plan.figures[0].title.ends_with(" varies")) << plan.figures[0].title;

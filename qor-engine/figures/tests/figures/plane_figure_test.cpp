@@ -192,7 +192,7 @@ TEST(PlanePointForm, MarksFurtherTwoColumnTablesWithSquares) {
          3},
     };
     for (const Case& c : cases) {
-        const SolvedPlaneRequest request(testing::plane_classes_key, c.inputs);
+        const SolvedPlaneRequest request(testing::point_groups_key, c.inputs);
         const std::optional<FigureContent> figure = plane_figure(request.context);
         ASSERT_TRUE(figure.has_value()) << c.what;
         EXPECT_EQ(figure->caption, c.caption) << c.what;
@@ -201,7 +201,7 @@ TEST(PlanePointForm, MarksFurtherTwoColumnTablesWithSquares) {
     }
 
     // The square of the first centre, (2, 1.5), in the middle of the window.
-    const SolvedPlaneRequest request(testing::plane_classes_key,
+    const SolvedPlaneRequest request(testing::point_groups_key,
                                      {json_entry("P", "[[0, 0], [4, 0], [0, 3], [4, 3], [0, 1.5], [4, 1.5]]")});
     const std::optional<FigureContent> figure = plane_figure(request.context);
     ASSERT_TRUE(figure.has_value());
@@ -224,7 +224,7 @@ TEST(PlanePointForm, ColoursEachDistinctLabelInTurnAndShowsALegendForAtMostFour)
     };
     for (const Case& c : cases) {
         const SolvedPlaneRequest request(
-            testing::plane_classes_key,
+            testing::point_groups_key,
             {json_entry("P", "[[1, 1], [2, 1], [3, 1], [4, 1], [5, 1], [6, 1]]"),
              {"groups", coerce::InputValue::integer(c.groups)}});
         const std::optional<FigureContent> figure = plane_figure(request.context);
@@ -248,7 +248,7 @@ OutputValue output(std::string symbol, std::string_view json_text) {
 TEST(PlanePointForm, ReadsLabelsFromTheFirstOutputWithATextOrNumberPerPoint) {
     // A list with an item of another kind, and one of the wrong length, give no labels.
     const SolvedPlaneRequest request(
-        testing::plane_classes_key, {json_entry("P", "[[1, 1], [2, 1], [3, 1], [4, 1]]")},
+        testing::point_groups_key, {json_entry("P", "[[1, 1], [2, 1], [3, 1], [4, 1]]")},
         {output("flags", "[true, 1, 2, 3]"), output("short", "[1, 2, 3]"),
          output("kind", R"(["<low> & co", 2.5, 1e999, 12345])"), output("later", R"(["a", "b", "c", "d"])")});
     const std::optional<FigureContent> figure = plane_figure(request.context);
@@ -261,7 +261,7 @@ TEST(PlanePointForm, ReadsLabelsFromTheFirstOutputWithATextOrNumberPerPoint) {
     EXPECT_EQ(figure_document_problems(*figure), "");
 
     // Without such an output there are no labels and one colour.
-    const SolvedPlaneRequest unlabelled(testing::plane_classes_key,
+    const SolvedPlaneRequest unlabelled(testing::point_groups_key,
                                         {json_entry("P", "[[1, 1], [2, 1], [3, 1], [4, 1]]")},
                                         {output("count", "4")});
     const std::optional<FigureContent> plain = plane_figure(unlabelled.context);
@@ -307,7 +307,7 @@ TEST(PlanePointForm, DrawsTheDashedLineWhereWDotXPlusBIsZero) {
         {"b without w", {text_entry("b", "1")}, "", ""},
     };
     for (const Case& c : cases) {
-        const SolvedPlaneRequest request(testing::plane_classes_key, corners_with(c.line_inputs));
+        const SolvedPlaneRequest request(testing::point_groups_key, corners_with(c.line_inputs));
         const std::optional<FigureContent> figure = plane_figure(request.context);
         ASSERT_TRUE(figure.has_value()) << c.what;
         EXPECT_EQ(figure->caption, caption_start + c.caption_end) << c.what;
@@ -326,7 +326,7 @@ TEST(PlanePointForm, DrawsTheDashedLineWhereWDotXPlusBIsZero) {
 }
 
 TEST(PlanePointForm, MarksEveryOtherTwoEntryVectorWithAStar) {
-    const SolvedPlaneRequest request(testing::plane_classes_key,
+    const SolvedPlaneRequest request(testing::point_groups_key,
                                      corners_with({json_entry("m", "[1, 1]"), json_entry("w", "[1, 0]")}));
     const std::optional<FigureContent> figure = plane_figure(request.context);
     ASSERT_TRUE(figure.has_value());
@@ -342,7 +342,7 @@ TEST(PlanePointForm, MarksEveryOtherTwoEntryVectorWithAStar) {
 }
 
 TEST(PlaneFigure, LeavesRequestsWithAGraphToTheNetworkDiagram) {
-    SolvedPlaneRequest request(testing::plane_route_key,
+    SolvedPlaneRequest request(testing::road_network_key,
                                {text_entry("roads", "A-B 4, B-C 2"), json_entry("places", "[[0, 0], [4, 0], [2, 3]]"),
                                 json_entry("start", "[1, 1]")});
     EXPECT_FALSE(plane_figure(request.context).has_value());
@@ -361,14 +361,14 @@ TEST(PlaneFigure, DrawsLessForNumbersItCannotPlace) {
         std::size_t points;
     };
     // A row with a number that is not finite is no matrix at all: nothing to draw.
-    const SolvedPlaneRequest not_finite(testing::plane_classes_key, {text_entry("P", "nan 1; 2 3; inf 5")},
+    const SolvedPlaneRequest not_finite(testing::point_groups_key, {text_entry("P", "nan 1; 2 3; inf 5")},
                                         {output("count", "3")});
     EXPECT_FALSE(plane_figure(not_finite.context).has_value());
 
     for (const Case c : {Case{"beyond the double range together", "1e308 1e308; -1e308 -1e308; 0 0", 0},
                          Case{"far apart", "1e300 1; -1e300 1; 0 1", 3}, Case{"all the same", "7 7; 7 7; 7 7", 3}}) {
         // Such rows have no answer of their own: the figure reads what the request holds.
-        const SolvedPlaneRequest request(testing::plane_classes_key,
+        const SolvedPlaneRequest request(testing::point_groups_key,
                                          {text_entry("P", c.rows), json_entry("w", "[1, 1e-310]"),
                                           text_entry("b", "1e300")},
                                          {output("count", "3")});

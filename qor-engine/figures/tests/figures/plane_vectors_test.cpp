@@ -23,7 +23,7 @@ using testing::text_entry;
 TEST(PlaneVectorForm, DrawsInputsAndAnswersOfOneUnitFromTheOrigin) {
     // Answers sum, diff and turned are lengths like a; heading is a plain pair and n a plain
     // input, so neither shares the scale.
-    const SolvedPlaneRequest request(testing::plane_vectors_key,
+    const SolvedPlaneRequest request(testing::displacements_key,
                                      {json_entry("a", "[3, 4]"), json_entry("n", "[1, 0]")});
     const std::optional<FigureContent> figure = plane_figure(request.context);
     ASSERT_TRUE(figure.has_value());
@@ -77,7 +77,7 @@ TEST(PlaneVectorForm, DrawsTheFirstFiveAndNamesTheZeroVectorsItLeavesOut) {
          "(-1, 1.235e+05), turned = (-1.235e+05, 1.234e-05) (answers drawn bold)."},
     };
     for (const Case& c : cases) {
-        const SolvedPlaneRequest request(testing::plane_vectors_key, c.inputs);
+        const SolvedPlaneRequest request(testing::displacements_key, c.inputs);
         const std::optional<FigureContent> figure = plane_figure(request.context);
         ASSERT_TRUE(figure.has_value()) << c.what;
         EXPECT_EQ(figure->caption, c.caption) << c.what;
@@ -117,7 +117,7 @@ TEST(PlaneVectorForm, NeedsTwoVectorsOfTheFirstAnswersUnitOneOfThemAnAnswer) {
          "Each vector drawn from the origin: s<t> = (1, 1), u = (-1, 2) (answers drawn bold)."},
     };
     for (const Case& c : cases) {
-        const SolvedPlaneRequest request(testing::plane_vectors_key, c.inputs, c.outputs);
+        const SolvedPlaneRequest request(testing::displacements_key, c.inputs, c.outputs);
         const std::optional<FigureContent> figure = plane_figure(request.context);
         ASSERT_EQ(figure.has_value(), c.caption.has_value()) << c.what;
         if (!figure) continue;
@@ -127,7 +127,7 @@ TEST(PlaneVectorForm, NeedsTwoVectorsOfTheFirstAnswersUnitOneOfThemAnAnswer) {
 }
 
 TEST(PlaneVectorForm, PlacesAnInputInTheFourthColourAndTheAnswerAfterItInTheSecond) {
-    const SolvedPlaneRequest request(testing::plane_vectors_key, {json_entry("a", "[3, 4]")},
+    const SolvedPlaneRequest request(testing::displacements_key, {json_entry("a", "[3, 4]")},
                                      {output("sum", "m", "[4, 3]")});
     const std::optional<FigureContent> figure = plane_figure(request.context);
     ASSERT_TRUE(figure.has_value());
@@ -149,7 +149,7 @@ TEST(PlaneVectorForm, DrawsLessForNumbersItCannotPlace) {
          {output("sum", "m", "[1e308, 1e308]")}, 0},
     };
     for (const Case& c : cases) {
-        const SolvedPlaneRequest request(testing::plane_vectors_key, c.inputs, c.outputs);
+        const SolvedPlaneRequest request(testing::displacements_key, c.inputs, c.outputs);
         const std::optional<FigureContent> figure = plane_figure(request.context);
         ASSERT_TRUE(figure.has_value()) << c.what;
         EXPECT_EQ(count_of(figure->body, R"(<text class="qorp-bt")"), c.drawn) << c.what;

@@ -81,7 +81,7 @@ TEST(PrefixLine, NothingWithoutAWordThatChangesTheHeadline) {
 
 TEST(PrefixLine, FollowsTheFirstOfThreeTextsAndLeavesRefusedPrefixesOut) {
     // Prefixes of first shorter than 3 letters are refused: lengths 3, 4, 5 answer.
-    SolvedRequest request(testing::text_pair_key,
+    SolvedRequest request(testing::word_pair_key,
                           {text_entry("first", "apple"), text_entry("second", "kiwi"), text_entry("third", "fig")});
     const std::optional<FigureContent> figure = prefix_figure(request.context, request.budget);
     ASSERT_TRUE(figure);
@@ -96,7 +96,7 @@ std::vector<coerce::InputEntry> pair(std::string first, std::string second) {
 }
 
 TEST(PrefixGrid, ShowsTheHeadlineOverThePrefixesOfBothTexts) {
-    SolvedRequest request(testing::text_pair_key, pair("abcd", "kiwi"));
+    SolvedRequest request(testing::word_pair_key, pair("abcd", "kiwi"));
     const std::optional<FigureContent> figure = prefix_figure(request.context, request.budget);
     ASSERT_TRUE(figure);
     EXPECT_EQ(request.budget.evaluations, 15u);  // 4 x 4 cells, the full texts' being the answer held
@@ -121,7 +121,7 @@ TEST(PrefixGrid, NeedsAThreeByThreeGridWithMoreThanThreeAnswers) {
     // for all 16 cells, 6 answer.
     const Case cases[] = {{8, 0, false}, {9, 8, false}, {400, 15, true}};
     for (const Case& c : cases) {
-        SolvedRequest request(testing::text_pair_key, pair("abcd", "kiwi"), c.limit);
+        SolvedRequest request(testing::word_pair_key, pair("abcd", "kiwi"), c.limit);
         const std::optional<FigureContent> figure = prefix_figure(request.context, request.budget);
         EXPECT_EQ(figure.has_value(), c.drawn) << c.limit;
         EXPECT_EQ(request.budget.evaluations, c.evaluations) << c.limit;
@@ -129,7 +129,7 @@ TEST(PrefixGrid, NeedsAThreeByThreeGridWithMoreThanThreeAnswers) {
 }
 
 TEST(PrefixGrid, LongTextsTakeTenLengthsAndShortLabels) {
-    SolvedRequest request(testing::text_pair_key,
+    SolvedRequest request(testing::word_pair_key,
                           pair(std::string(60, 'a') + " yes", "kiwi fruit salad with cream"));
     const std::optional<FigureContent> figure = prefix_figure(request.context, request.budget);
     ASSERT_TRUE(figure);

@@ -15,10 +15,10 @@ namespace {
 
 std::vector<FixtureProcedure> fixture_procedures() {
     return {tally_procedure(),         points_fit_procedure(),    letter_shift_procedure(),
-            word_score_procedure(),    text_plan_procedure(),     text_pair_procedure(),
-            plane_classes_procedure(), plane_vectors_procedure(), plane_route_procedure(),
-            cand_many_procedure(),     cand_steps_procedure(),    plan_mixed_procedure(),
-            plan_parts_procedure()};
+            word_score_procedure(),    seat_plan_procedure(),     word_pair_procedure(),
+            point_groups_procedure(),  displacements_procedure(), road_network_procedure(),
+            twelve_sum_procedure(),    step_response_procedure(), mixed_answer_procedure(),
+            doubled_value_procedure()};
 }
 
 std::string pack_document(const std::vector<FixtureProcedure>& procedures) {

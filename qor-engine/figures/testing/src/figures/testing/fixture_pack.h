@@ -17,34 +17,34 @@
 //   letter_shift(text: text, shift: integer) -> shifted = each ASCII letter moved `shift`
 //     places along the alphabet, wrapping round, its case kept
 //   word_score(word: text) -> score = the vowels of the word plus half its letters
-//   text_plan(plan: choice of Basic, Plus, Premium; yearly: boolean; seats: integer >= 0)
+//   seat_plan(plan: choice of Basic, Plus, Premium; yearly: boolean; seats: integer >= 0)
 //     -> price = seats x seat price (10, 15, 25 by plan) x 10 when yearly; billing by the
 //     month is refused above 100 seats
-//   text_pair(first: text, second: text, third?: text) -> score = the vowels of first plus
+//   word_pair(first: text, second: text, third?: text) -> score = the vowels of first plus
 //     half the letters of second; refused when first has fewer than 3 letters or second
 //     fewer than 2; third is ignored
-//   plane_classes(P: matrix, groups?: integer 1..26 (3), w?: vector, b?: text, Q?: matrix,
+//   point_groups(P: matrix, groups?: integer 1..26 (3), w?: vector, b?: text, Q?: matrix,
 //     m?: vector) -> count = the rows of P, group = the letter of each row's group ("A",
 //     "B", ...; rows dealt round the groups in order), centres = the mean row of each group
 //     (one row per group); fewer rows than groups are refused. w, b, Q and m are only
 //     carried.
-//   plane_vectors(a: vector, c?, d?, e?: vectors in kind "length"; n?: plain vector)
+//   displacements(a: vector, c?, d?, e?: vectors in kind "length"; n?: plain vector)
 //     -> sum = a + c + d + e, diff = a - c, turned = a turned a quarter to the left (all
 //     "length", unit "m"), size = the length of a, heading = a scaled to length 1 ((0, 0)
 //     for a zero a; a plain number pair); a missing displacement counts as (0, 0), one
 //     without exactly two entries is refused. n is only carried.
-//   plane_route(roads: edges, places?: matrix, start?: vector) -> weight = the sum of the
+//   road_network(roads: edges, places?: matrix, start?: vector) -> weight = the sum of the
 //     road weights (1 for an unweighted road), end = start ((0, 0) when absent) moved one
 //     across per road
-//   cand_many(a, b, ..., l: number) -> sum = the sum of the twelve, smallest first
-//   cand_steps(x: number, y: number, n: integer 0..30)
+//   twelve_sum(a, b, ..., l: number) -> sum = the sum of the twelve, smallest first
+//   step_response(x: number, y: number, n: integer 0..30)
 //     -> x_part = floor(|x|) (primary), y_part = floor(|y|), x_double = 2 x_part (which
 //        reacts exactly as much as x_part), parts = [x_part, y_part],
 //        sign = "negative" when x < 0, else "positive"; n changes nothing, so each input
 //        moves the answer only at the distances its probes are meant to find
-//   plan_mixed(X: matrix) -> count = the rows of X, table = X, series = the first column,
+//   mixed_answer(X: matrix) -> count = the rows of X, table = X, series = the first column,
 //     shares = {"first": 0.25, "rest": 0.75}: an answer that several figures could show
-//   plan_parts(x: number) -> value = 2 x, parts = {"x": x}
+//   doubled_value(x: number) -> value = 2 x, parts = {"x": x}
 //
 // Every solve other than tally's ticks `fixture_work` units.
 
@@ -68,15 +68,15 @@ inline constexpr double tally_level_floor = 1.0;
 inline constexpr std::string_view points_fit_key = "points_fit";
 inline constexpr std::string_view letter_shift_key = "letter_shift";
 inline constexpr std::string_view word_score_key = "word_score";
-inline constexpr std::string_view text_plan_key = "text_plan";
-inline constexpr std::string_view text_pair_key = "text_pair";
-inline constexpr std::string_view plane_classes_key = "plane_classes";
-inline constexpr std::string_view plane_vectors_key = "plane_vectors";
-inline constexpr std::string_view plane_route_key = "plane_route";
-inline constexpr std::string_view cand_many_key = "cand_many";
-inline constexpr std::string_view cand_steps_key = "cand_steps";
-inline constexpr std::string_view plan_mixed_key = "plan_mixed";
-inline constexpr std::string_view plan_parts_key = "plan_parts";
+inline constexpr std::string_view seat_plan_key = "seat_plan";
+inline constexpr std::string_view word_pair_key = "word_pair";
+inline constexpr std::string_view point_groups_key = "point_groups";
+inline constexpr std::string_view displacements_key = "displacements";
+inline constexpr std::string_view road_network_key = "road_network";
+inline constexpr std::string_view twelve_sum_key = "twelve_sum";
+inline constexpr std::string_view step_response_key = "step_response";
+inline constexpr std::string_view mixed_answer_key = "mixed_answer";
+inline constexpr std::string_view doubled_value_key = "doubled_value";
 
 // The pack, built once and shared read-only.
 const pack::ModelPack& fixture_pack();

@@ -35,14 +35,14 @@ FixtureProcedure tally_procedure();
 FixtureProcedure points_fit_procedure();
 FixtureProcedure letter_shift_procedure();
 FixtureProcedure word_score_procedure();
-FixtureProcedure text_plan_procedure();
-FixtureProcedure text_pair_procedure();
-FixtureProcedure plane_classes_procedure();
-FixtureProcedure plane_vectors_procedure();
-FixtureProcedure plane_route_procedure();
-FixtureProcedure cand_many_procedure();
-FixtureProcedure cand_steps_procedure();
-FixtureProcedure plan_mixed_procedure();
-FixtureProcedure plan_parts_procedure();
+FixtureProcedure seat_plan_procedure();
+FixtureProcedure word_pair_procedure();
+FixtureProcedure point_groups_procedure();
+FixtureProcedure displacements_procedure();
+FixtureProcedure road_network_procedure();
+FixtureProcedure twelve_sum_procedure();
+FixtureProcedure step_response_procedure();
+FixtureProcedure mixed_answer_procedure();
+FixtureProcedure doubled_value_procedure();
 
 }  // namespace qor::figures::testing

@@ -10,7 +10,7 @@ namespace qor::figures::testing {
 namespace {
 
 constexpr std::string_view record = R"json(
-    {"key": "cand_many", "name": "Sum of twelve", "method": "sum = a + b + ... + l", "primary": "sum",
+    {"key": "twelve_sum", "name": "Sum of twelve", "method": "sum = a + b + ... + l", "primary": "sum",
      "native": true,
      "inputs": [
        {"symbol": "a", "kind": "number", "meaning": "addend a", "type": "number"},
@@ -28,7 +28,7 @@ constexpr std::string_view record = R"json(
      ],
      "outputs": [{"symbol": "sum", "kind": "number", "meaning": "sum of the twelve"}]})json";
 
-engine::ProcedureOutcome cand_many(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome twelve_sum(const engine::CoercedInputs& inputs) {
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
     // Summed smallest first, so that the sum does not depend on which input holds which value.
     std::vector<double> addends;
@@ -42,6 +42,6 @@ engine::ProcedureOutcome cand_many(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure cand_many_procedure() { return {cand_many_key, record, cand_many}; }
+FixtureProcedure twelve_sum_procedure() { return {twelve_sum_key, record, twelve_sum}; }
 
 }  // namespace qor::figures::testing

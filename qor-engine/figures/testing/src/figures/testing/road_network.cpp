@@ -10,7 +10,7 @@ namespace qor::figures::testing {
 namespace {
 
 constexpr std::string_view record = R"json(
-    {"key": "plane_route", "name": "Route weight", "method": "weight = sum of edge weights", "primary": "weight",
+    {"key": "road_network", "name": "Route weight", "method": "weight = sum of edge weights", "primary": "weight",
      "native": true,
      "inputs": [
        {"symbol": "roads", "kind": "number", "meaning": "weighted roads between places", "type": "edges"},
@@ -22,7 +22,7 @@ constexpr std::string_view record = R"json(
      "outputs": [{"symbol": "weight", "kind": "number", "meaning": "total weight of the roads"},
                  {"symbol": "end", "kind": "number", "meaning": "the start moved one across per road"}]})json";
 
-engine::ProcedureOutcome plane_route(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome road_network(const engine::CoercedInputs& inputs) {
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
     double weight = 0.0;
     for (const coerce::Edge& edge : inputs.at("roads").as_edges()) weight += edge.weight.value_or(1.0);
@@ -46,6 +46,6 @@ engine::ProcedureOutcome plane_route(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure plane_route_procedure() { return {plane_route_key, record, plane_route}; }
+FixtureProcedure road_network_procedure() { return {road_network_key, record, road_network}; }
 
 }  // namespace qor::figures::testing

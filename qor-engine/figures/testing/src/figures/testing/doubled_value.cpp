@@ -9,12 +9,12 @@ namespace qor::figures::testing {
 namespace {
 
 constexpr std::string_view record = R"json(
-    {"key": "plan_parts", "name": "Doubled value", "method": "value = 2 x", "primary": "value", "native": true,
+    {"key": "doubled_value", "name": "Doubled value", "method": "value = 2 x", "primary": "value", "native": true,
      "inputs": [{"symbol": "x", "kind": "number", "meaning": "the value to double", "type": "number"}],
      "outputs": [{"symbol": "value", "kind": "number", "meaning": "Doubled value"},
                  {"symbol": "parts", "kind": "number", "meaning": "Parts of the value"}]})json";
 
-engine::ProcedureOutcome plan_parts(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome doubled_value(const engine::CoercedInputs& inputs) {
     const double x = inputs.at("x").as_number();
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
     std::optional<json::JsonValue> value = fixture_number(2.0 * x);
@@ -30,6 +30,6 @@ engine::ProcedureOutcome plan_parts(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure plan_parts_procedure() { return {plan_parts_key, record, plan_parts}; }
+FixtureProcedure doubled_value_procedure() { return {doubled_value_key, record, doubled_value}; }
 
 }  // namespace qor::figures::testing

@@ -10,7 +10,7 @@ namespace qor::figures::testing {
 namespace {
 
 constexpr std::string_view record = R"json(
-    {"key": "plane_vectors", "name": "Sum of displacements", "method": "sum = a + c + d + e; diff = a - c",
+    {"key": "displacements", "name": "Sum of displacements", "method": "sum = a + c + d + e; diff = a - c",
      "primary": "size", "native": true,
      "inputs": [
        {"symbol": "a", "kind": "length", "meaning": "first displacement", "type": "vector"},
@@ -49,7 +49,7 @@ std::optional<json::JsonValue> pair_value(const Pair& pair) {
     return json::JsonValue::array(std::move(items));
 }
 
-engine::ProcedureOutcome plane_vectors(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome displacements(const engine::CoercedInputs& inputs) {
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
     std::optional<Pair> a = displacement(inputs, "a");
     std::optional<Pair> c = displacement(inputs, "c");
@@ -77,6 +77,6 @@ engine::ProcedureOutcome plane_vectors(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure plane_vectors_procedure() { return {plane_vectors_key, record, plane_vectors}; }
+FixtureProcedure displacements_procedure() { return {displacements_key, record, displacements}; }
 
 }  // namespace qor::figures::testing

@@ -9,7 +9,7 @@ namespace qor::figures::testing {
 namespace {
 
 constexpr std::string_view record = R"json(
-    {"key": "plan_mixed", "name": "Mixed answer", "method": "points, a table, a series and shares",
+    {"key": "mixed_answer", "name": "Mixed answer", "method": "points, a table, a series and shares",
      "primary": "count", "native": true,
      "inputs": [{"symbol": "X", "kind": "number", "meaning": "points", "type": "matrix"}],
      "outputs": [{"symbol": "count", "kind": "number", "meaning": "number of points"},
@@ -17,7 +17,7 @@ constexpr std::string_view record = R"json(
                  {"symbol": "series", "kind": "number", "meaning": "first coordinates"},
                  {"symbol": "shares", "kind": "number", "meaning": "shares of the total"}]})json";
 
-engine::ProcedureOutcome plan_mixed(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome mixed_answer(const engine::CoercedInputs& inputs) {
     const coerce::Matrix& points = inputs.at("X").as_matrix();
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
     json::JsonArray table;
@@ -41,6 +41,6 @@ engine::ProcedureOutcome plan_mixed(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure plan_mixed_procedure() { return {plan_mixed_key, record, plan_mixed}; }
+FixtureProcedure mixed_answer_procedure() { return {mixed_answer_key, record, mixed_answer}; }
 
 }  // namespace qor::figures::testing

@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t most_monthly_seats = 100;
 
 constexpr std::string_view record = R"json(
-    {"key": "text_plan", "name": "Plan price", "method": "price = seats * seat price * (10 when yearly)",
+    {"key": "seat_plan", "name": "Plan price", "method": "price = seats * seat price * (10 when yearly)",
      "primary": "price", "native": true,
      "inputs": [
        {"symbol": "plan", "kind": "number", "meaning": "Plan tier", "type": "choice",
@@ -27,7 +27,7 @@ double seat_price(const std::string& plan) {
     return 10.0;
 }
 
-engine::ProcedureOutcome text_plan(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome seat_plan(const engine::CoercedInputs& inputs) {
     const std::string& plan = inputs.at("plan").as_text();
     const bool yearly = inputs.at("yearly").as_boolean();
     const std::int64_t seats = inputs.at("seats").as_integer();
@@ -41,6 +41,6 @@ engine::ProcedureOutcome text_plan(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure text_plan_procedure() { return {text_plan_key, record, text_plan}; }
+FixtureProcedure seat_plan_procedure() { return {seat_plan_key, record, seat_plan}; }
 
 }  // namespace qor::figures::testing

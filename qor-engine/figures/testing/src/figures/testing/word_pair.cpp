@@ -12,7 +12,7 @@ constexpr std::size_t least_first_letters = 3;
 constexpr std::size_t least_second_letters = 2;
 
 constexpr std::string_view record = R"json(
-    {"key": "text_pair", "name": "Pair score", "method": "score = vowels of first + letters of second / 2",
+    {"key": "word_pair", "name": "Pair score", "method": "score = vowels of first + letters of second / 2",
      "primary": "score", "native": true,
      "inputs": [
        {"symbol": "first", "kind": "number", "meaning": "first word", "type": "text"},
@@ -32,7 +32,7 @@ std::size_t letter_count(const std::string& word) {
     return count;
 }
 
-engine::ProcedureOutcome text_pair(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome word_pair(const engine::CoercedInputs& inputs) {
     const std::string& first = inputs.at("first").as_text();
     const std::string& second = inputs.at("second").as_text();
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
@@ -49,6 +49,6 @@ engine::ProcedureOutcome text_pair(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure text_pair_procedure() { return {text_pair_key, record, text_pair}; }
+FixtureProcedure word_pair_procedure() { return {word_pair_key, record, word_pair}; }
 
 }  // namespace qor::figures::testing

@@ -10,7 +10,7 @@ namespace qor::figures::testing {
 namespace {
 
 constexpr std::string_view record = R"json(
-    {"key": "cand_steps", "name": "Whole parts", "method": "x_part = floor(|x|), y_part = floor(|y|)",
+    {"key": "step_response", "name": "Whole parts", "method": "x_part = floor(|x|), y_part = floor(|y|)",
      "primary": "x_part",
      "native": true,
      "inputs": [
@@ -24,7 +24,7 @@ constexpr std::string_view record = R"json(
                  {"symbol": "parts", "kind": "number", "meaning": "whole parts of x and y"},
                  {"symbol": "sign", "kind": "number", "meaning": "sign of x"}]})json";
 
-engine::ProcedureOutcome cand_steps(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome step_response(const engine::CoercedInputs& inputs) {
     const double x = inputs.at("x").as_number();
     const double y = inputs.at("y").as_number();
     if (!do_work(fixture_work)) return engine::ProcedureOutcome::no_answer();
@@ -43,6 +43,6 @@ engine::ProcedureOutcome cand_steps(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure cand_steps_procedure() { return {cand_steps_key, record, cand_steps}; }
+FixtureProcedure step_response_procedure() { return {step_response_key, record, step_response}; }
 
 }  // namespace qor::figures::testing

@@ -9,7 +9,7 @@ namespace qor::figures::testing {
 namespace {
 
 constexpr std::string_view record = R"json(
-    {"key": "plane_classes", "name": "Classes of points", "method": "rows dealt round the groups; centres = means",
+    {"key": "point_groups", "name": "Classes of points", "method": "rows dealt round the groups; centres = means",
      "primary": "count", "native": true,
      "inputs": [
        {"symbol": "P", "kind": "number", "meaning": "points, one row each", "type": "matrix"},
@@ -28,7 +28,7 @@ constexpr std::string_view record = R"json(
 
 constexpr std::int64_t default_groups = 3;
 
-engine::ProcedureOutcome plane_classes(const engine::CoercedInputs& inputs) {
+engine::ProcedureOutcome point_groups(const engine::CoercedInputs& inputs) {
     const coerce::Matrix& rows = inputs.at("P").as_matrix();
     const auto groups_input = inputs.find("groups");
     const auto groups =
@@ -64,6 +64,6 @@ engine::ProcedureOutcome plane_classes(const engine::CoercedInputs& inputs) {
 
 }  // namespace
 
-FixtureProcedure plane_classes_procedure() { return {plane_classes_key, record, plane_classes}; }
+FixtureProcedure point_groups_procedure() { return {point_groups_key, record, point_groups}; }
 
 }  // namespace qor::figures::testing
