@@ -40,12 +40,6 @@ struct GridAnswers {
     std::vector<GridCell> cells;  // in the order they were answered
 };
 
-std::size_t whole_square_root(std::uint64_t m) {
-    std::size_t root = 0;
-    while ((root + 1) * (root + 1) <= m) ++root;
-    return root;
-}
-
 // Evaluates the grid row by row; none as soon as a fifth distinct category appears.
 std::optional<GridAnswers> evaluate_grid(EvaluationBudget& budget, const FigureContext& context,
                                          const Variation& horizontal, const Variation& vertical,

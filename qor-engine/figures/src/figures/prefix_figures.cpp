@@ -46,13 +46,6 @@ std::vector<PrefixedText> text_inputs(const FigureContext& context) {
     return found;
 }
 
-std::size_t whole_square_root(std::uint64_t m) {
-    std::uint64_t root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(m)));
-    while (root * root > m) --root;
-    while ((root + 1) * (root + 1) <= m) ++root;
-    return static_cast<std::size_t>(root);
-}
-
 std::optional<FigureContent> prefix_grid(const FigureContext& context, EvaluationBudget& budget,
                                          const PrefixedText& a, const PrefixedText& b) {
     const std::size_t side = whole_square_root(remaining_evaluations(budget));

@@ -1,5 +1,7 @@
 #include "figures/spread_points.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace qor::figures {
@@ -39,6 +41,14 @@ std::vector<std::size_t> spread_integer_points(std::size_t a, std::size_t count)
         if (points.empty() || points.back() != point) points.push_back(point);
     }
     return points;
+}
+
+std::size_t whole_square_root(std::uint64_t m) {
+    constexpr std::uint64_t largest_root = 0xFFFF'FFFF;  // its square still fits 64 bits
+    std::uint64_t root = std::min(static_cast<std::uint64_t>(std::sqrt(static_cast<double>(m))), largest_root);
+    while (root * root > m) --root;
+    while (root < largest_root && (root + 1) * (root + 1) <= m) ++root;
+    return static_cast<std::size_t>(root);
 }
 
 }  // namespace qor::figures

@@ -50,5 +50,14 @@ TEST(SpreadIntegerPoints, PicksPrefixLengths) {
     EXPECT_EQ(std::adjacent_find(points.begin(), points.end(), std::greater_equal<>{}), points.end());
 }
 
+TEST(WholeSquareRoot, TheSideOfTheLargestSquareThatFits) {
+    const struct {
+        std::uint64_t cells;
+        std::size_t side;
+    } cases[] = {{0, 0}, {1, 1}, {8, 2}, {9, 3}, {99, 9}, {100, 10}, {400, 20},
+                 {18446744073709551615ull, 4294967295ull}};
+    for (const auto& c : cases) EXPECT_EQ(whole_square_root(c.cells), c.side) << c.cells;
+}
+
 }  // namespace
 }  // namespace qor::figures
