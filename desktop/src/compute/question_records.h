@@ -1,0 +1,46 @@
+#pragma once
+
+// What reading a question in words gave the shell: the reading of the capability that reads
+// it, or, when none does, a message and the closest capabilities.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvik::compute {
+
+// One capability found by the search.
+struct SearchHit {
+    std::string key;
+    std::string name;
+    std::string topic;
+    std::string model_display;
+    std::string_view model;  // the model id, a static text
+    float score = 0.0F;
+    friend bool operator==(const SearchHit&, const SearchHit&) = default;
+};
+
+struct ReadValue {
+    std::string name;
+    std::string value;
+    std::string unit;
+    friend bool operator==(const ReadValue&, const ReadValue&) = default;
+};
+
+struct QuestionReading {
+    SearchHit hit;
+    std::vector<ReadValue> inputs;  // in the order the reader bound them
+    std::vector<std::string> needs;
+    std::optional<std::string> target;
+    std::vector<SearchHit> alternatives;
+    std::string message;
+    bool answered = false;
+};
+
+struct QuestionNotRead {
+    std::string message;
+    std::vector<SearchHit> closest;
+};
+
+}  // namespace torvik::compute
