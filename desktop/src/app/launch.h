@@ -16,9 +16,9 @@ inline constexpr std::string_view application_version = "1.2.0";
 // The values of --open, --theme and --ask: each the argument after the option's first
 // appearance, absent when the option is absent or last.
 struct LaunchOptions {
-    std::optional<std::string> open;
-    std::optional<std::string> theme;
-    std::optional<std::string> ask;
+    std::optional<std::string> open = std::nullopt;
+    std::optional<std::string> theme = std::nullopt;
+    std::optional<std::string> ask = std::nullopt;
     friend bool operator==(const LaunchOptions&, const LaunchOptions&) = default;
 };
 
