@@ -42,6 +42,9 @@ struct Rgba {
 };
 Rgba selection_fill(bool dark) noexcept;
 
+// Links are drawn in the accent colour of the theme.
+Rgb hyperlink_colour(bool dark) noexcept;
+
 // Fixes the theme and gives the GUI the application's colours, text sizes and spacing.
 void apply_theme(ImGuiContext& gui, bool dark);
 
