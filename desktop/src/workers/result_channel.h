@@ -51,6 +51,7 @@ class Receiver {
 public:
     Receiver(Receiver&&) noexcept = default;
     Receiver& operator=(Receiver&& other) noexcept {
+        if (this == &other) return *this;  // closing first would close the receiver's own channel
         close();
         state_ = std::move(other.state_);
         return *this;
