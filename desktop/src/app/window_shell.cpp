@@ -131,7 +131,6 @@ void WindowSession::draw_frame() {
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    glfwSwapBuffers(window_);
 }
 
 void WindowSession::run(const FrameObserver& observer) {
@@ -149,6 +148,7 @@ void WindowSession::run(const FrameObserver& observer) {
         draw_frame();
         ++frame;
         if (observer) observer(window_, frame);
+        glfwSwapBuffers(window_);
     }
 }
 

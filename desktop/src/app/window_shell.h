@@ -52,8 +52,8 @@ struct WindowContext {
 
 using AppCreator = std::function<std::unique_ptr<WindowApp>(WindowContext&)>;
 
-// Called after each frame has been shown, with the window and the frame's number from 1; a
-// driver may read the frame's pixels or close the window as a user would.
+// Called once each frame is drawn, just before it is shown, with the window and the frame's
+// number from 1: a driver may read the frame's pixels or close the window as a user would.
 using FrameObserver = std::function<void(GLFWwindow*, std::uint64_t frame)>;
 
 // Opens the window and runs its event loop until the window is closed. The error text of the

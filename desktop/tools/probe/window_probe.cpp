@@ -84,7 +84,7 @@ private:
     bool specimen_;
 };
 
-// The back buffer of the frame just drawn, as an RGBA PNG (its rows read bottom-up).
+// The frame just drawn, as an RGBA PNG (its rows read bottom-up).
 bool write_shot(GLFWwindow* window, const std::string& path) {
     int width = 0;
     int height = 0;

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Checks the line of `torvik-probe window` (on standard input) and the page colour of its shot.
+
+usage: check_window.py SHOT THEME PAGE [ASK]
+"""
+import json
+import struct
+import sys
+import zlib
+
+PAGE_COLOURS = {"light": (0xF5, 0xF4, 0xF8), "dark": (0x12, 0x11, 0x17)}
+SELECTION_FILLS = {"light": [56, 12, 28, 64], "dark": [115, 41, 66, 115]}
+FAMILIES = {
+    "proportional": ["sans"], "monospace": ["mono", "sans"], "bold": ["bold", "sans"],
+    "math": ["serif", "sans"], "math-it": ["serif-it", "serif", "sans"],
+    "math-bf": ["serif-bf", "serif", "sans"],
+}
+
+
+def rgba_rows(path):
+    """The rows of an 8-bit RGBA, non-interlaced PNG, unfiltered."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert (depth, colour, interlace) == (8, 6, 0), "not 8-bit RGBA"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - 4] if x >= 4 else 0
+            b = previous[x]
+            c = previous[x - 4] if x >= 4 else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        previous = line
+    return width, height, rows
+
+
+def main():
+    shot, theme, page = sys.argv[1], sys.argv[2], sys.argv[3]
+    ask = sys.argv[4] if len(sys.argv) > 4 else ""
+    line = json.loads(sys.stdin.read())
+    expected = {
+        "title": "TORVIK Valmora", "app_id": "torvik-valmora-model", "size": [1320, 860], "icon": [256, 256],
+        "dark": theme == "dark", "page": page, "ask": ask, "fonts": FAMILIES,
+        "selection_fill": SELECTION_FILLS[theme], "frames": 3, "shot": shot,
+    }
+    keys = ["title", "app_id", "size", "icon", "dark", "page", "ask", "fonts", "selection_fill", "frames",
+            "first_frame_ms", "shot"]
+    assert list(line) == keys, f"members {list(line)}"
+    for key, value in expected.items():
+        assert line[key] == value, f"{key}: {line[key]!r}, expected {value!r}"
+    width, height, rows = rgba_rows(shot)
+    assert (width, height) == (1320, 860), f"shot of {width} x {height}"
+    for x, y in [(5, 5), (width // 2, height // 2), (width - 5, height - 5)]:
+        pixel = tuple(rows[y][4 * x:4 * x + 3])
+        assert pixel == PAGE_COLOURS[theme], f"pixel ({x}, {y}) is {pixel}, expected {PAGE_COLOURS[theme]}"
+    print(f"window {theme} {page}: ok")
+
+
+if __name__ == "__main__":
+    main()
