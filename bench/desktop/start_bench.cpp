@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/create_app.h"
 #include "app/window_shell.h"
 
 // After the others: the X11 headers define macros (None, Bool, Status) that they use as names.
@@ -17,26 +18,34 @@ namespace {
 using torvik::app::WindowApp;
 using torvik::app::WindowContext;
 
-// Stands in for the program's application until the bench measures the real one.
-class BlankApp final : public WindowApp {
-public:
-    void update() override {}
-    std::array<float, 4> clear_colour() const override { return {0.961F, 0.957F, 0.973F, 1.0F}; }
-};
+using DisplayConnection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
+
+// Held for the whole run: a virtual display server resets when its last client leaves, and
+// each iteration would then wait for (or fail during) that reset.
+DisplayConnection keep_display() { return DisplayConnection(XOpenDisplay(nullptr), XCloseDisplay); }
+
+torvik::app::WindowOptions program_window() {
+    torvik::app::WindowOptions options;
+    options.title = torvik::app::window_title();
+    options.app_id = torvik::app::program_name();
+    options.icon = torvik::app::embedded_window_icon();
+    return options;
+}
+
+// The program's own application, as --theme light creates it: fonts, theme, channel and the
+// warm-up thread (the frame waits for neither the model nor the search index).
+std::unique_ptr<WindowApp> program_app(WindowContext& window) {
+    return std::make_unique<torvik::app::ShellApp>(torvik::app::create_app({.theme = "light"}, window));
+}
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    // Held for the whole run: a virtual display server resets when its last client leaves,
-    // and each iteration would then wait for (or fail during) that reset.
-    const std::unique_ptr<Display, decltype(&XCloseDisplay)> keep_display(XOpenDisplay(nullptr), XCloseDisplay);
-    if (!keep_display) {
+    const DisplayConnection display = keep_display();
+    if (!display) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
     }
-    torvik::app::WindowOptions options;
-    options.title = "TORVIK bench";
-    options.app_id = "torvik-bench";
-    options.icon = torvik::app::embedded_window_icon();
-    const torvik::app::AppCreator create = [](WindowContext&) { return std::make_unique<BlankApp>(); };
+    const torvik::app::WindowOptions options = program_window();
+    const torvik::app::AppCreator create = program_app;
     const torvik::app::FrameObserver close_at_first = [](GLFWwindow* window, std::uint64_t) {
         glfwSetWindowShouldClose(window, GLFW_TRUE);
     };
@@ -48,5 +57,26 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One frame of the open window at 1320 x 860: the GUI's frame, the application's update, the
+// render and the swap.
+void BM_FrameWithSwap(benchmark::State& state) {
+    const DisplayConnection display = keep_display();
+    if (!display) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    const torvik::app::FrameObserver next_frame = [&state](GLFWwindow* window, std::uint64_t) {
+        if (state.KeepRunning()) {
+            glfwPostEmptyEvent();
+        } else {
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+        }
+    };
+    if (const auto error = torvik::app::run_window(program_window(), program_app, next_frame)) {
+        state.SkipWithError(error->c_str());
+    }
+}
+BENCHMARK(BM_FrameWithSwap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
