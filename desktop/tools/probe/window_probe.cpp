@@ -73,7 +73,7 @@ private:
         for (const auto& [family, faces] : app::font_families()) {
             ImFont* font = app::family_font(gui_, family);
             if (font) ImGui::PushFont(font);
-            ImGui::Text("%s: NPV = ∑ CFₜ / (1 + r)ᵗ  αβγ ≤ √2", family.c_str());
+            ImGui::Text("%s: NPV = ∑ CF / (1 + r)²  αβγ ≤ √2 − 1", family.c_str());
             if (font) ImGui::PopFont();
         }
         ImGui::End();

@@ -22,8 +22,9 @@ qor::pack::ModelPack build_model() {
 
 const qor::pack::ModelPack& pack_model() {
     // A function-local static: concurrent first users wait for the one build, and a build
-    // that throws leaves it unbuilt for the next use.
-    static const qor::pack::ModelPack model = build_model();
+    // that throws leaves it unbuilt for the next use. Never destroyed, so a worker still
+    // solving while the process exits finds it intact.
+    static const qor::pack::ModelPack& model = *new qor::pack::ModelPack(build_model());
     return model;
 }
 
