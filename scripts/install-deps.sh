@@ -11,7 +11,7 @@ packages=(
   # numbers, text and data
   libgmp-dev libmpfr-dev libpcre2-dev libicu-dev rapidjson-dev
   # window, GUI toolkit and figures
-  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri
+  libglfw3-dev libimgui-dev libgl-dev libgl1-mesa-dri libx11-dev
   librsvg2-dev libcairo2-dev libfontconfig-dev libpng-dev
   # checking figure documents: well-formed XML, and rendered by librsvg
   libxml2-utils librsvg2-bin
