@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "data/model_descriptor.h"
+#include "pack/model_pack.h"
+
 namespace torvik::compute {
 
 struct FormField {
@@ -33,5 +36,16 @@ struct CapabilityForm {
     bool choose_target = false;
     friend bool operator==(const CapabilityForm&, const CapabilityForm&) = default;
 };
+
+// The form of capability `key` of the program's model, prefilled with its worked example;
+// none when the model has no relation or procedure of exactly that key.
+std::optional<CapabilityForm> capability_form(std::string_view key);
+
+// The same over a given model pack and descriptor.
+std::optional<CapabilityForm> capability_form(const qor::pack::ModelPack& pack, const data::ModelDescriptor& descriptor,
+                                              std::string_view model, std::string_view key);
+
+// The unit of a kind of the pack ("1" for a pure number); empty for a kind the pack lacks.
+std::string kind_unit_of(const qor::pack::ModelPack& pack, std::string_view kind);
 
 }  // namespace torvik::compute
