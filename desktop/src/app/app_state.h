@@ -4,6 +4,7 @@
 // to the next, and what the central panel shows.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,13 @@ struct ModelPage {
 };
 using Page = std::variant<HomePage, ModelPage, std::unique_ptr<CapabilityPage>>;
 
+// Starts a worker thread running one computation; false when the thread cannot be started.
+using JobStarter = std::function<bool(workers::ComputeJob)>;
+
+// The program's starter: a detached thread with room for deep work, running the computation
+// with the program's services.
+JobStarter compute_thread_starter();
+
 // A capability of a model: the static model id and the key.
 using CapabilityRef = std::pair<std::string_view, std::string>;
 
@@ -67,6 +75,7 @@ struct AppState {
     workers::ResultSender results_tx;
     workers::Receiver<workers::ComputeMessage> results_rx;
     workers::RepaintHandle repaint;  // what workers wake the window with
+    JobStarter start_job = compute_thread_starter();
     std::string search;
     std::string ask;
     std::optional<compute::QuestionReading> reading;
