@@ -45,6 +45,7 @@ struct CapabilityPage {
     std::optional<std::string> request_text;
     const valmora::ModelEntry* model = nullptr;  // static, never null
     const data::CapData* cap = nullptr;          // none when the descriptor has no entry
+    std::uint64_t job = 0;  // the page's latest computation; 0 before its first
     bool figures_dark = false;
     bool computing = false;
 };
