@@ -18,8 +18,6 @@ std::pair<std::string_view, std::string_view> model_and_capability(std::string_v
     return {open.substr(0, slash), open.substr(slash + 1)};
 }
 
-float channel(std::uint8_t value) { return static_cast<float>(value) / 255.0F; }
-
 }  // namespace
 
 bool dark_theme(const LaunchOptions& options) { return options.theme == "dark"; }
@@ -50,15 +48,6 @@ std::unique_ptr<AppState> create_app(LaunchOptions options, WindowContext& windo
         }
     }
     return app;
-}
-
-void ShellApp::update() {
-    // The views draw over the page colour; until they exist the frame is the page itself.
-}
-
-std::array<float, 4> ShellApp::clear_colour() const {
-    const Rgb page = palette(state_->dark).page;
-    return {channel(page.r), channel(page.g), channel(page.b), 1.0F};
 }
 
 }  // namespace torvik::app

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/launch.h"
+#include "app/shell_app.h"
 #include "app/window_shell.h"
 #include "workers/jobs.h"
 
@@ -19,17 +20,5 @@ bool dark_theme(const LaunchOptions& options);
 // The application object after creation's steps, on the GUI context of `window`.
 std::unique_ptr<AppState> create_app(LaunchOptions options, WindowContext& window,
                                      const workers::WorkerServices& services = workers::program_services());
-
-// The window's application: the application object and its frame.
-class ShellApp final : public WindowApp {
-public:
-    explicit ShellApp(std::unique_ptr<AppState> state) : state_(std::move(state)) {}
-    void update() override;
-    std::array<float, 4> clear_colour() const override;
-    const AppState& state() const noexcept { return *state_; }
-
-private:
-    std::unique_ptr<AppState> state_;
-};
 
 }  // namespace torvik::app

@@ -58,7 +58,7 @@ std::string usage_line() {
            " [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] | --selftest | --version\n";
 }
 
-int run_app(std::span<const std::string> arguments) {
+int run_app(std::span<const std::string> arguments, const ShellHooks& hooks) {
     LaunchAction action = launch_action(arguments);
     if (std::holds_alternative<PrintVersion>(action)) {
         platform::attach_parent_console();
@@ -79,10 +79,18 @@ int run_app(std::span<const std::string> arguments) {
     options.title = window_title();
     options.app_id = program_name();
     options.icon = embedded_window_icon();
-    const AppCreator create = [launch = std::get<LaunchOptions>(std::move(action))](WindowContext& window) mutable {
-        return std::make_unique<ShellApp>(create_app(std::move(launch), window));
+    const ShellApp* shown = nullptr;  // alive while frames are drawn
+    const AppCreator create = [&, launch = std::get<LaunchOptions>(std::move(action))](WindowContext& window) mutable {
+        auto app = std::make_unique<ShellApp>(create_app(std::move(launch), window), window.keys);
+        shown = app.get();
+        if (hooks.created) hooks.created(*window.gui);
+        return app;
     };
-    if (const std::optional<std::string> error = run_window(options, create)) {
+    FrameObserver observe;
+    if (hooks.frame_drawn) {
+        observe = [&](GLFWwindow* window, std::uint64_t frame) { hooks.frame_drawn(window, frame, *shown); };
+    }
+    if (const std::optional<std::string> error = run_window(options, create, observe)) {
         platform::attach_parent_console();
         std::cerr << brand << " could not open its window: " << *error << '\n';
         return 1;

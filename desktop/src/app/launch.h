@@ -4,10 +4,15 @@
 // the self-test, or open the window), the values handed to the window's application, and
 // the names the program goes by.
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <variant>
+
+struct GLFWwindow;
+struct ImGuiContext;
 
 namespace torvik::app {
 
@@ -50,8 +55,17 @@ std::string version_line();
 // "usage: torvik-valmora-model [--open ...] ... | --version\n".
 std::string usage_line();
 
+class ShellApp;
+
+// What a test driver may watch of the window program: the GUI context once the application
+// exists, and the application after each frame is drawn, before it is shown.
+struct ShellHooks {
+    std::function<void(ImGuiContext&)> created;
+    std::function<void(GLFWwindow*, std::uint64_t frame, const ShellApp&)> frame_drawn;
+};
+
 // The process's main function over its arguments (without the program's path): the exit
 // status.
-int run_app(std::span<const std::string> arguments);
+int run_app(std::span<const std::string> arguments, const ShellHooks& hooks = {});
 
 }  // namespace torvik::app

@@ -51,6 +51,7 @@ private:
     ImGuiContext* gui_ = nullptr;
     bool platform_backend_ = false;
     bool renderer_backend_ = false;
+    KeyEvents keys_;
     WindowContext context_;
     std::unique_ptr<WindowApp> app_;
 };
@@ -64,7 +65,10 @@ WindowSession::~WindowSession() {
         ImGui::DestroyContext(gui_);
         ImGui::SetCurrentContext(previous_gui_);
     }
-    if (window_) glfwDestroyWindow(window_);
+    if (window_) {
+        glfwSetKeyCallback(window_, nullptr);
+        glfwDestroyWindow(window_);
+    }
     if (glfw_) glfwTerminate();
 }
 
@@ -109,16 +113,23 @@ std::optional<std::string> WindowSession::open(const WindowOptions& options) {
     if (!platform_backend_) return "the GUI could not attach to the window";
     renderer_backend_ = ImGui_ImplOpenGL3_Init(glsl_version);
     if (!renderer_backend_) return "the GUI could not start its OpenGL renderer";
+    // Keys reach the GUI through the queue, a change per key and frame, not all at once.
+    glfwSetWindowUserPointer(window_, &keys_);
+    glfwSetKeyCallback(window_, [](GLFWwindow* window, int key, int, int action, int mods) {
+        static_cast<KeyEvents*>(glfwGetWindowUserPointer(window))->push(key, action, mods);
+    });
 
     context_.window = window_;
     context_.gui = gui_;
     context_.repaint = workers::RepaintHandle([] { glfwPostEmptyEvent(); });
+    context_.keys = &keys_;
     return std::nullopt;
 }
 
 void WindowSession::draw_frame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    keys_.feed(ImGui::GetIO());
     ImGui::NewFrame();
     app_->update();
     ImGui::Render();
@@ -137,13 +148,13 @@ void WindowSession::run(const FrameObserver& observer) {
     std::uint64_t frame = 0;
     int settling = frames_per_wake;
     while (!glfwWindowShouldClose(window_)) {
-        if (settling == 0) {
+        if (settling == 0 && !keys_.pending()) {
             glfwWaitEvents();
             settling = frames_per_wake;
         } else {
             glfwPollEvents();
         }
-        --settling;
+        if (settling > 0) --settling;
         if (glfwWindowShouldClose(window_)) break;
         draw_frame();
         ++frame;

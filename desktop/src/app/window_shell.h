@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_events.h"
 #include "workers/repaint.h"
 
 struct GLFWwindow;
@@ -48,6 +49,7 @@ struct WindowContext {
     GLFWwindow* window = nullptr;      // not owned
     ImGuiContext* gui = nullptr;       // not owned
     workers::RepaintHandle repaint;    // wakes the event loop from any thread
+    KeyEvents* keys = nullptr;         // the window's key events, fed to the GUI frame by frame
 };
 
 using AppCreator = std::function<std::unique_ptr<WindowApp>(WindowContext&)>;

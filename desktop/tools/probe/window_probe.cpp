@@ -1,5 +1,7 @@
 #include "window_probe.h"
 
+#include "window_frame.h"
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <png.h>
@@ -55,8 +57,8 @@ std::optional<ProbeOptions> read_options(std::span<const std::string> arguments)
 // The shell's application with, on request, one sample line per font family over the page.
 class ProbedApp final : public app::WindowApp {
 public:
-    ProbedApp(std::unique_ptr<app::AppState> state, ImGuiContext& gui, bool specimen)
-        : shell_(std::move(state)), gui_(gui), specimen_(specimen) {}
+    ProbedApp(std::unique_ptr<app::AppState> state, app::KeyEvents* keys, ImGuiContext& gui, bool specimen)
+        : shell_(std::move(state), keys), gui_(gui), specimen_(specimen) {}
 
     void update() override {
         shell_.update();
@@ -83,34 +85,6 @@ private:
     ImGuiContext& gui_;
     bool specimen_;
 };
-
-// The frame just drawn, as an RGBA PNG (its rows read bottom-up).
-bool write_shot(GLFWwindow* window, const std::string& path) {
-    int width = 0;
-    int height = 0;
-    glfwGetFramebufferSize(window, &width, &height);
-    if (width <= 0 || height <= 0) return false;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    const int bottom_up = -(width * 4);
-    const int written = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), bottom_up, nullptr);
-    png_image_free(&image);
-    return written != 0;
-}
-
-std::string page_name(const app::Page& page) {
-    if (std::holds_alternative<app::ModelPage>(page)) return "model";
-    if (const auto* capability = std::get_if<std::unique_ptr<app::CapabilityPage>>(&page)) {
-        return "capability:" + (*capability)->key;
-    }
-    return "home";
-}
 
 JsonValue number(double value) { return JsonValue::number_text(qor::num::float_repr(value)); }
 JsonValue whole(std::uint64_t value) { return JsonValue::number_text(std::to_string(value)); }
@@ -179,7 +153,8 @@ int window(std::span<const std::string> arguments) {
     ProbedApp* shown = nullptr;  // the window's application, alive while frames are drawn
     const app::AppCreator create = [&](app::WindowContext& context) {
         auto application = std::make_unique<ProbedApp>(
-            app::create_app(std::get<app::LaunchOptions>(std::move(action)), context), *context.gui, options->specimen);
+            app::create_app(std::get<app::LaunchOptions>(std::move(action)), context), context.keys, *context.gui,
+            options->specimen);
         shown = application.get();
         return application;
     };

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "app/apply_results.h"
+#include "app/page_actions.h"
+#include "app_fixture.h"
+
+namespace torvik::app {
+namespace {
+
+using testing::capability_page;
+using testing::quiet_app;
+using testing::StartedJobs;
+
+// Textures without a GPU: each figure keeps its texts; the uploads are counted.
+struct CountingUploader {
+    std::shared_ptr<int> uploads = std::make_shared<int>(0);
+    FigureUploader uploader() const {
+        return [uploads = uploads](std::vector<compute::RenderedFigure> figures) {
+            ++*uploads;
+            std::vector<FigureTexture> textures;
+            for (compute::RenderedFigure& figure : figures) {
+                textures.push_back({std::nullopt, figure.slug, figure.title, figure.caption, figure.svg, figure.raster});
+            }
+            return textures;
+        };
+    }
+};
+
+compute::ComputeResult solved(std::string request) {
+    compute::ComputeResult result;
+    result.outcome = "SOLVED";
+    result.solved = true;
+    result.request = std::move(request);
+    return result;
+}
+
+std::vector<compute::RenderedFigure> one_figure(std::string title) {
+    return {compute::RenderedFigure{"fig", std::move(title), "", "<svg/>", nullptr}};
+}
+
+void send(AppState& app, workers::ComputeMessage message) { ASSERT_FALSE(app.results_tx.send(std::move(message))); }
+
+TEST(ApplyResults, OnlyTheLatestJobOfTheShownPageIsApplied) {
+    StartedJobs started;
+    auto app = quiet_app(started);
+    CountingUploader counter;
+    resolve_capability(*app, "valmora", "npv", true);
+    start_computation(*app);  // job 2 supersedes job 1
+    send(*app, workers::Computed{solved("old"), one_figure("old"), 1, false});
+    send(*app, workers::Computed{solved("new"), one_figure("new"), 2, true});
+    apply_results(*app, counter.uploader());
+    const CapabilityPage* page = capability_page(*app);
+    EXPECT_EQ(*counter.uploads, 1);
+    EXPECT_FALSE(page->computing);
+    EXPECT_EQ(page->request_text, "new");
+    ASSERT_EQ(page->figures.size(), 1U);
+    EXPECT_EQ(page->figures[0].title, "new");
+    EXPECT_TRUE(page->figures_dark);
+}
+
+TEST(ApplyResults, ARedrawKeepsTheComputationRunning) {
+    StartedJobs started;
+    auto app = quiet_app(started);
+    CountingUploader counter;
+    resolve_capability(*app, "valmora", "npv", true);
+    send(*app, workers::FiguresRedrawn{one_figure("redrawn"), 1, true});
+    apply_results(*app, counter.uploader());
+    const CapabilityPage* page = capability_page(*app);
+    EXPECT_TRUE(page->computing);
+    EXPECT_FALSE(page->result.has_value());
+    EXPECT_EQ(page->figures.at(0).title, "redrawn");
+    EXPECT_TRUE(page->figures_dark);
+}
+
+TEST(ApplyResults, TheStoppedComputationClearsTheFigures) {
+    StartedJobs started;
+    auto app = quiet_app(started);
+    CountingUploader counter;
+    resolve_capability(*app, "valmora", "npv", true);
+    send(*app, workers::Computed{solved("first"), one_figure("first"), 1, false});
+    apply_results(*app, counter.uploader());
+    start_computation(*app);
+    send(*app, workers::Computed{compute::internal_error_result(), {}, 2, false});
+    apply_results(*app, counter.uploader());
+    const CapabilityPage* page = capability_page(*app);
+    EXPECT_FALSE(page->computing);
+    EXPECT_EQ(page->result->outcome, "INTERNAL_ERROR");
+    EXPECT_TRUE(page->figures.empty());
+}
+
+TEST(ApplyResults, AMessageReachesOnlyThePageThatStartedItsJob) {
+    StartedJobs started;
+    auto app = quiet_app(started);
+    CountingUploader counter;
+    resolve_capability(*app, "valmora", "npv", true);
+    // Home while job 1 runs: its answer is dropped.
+    app->page = HomePage{};
+    send(*app, workers::Computed{solved("late"), {}, 1, false});
+    apply_results(*app, counter.uploader());
+    // A page opened without computing does not take the answer of the page before it.
+    resolve_capability(*app, "valmora", "npv", true);  // job 2
+    resolve_capability(*app, "valmora", "loan_payment", false);
+    send(*app, workers::Computed{solved("npv"), one_figure("npv"), 2, false});
+    apply_results(*app, counter.uploader());
+    const CapabilityPage* page = capability_page(*app);
+    EXPECT_EQ(page->key, "loan_payment");
+    EXPECT_FALSE(page->result.has_value());
+    EXPECT_TRUE(page->figures.empty());
+    EXPECT_EQ(*counter.uploads, 0);
+}
+
+}  // namespace
+}  // namespace torvik::app
