@@ -20,10 +20,10 @@ struct Margins {
 };
 
 struct FrameLook {
-    Margins inner;
+    Margins inner{};
     float rounding = 0.0F;
-    app::Rgb fill;
-    std::optional<app::Rgb> stroke;  // none: no stroke
+    app::Rgb fill{};
+    std::optional<app::Rgb> stroke{};  // none: no stroke
     float stroke_width = 1.0F;
 };
 

@@ -4,6 +4,7 @@
 
 #include <imgui_internal.h>
 
+#include "ui/colour.h"
 #include "ui/text_log.h"
 
 namespace torvik::ui {
@@ -183,8 +184,8 @@ TextLayout lay_out_text(std::span<const TextRun> runs, float wrap_width) {
 
 void draw_text_layout(ImDrawList& draw_list, const TextLayout& layout, ImVec2 origin, bool underline) {
     for (const PlacedText& piece : layout.pieces) {
-        const ImU32 colour = ImGui::GetColorU32(ImVec4(piece.colour.r / 255.0F, piece.colour.g / 255.0F,
-                                                       piece.colour.b / 255.0F, 1.0F));
+        // Through the style, so that text in a disabled block fades with it.
+        const ImU32 colour = ImGui::GetColorU32(to_imgui(piece.colour));
         const ImVec2 at(origin.x + piece.offset.x, origin.y + piece.offset.y);
         draw_list.AddText(piece.font.font, piece.font.size, at, colour, piece.text.data(),
                           piece.text.data() + piece.text.size());
