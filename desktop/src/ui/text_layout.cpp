@@ -25,6 +25,10 @@ struct LineBox {
     float height() const { return ascent + below; }
 };
 
+// Widths are sums of glyph advances added in different orders (word by word here, the whole text
+// when measured): a text measured to fit exactly must not wrap for a rounding difference.
+constexpr float fit_tolerance = 1.0F / 64.0F;
+
 // A stretch of one run, a whole word or a part of one.
 struct WordPart {
     const TextRun* run;
@@ -46,8 +50,8 @@ public:
     void add_word(std::span<const WordPart> word) {
         float width = 0.0F;
         for (const WordPart& part : word) width += part.font->width(part.text);
-        if (x_ > 0.0F && x_ + width > wrap_width_) wrap();
-        if (x_ + width <= wrap_width_) {
+        if (x_ > 0.0F && x_ + width > wrap_width_ + fit_tolerance) wrap();
+        if (x_ + width <= wrap_width_ + fit_tolerance) {
             for (const WordPart& part : word) place(part, part.font->width(part.text));
             return;
         }
@@ -110,7 +114,7 @@ private:
         for (std::size_t at = 0; at < part.text.size();) {
             const std::size_t length = utf8_length(part.text, at);
             const float character = part.font->width(part.text.substr(at, length));
-            if (x_ + width > 0.0F && x_ + width + character > wrap_width_) {
+            if (x_ + width > 0.0F && x_ + width + character > wrap_width_ + fit_tolerance) {
                 place({part.run, part.font, part.text.substr(start, at - start)}, width);
                 wrap();
                 start = at;

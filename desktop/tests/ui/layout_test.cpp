@@ -92,6 +92,7 @@ TEST(EqualColumns, ShareTheWidthEquallyEdgeToEdge) {
     std::vector<float> lefts;
     std::vector<float> widths;
     float window_left = 0.0F;
+    float framed_width = 0.0F;
     gui.frame_in_window(400.0F, [&] {
         window_left = ImGui::GetCursorScreenPos().x;
         EqualColumns columns("three", 3);
@@ -101,7 +102,10 @@ TEST(EqualColumns, ShareTheWidthEquallyEdgeToEdge) {
             widths.push_back(ImGui::GetContentRegionAvail().x);
             label("column", ink);
         }
+        const Framed frame({.inner = {10.0F, 10.0F, 0.0F, 0.0F}, .fill = inner_fill});
+        framed_width = ImGui::GetContentRegionAvail().x;  // a frame in the last column spans it
     });
+    EXPECT_FLOAT_EQ(framed_width, widths.back() - 20.0F);
     ASSERT_EQ(widths.size(), 3U);
     EXPECT_FLOAT_EQ(lefts.front(), window_left);
     EXPECT_NEAR(lefts.back() + widths.back(), window_left + 400.0F, 1.0F);

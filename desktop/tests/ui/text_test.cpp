@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
 
 #include "support/headless_gui.h"
+#include "ui/layout.h"
 #include "ui/text.h"
 #include "ui/text_layout.h"
 
@@ -42,6 +44,22 @@ TEST(RichText, RunsOnOneLineShareABaselineAndTheTallestSetsTheHeight) {
     EXPECT_FLOAT_EQ(tallest.offset.y, 0.0F);
     EXPECT_GT(layout.pieces[0].offset.y, 0.0F);
     EXPECT_FLOAT_EQ(layout.size.y, 22.0F);
+}
+
+// A text measured with `text_width` fits a region of exactly that width, and wraps in one a
+// pixel narrower.
+TEST(RichText, FitsARegionOfItsMeasuredWidth) {
+    testing::HeadlessGui gui;
+    const std::string text = "Net present value at 7.5% over 12 periods";
+    for (const auto& [narrower, lines] : {std::pair{0.0F, 1.0F}, std::pair{1.0F, 2.0F}}) {
+        float height = 0.0F;
+        gui.frame_in_window(600.0F, [&] {
+            const FixedWidth region(text_width(text) - narrower);
+            label(text, ink);
+            height = ImGui::GetItemRectSize().y;
+        });
+        EXPECT_FLOAT_EQ(height, lines * line_height()) << narrower;
+    }
 }
 
 // A word wider than the line breaks between characters, and a three-byte character at a break
