@@ -3,6 +3,7 @@
 // A GUI context without a window for drawing tests: the program's fonts and theme, a built
 // font atlas, a fixed display size and a text log of every frame.
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <cstdint>
@@ -25,6 +26,15 @@ public:
         io.LogFilename = nullptr;
         io.DisplaySize = display;
         io.DeltaTime = 1.0F / 60.0F;
+        // The keys the GUI names, by the window system's codes, as the window's backend maps them.
+        const std::pair<ImGuiKey_, int> named_keys[] = {
+            {ImGuiKey_Tab, GLFW_KEY_TAB},         {ImGuiKey_LeftArrow, GLFW_KEY_LEFT}, {ImGuiKey_RightArrow, GLFW_KEY_RIGHT},
+            {ImGuiKey_UpArrow, GLFW_KEY_UP},      {ImGuiKey_DownArrow, GLFW_KEY_DOWN}, {ImGuiKey_Home, GLFW_KEY_HOME},
+            {ImGuiKey_End, GLFW_KEY_END},         {ImGuiKey_Delete, GLFW_KEY_DELETE},  {ImGuiKey_Backspace, GLFW_KEY_BACKSPACE},
+            {ImGuiKey_Enter, GLFW_KEY_ENTER},     {ImGuiKey_Escape, GLFW_KEY_ESCAPE},  {ImGuiKey_KeyPadEnter, GLFW_KEY_KP_ENTER},
+            {ImGuiKey_A, GLFW_KEY_A},             {ImGuiKey_C, GLFW_KEY_C},            {ImGuiKey_V, GLFW_KEY_V},
+            {ImGuiKey_X, GLFW_KEY_X},             {ImGuiKey_Y, GLFW_KEY_Y},            {ImGuiKey_Z, GLFW_KEY_Z}};
+        for (const auto& [named, code] : named_keys) io.KeyMap[named] = code;
         app::install_fonts(*context_);
         app::apply_theme(*context_, dark);
         unsigned char* pixels = nullptr;
