@@ -20,10 +20,10 @@ struct Margins {
 };
 
 struct FrameLook {
-    Margins inner;
+    Margins inner{};
     float rounding = 0.0F;
-    app::Rgb fill;
-    std::optional<app::Rgb> stroke;  // none: no stroke
+    app::Rgb fill{};
+    std::optional<app::Rgb> stroke{};  // none: no stroke
     float stroke_width = 1.0F;
 };
 
@@ -44,6 +44,11 @@ private:
     float width_ = 0.0F;   // the frame's outer width
     float content_right_ = 0.0F;
     float work_right_ = 0.0F;
+    // The window's layout state outside the frame, given back at its end.
+    float indent_ = 0.0F;
+    ImVec2 cursor_max_;
+    ImVec2 line_size_;
+    float line_text_offset_ = 0.0F;
 };
 
 // Limits the available width, from the cursor, to `width` during its lifetime.
@@ -71,6 +76,7 @@ public:
 
 private:
     bool open_ = false;
+    bool row_started_ = false;
 };
 
 // Items placed left to right, each moved to a new line when it does not fit the width left.
@@ -84,12 +90,14 @@ public:
     void next(float item_width);
 
 private:
-    float left_ = 0.0F;
     float right_ = 0.0F;
     bool first_ = true;
 };
 
-// Vertical space.
+// Vertical space: the next item starts `height` below the bottom of the item above. The
+// toolkit already leaves its item spacing below every item; that spacing is taken back, so
+// `height` is the whole gap, even below the spacing. Meant between two items: at the top of a
+// region, where nothing left spacing, the gap comes out short by the item spacing.
 void space(float height);
 
 }  // namespace torvik::ui

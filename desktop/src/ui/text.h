@@ -17,8 +17,8 @@ inline constexpr float small_size = 12.0F;
 inline constexpr float monospace_size = 14.0F;
 
 struct TextRun {
-    std::string_view text;
-    app::Rgb colour;
+    std::string_view text{};
+    app::Rgb colour{};
     float size = body_size;
     std::string_view family = "proportional";  // "proportional", "monospace", "bold", "math", ...
 };

@@ -16,8 +16,8 @@ namespace torvik::ui {
 bool link(std::string_view text, app::Rgb colour, float size = body_size);
 
 struct ButtonLook {
-    app::Rgb text_colour;                    // the theme's text colour for the default look
-    std::optional<app::Rgb> fill;            // none: the theme's button fill
+    app::Rgb text_colour{};                  // the theme's text colour for the default look
+    std::optional<app::Rgb> fill{};          // none: the theme's button fill
     std::string_view family = "proportional";
     float min_width = 0.0F;
     float min_height = 0.0F;
@@ -30,10 +30,10 @@ bool button(std::string_view text, const ButtonLook& look, bool enabled = true);
 float button_width(std::string_view text, const ButtonLook& look);
 
 struct FieldLook {
-    std::string_view hint;  // shown while the field is empty
+    std::string_view hint{};  // shown while the field is empty
     float width = 0.0F;
-    app::Rgb text_colour;
-    app::Rgb hint_colour;
+    app::Rgb text_colour{};
+    app::Rgb hint_colour{};
     bool monospace = true;
 };
 
