@@ -39,7 +39,8 @@ void equation_runs(const std::vector<data::EquationRun>& eq, const app::Palette&
     runs.reserve(eq.size());
     for (const data::EquationRun& run : eq) {
         const bool script = run.style == data::EquationRun::superscript || run.style == data::EquationRun::subscript;
-        runs.push_back({.text = run.text, .colour = palette.text, .size = script ? ui::body_size * script_scale : ui::body_size});
+        const float size = script ? ui::body_size * script_scale : ui::body_size;
+        runs.push_back({.text = run.text, .colour = palette.text, .size = size});
     }
     ui::rich_text(runs);
 }

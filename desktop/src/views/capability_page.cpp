@@ -109,7 +109,8 @@ void restore_example(compute::CapabilityForm& form) {
 // Acting may replace the page, so each action finds the page shown at that moment.
 void act(app::AppState& app, const PageRequests& requests) {
     if (requests.form.restore) {
-        if (auto* shown = std::get_if<std::unique_ptr<app::CapabilityPage>>(&app.page)) restore_example((*shown)->request);
+        auto* shown = std::get_if<std::unique_ptr<app::CapabilityPage>>(&app.page);
+        if (shown) restore_example((*shown)->request);
     }
     if (requests.form.compute || requests.form.restore) app::start_computation(app);
 }

@@ -29,8 +29,8 @@ constexpr float topic_row_gap = 6.0F;
 std::string summary_line(const data::IndexModel& model) {
     std::size_t capabilities = 0;
     for (const data::IndexTopic& topic : model.topics) capabilities += topic.caps.size();
-    return std::to_string(capabilities) + " capabilities in " + std::to_string(model.topics.size()) + " topics · version " +
-           model.version;
+    return std::to_string(capabilities) + " capabilities in " + std::to_string(model.topics.size()) +
+           " topics · version " + model.version;
 }
 
 void summary_card(const data::IndexModel& model, const app::Palette& palette) {
