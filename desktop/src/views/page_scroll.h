@@ -10,10 +10,12 @@ namespace torvik::views {
 
 void page_scroll(app::AppState& app, const app::Palette& palette);
 
-// The page column for an available width: min(width - 14, 1180), and the gap left of it.
+// The page column for an available width: min(width - 14, 1180), and the gap left of it
+// that centres it (never negative).
 struct PageColumn {
     float gap = 0.0F;
     float width = 0.0F;
+    friend bool operator==(const PageColumn&, const PageColumn&) = default;
 };
 PageColumn page_column(float available_width) noexcept;
 

@@ -1,0 +1,132 @@
+#include "views/capability_page.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/page_actions.h"
+#include "ui/layout.h"
+#include "ui/text.h"
+#include "views/answer_view.h"
+#include "views/capability_header.h"
+#include "views/card.h"
+#include "views/procedure_form.h"
+
+namespace torvik::views {
+
+namespace {
+
+constexpr float explanation_heading_size = 17.0F;
+constexpr float figure_title_size = 15.0F;
+constexpr float figure_row_gap = 8.0F;
+constexpr float two_figures_width = 900.0F;
+
+// What the cards asked for in this frame, acted on once every card is drawn.
+struct PageRequests {
+    FormRequests form;
+};
+
+// One card: its content framed, then the gap to the next.
+template <class Draw>
+void card(const app::Palette& palette, Draw&& draw) {
+    {
+        const ui::Framed frame(card_look(palette));
+        std::forward<Draw>(draw)();
+    }
+    ui::space(card_gap);
+}
+
+void explanation_card(const compute::ComputeResult& result, const app::Palette& palette) {
+    if (!result.solved || !result.explanation) return;
+    card(palette, [&] {
+        ui::label("What this means", palette.text, explanation_heading_size, "bold");
+        ui::label(*result.explanation, palette.text);
+    });
+}
+
+void figure_card(const app::FigureTexture& figure, const app::Palette& palette) {
+    const ui::Framed frame(card_look(palette));
+    ui::label(figure.title, palette.text, figure_title_size, "bold");
+    ui::label(figure.caption, palette.muted);
+}
+
+void figure_rows(std::span<const app::FigureTexture> figures, const app::Palette& palette) {
+    const int columns = figures_per_row(ImGui::GetContentRegionAvail().x);
+    const auto per_row = static_cast<std::size_t>(columns);
+    for (std::size_t first = 0; first < figures.size(); first += per_row) {
+        const std::size_t count = std::min(per_row, figures.size() - first);
+        ImGui::PushID(static_cast<int>(first));
+        {
+            ui::EqualColumns row("figures", columns);
+            for (std::size_t i = 0; i < count; ++i) {
+                row.column(static_cast<int>(i));
+                figure_card(figures[first + i], palette);
+            }
+        }
+        ImGui::PopID();
+        ui::space(figure_row_gap);
+    }
+}
+
+// The figures of the shown result; for a solved result without any, a line saying so, unless
+// a newer computation may still bring some.
+void figures_section(const app::CapabilityPage& page, const app::Palette& palette) {
+    if (!page.figures.empty()) {
+        section_heading("Figures for these inputs", palette.muted);
+        figure_rows(page.figures, palette);
+    } else if (page.result && page.result->solved && !page.computing) {
+        ui::label("No figure is drawn for these inputs.", palette.muted);
+    }
+}
+
+void draw_cards(app::CapabilityPage& page, const app::Palette& palette, const std::optional<std::string>& focus_input,
+                PageRequests& requests) {
+    card(palette, [&] { capability_header(page, palette); });
+    card(palette, [&] { procedure_form(page, palette, focus_input, requests.form); });
+    if (page.result) {
+        card(palette, [&] { answer_view(*page.result, palette); });
+        explanation_card(*page.result, palette);
+    }
+    figures_section(page, palette);
+}
+
+// The worked example's texts and target back in the form.
+void restore_example(compute::CapabilityForm& form) {
+    for (compute::FormField& field : form.fields) {
+        field.value_entry = field.example_value;
+        field.unit_entry = field.example_unit;
+    }
+    form.target = form.example_target;
+}
+
+// Acting may replace the page, so each action finds the page shown at that moment.
+void act(app::AppState& app, const PageRequests& requests) {
+    if (requests.form.restore) {
+        auto* shown = std::get_if<std::unique_ptr<app::CapabilityPage>>(&app.page);
+        if (shown) restore_example((*shown)->request);
+    }
+    if (requests.form.compute || requests.form.restore) app::start_computation(app);
+}
+
+}  // namespace
+
+int figures_per_row(float width) noexcept { return width >= two_figures_width ? 2 : 1; }
+
+void capability_page(app::AppState& app, const app::Palette& palette) {
+    auto* shown = std::get_if<std::unique_ptr<app::CapabilityPage>>(&app.page);
+    if (!shown) return;
+    // The focus request lives for one frame: the form takes it now or never.
+    const std::optional<std::string> focus_input = std::exchange(app.focus_input, std::nullopt);
+    PageRequests requests;
+    draw_cards(**shown, palette, focus_input, requests);
+    act(app, requests);
+}
+
+}  // namespace torvik::views
