@@ -73,9 +73,13 @@ void ShellApp::update() {
     apply_results(app, upload_);
     const Palette colours = palette(app.dark);
     handle_shortcuts();
+    // The panels of one frame share the top panel's height; what its content needs is known
+    // only once it is drawn, and counts from the next frame.
+    if (top_height_ == 0.0F) top_height_ = ImGui::GetFrameHeight() + 2.0F * top_margin_y;
+    const float top = top_height_;
     top_panel(colours);
-    side_panel(colours);
-    central_panel(colours);
+    side_panel(colours, top);
+    central_panel(colours, top);
     about_window(colours);
 }
 
@@ -98,7 +102,6 @@ void ShellApp::handle_shortcuts() {
 
 void ShellApp::top_panel(const Palette& colours) {
     const ImGuiIO& io = ImGui::GetIO();
-    if (top_height_ == 0.0F) top_height_ = ImGui::GetFrameHeight() + 2.0F * top_margin_y;
     const Panel panel("##top-panel", {0.0F, 0.0F}, {io.DisplaySize.x, top_height_}, {top_margin_x, top_margin_y},
                       colours.panel, colours.card_stroke);
     const float top = ImGui::GetCursorPosY();
@@ -107,10 +110,10 @@ void ShellApp::top_panel(const Palette& colours) {
     top_height_ = std::max(top_min_height, content + 2.0F * top_margin_y);
 }
 
-void ShellApp::side_panel(const Palette& colours) {
+void ShellApp::side_panel(const Palette& colours, float top) {
     const ImGuiIO& io = ImGui::GetIO();
     // The panel's right edge is dragged to resize it.
-    const bool below_top = io.MousePos.y >= top_height_;
+    const bool below_top = io.MousePos.y >= top;
     const bool over_edge = below_top && std::fabs(io.MousePos.x - side_width_) <= edge_grip;
     if (over_edge && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive()) dragging_side_ = true;
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) dragging_side_ = false;
@@ -118,15 +121,14 @@ void ShellApp::side_panel(const Palette& colours) {
     if (over_edge || dragging_side_) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     side_width_ = side_panel_width(side_width_, io.DisplaySize.x);
 
-    const Panel panel("##side-panel", {0.0F, top_height_}, {side_width_, io.DisplaySize.y - top_height_},
+    const Panel panel("##side-panel", {0.0F, top}, {side_width_, io.DisplaySize.y - top},
                       {side_margin, side_margin}, colours.panel, colours.card_stroke);
     // The search and the model overview are drawn here once they exist.
 }
 
-void ShellApp::central_panel(const Palette& colours) {
+void ShellApp::central_panel(const Palette& colours, float top) {
     const ImGuiIO& io = ImGui::GetIO();
-    const Panel panel("##page", {side_width_, top_height_},
-                      {std::max(0.0F, io.DisplaySize.x - side_width_), io.DisplaySize.y - top_height_},
+    const Panel panel("##page", {side_width_, top}, {std::max(0.0F, io.DisplaySize.x - side_width_), io.DisplaySize.y - top},
                       {page_margin_x, page_margin_y}, colours.page, std::nullopt);
     views::page_scroll(*state_, colours);
 }

@@ -27,8 +27,8 @@ public:
 private:
     void handle_shortcuts();
     void top_panel(const Palette& colours);
-    void side_panel(const Palette& colours);
-    void central_panel(const Palette& colours);
+    void side_panel(const Palette& colours, float top);
+    void central_panel(const Palette& colours, float top);
     void about_window(const Palette& colours);
 
     std::unique_ptr<AppState> state_;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks the line of `torvik-probe window` (on standard input) and the page colour of its shot.
+"""Checks the line of `torvik-probe window` (on standard input) and the panel and page colours of its shot.
 
 usage: check_window.py SHOT THEME PAGE [ASK]
 """
@@ -9,6 +9,7 @@ import sys
 import zlib
 
 PAGE_COLOURS = {"light": (0xF5, 0xF4, 0xF8), "dark": (0x12, 0x11, 0x17)}
+PANEL_COLOURS = {"light": (0xEE, 0xEC, 0xF3), "dark": (0x17, 0x16, 0x1D)}
 SELECTION_FILLS = {"light": [56, 12, 28, 64], "dark": [115, 41, 66, 115]}
 FAMILIES = {
     "proportional": ["sans"], "monospace": ["mono", "sans"], "bold": ["bold", "sans"],
@@ -69,9 +70,10 @@ def main():
         assert line[key] == value, f"{key}: {line[key]!r}, expected {value!r}"
     width, height, rows = rgba_rows(shot)
     assert (width, height) == (1320, 860), f"shot of {width} x {height}"
-    for x, y in [(5, 5), (width // 2, height // 2), (width - 5, height - 5)]:
+    # The side panel's margin at the bottom left; the page's margin beside the side panel.
+    for x, y, colour in [(5, height - 5, PANEL_COLOURS[theme]), (340, height - 5, PAGE_COLOURS[theme])]:
         pixel = tuple(rows[y][4 * x:4 * x + 3])
-        assert pixel == PAGE_COLOURS[theme], f"pixel ({x}, {y}) is {pixel}, expected {PAGE_COLOURS[theme]}"
+        assert pixel == colour, f"pixel ({x}, {y}) is {pixel}, expected {colour}"
     print(f"window {theme} {page}: ok")
 
 
