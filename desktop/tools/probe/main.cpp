@@ -1,5 +1,5 @@
 // A test driver for the desktop, not part of the program: it runs the program's window path
-// and reports what the window became.
+// and reports what the window became, and runs the compute bridge's form and computation.
 //
 //   torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]
 //       opens the window as `torvik [torvik options]` does, closes it as a user would after N
@@ -7,12 +7,21 @@
 //       {"title", "app_id", "size", "icon", "dark", "page", "ask", "fonts", "selection_fill",
 //        "frames", "first_frame_ms", "shot"} on one line. --specimen draws one sample line
 //       in each font family over the page, to look at the fonts.
+//   torvik-probe form KEY
+//       prints the form capability KEY's page opens with, or null for a key the model lacks.
+//   torvik-probe compute KEY [NAME=VALUE]...
+//       types each VALUE into the field NAME of KEY's form, computes it as the compute worker
+//       does and prints the result, or null for a key the model lacks.
+//   torvik-probe compute -
+//       computes the form read from standard input, in the shape `form` prints.
 
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "compute_probe.h"
+#include "form_probe.h"
 #include "window_probe.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +29,15 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && arguments.front() == "window") {
         return torvik::probe::window(std::span(arguments).subspan(1));
     }
+    if (!arguments.empty() && arguments.front() == "form") {
+        return torvik::probe::form(std::span(arguments).subspan(1));
+    }
+    if (!arguments.empty() && arguments.front() == "compute") {
+        return torvik::probe::compute(std::span(arguments).subspan(1));
+    }
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n";
+    std::cerr << "       torvik-probe form KEY\n";
+    std::cerr << "       torvik-probe compute KEY [NAME=VALUE]...\n";
+    std::cerr << "       torvik-probe compute - < form.json\n";
     return 2;
 }
