@@ -176,4 +176,6 @@ std::expected<CapabilityForm, std::string> form_from_json(const JsonValue& json)
     return form;
 }
 
+#undef READ_INTO
+
 }  // namespace torvik::probe
