@@ -1,5 +1,5 @@
 // A test driver for the desktop, not part of the program: it runs the program's window path
-// and reports what the window became.
+// and reports what the window became, and runs the compute bridge's form and computation.
 //
 //   torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]
 //       opens the window as `torvik [torvik options]` does, closes it as a user would after N
@@ -14,24 +14,37 @@
 //       (the window's pixels) and then DIR/frame.json, each by rename: {"frame", "width", "height",
 //       "dark", "job", "page", "computing", "outcome", "texts": [{"text", "color", "size"}]},
 //       the texts in the order the frame drew them.
+//
+//   torvik-probe form KEY
+//       prints the form capability KEY's page opens with, or null for a key the model lacks.
+//   torvik-probe compute KEY [NAME=VALUE]...
+//       types each VALUE into the field NAME of KEY's form, computes it as the compute worker
+//       does and prints the result, or null for a key the model lacks.
+//   torvik-probe compute -
+//       computes the form read from standard input, in the shape `form` prints.
 
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "compute_probe.h"
+#include "form_probe.h"
 #include "run_probe.h"
 #include "window_probe.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    if (!arguments.empty() && arguments.front() == "window") {
-        return torvik::probe::window(std::span(arguments).subspan(1));
-    }
-    if (!arguments.empty() && arguments.front() == "run") {
-        return torvik::probe::run(std::span(arguments).subspan(1));
-    }
+    const std::string_view command = arguments.empty() ? std::string_view() : std::string_view(arguments.front());
+    const auto rest = std::span(arguments).subspan(std::min<std::size_t>(arguments.size(), 1));
+    if (command == "window") return torvik::probe::window(rest);
+    if (command == "run") return torvik::probe::run(rest);
+    if (command == "form") return torvik::probe::form(rest);
+    if (command == "compute") return torvik::probe::compute(rest);
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n"
-                 "       torvik-probe run [torvik options]\n";
+                 "       torvik-probe run [torvik options]\n"
+                 "       torvik-probe form KEY\n"
+                 "       torvik-probe compute KEY [NAME=VALUE]...\n"
+                 "       torvik-probe compute - < form.json\n";
     return 2;
 }
