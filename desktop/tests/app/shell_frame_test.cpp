@@ -67,6 +67,19 @@ TEST_F(ShellFrame, EnterAndCtrlEnterComputeOnlyACapabilityPage) {
     }
 }
 
+TEST_F(ShellFrame, EnterInAFieldComputesOnceThroughTheFormAlone) {
+    open(true);
+    state().focus_input = "rate";
+    frame();
+    frame();
+    ASSERT_TRUE(ImGui::IsAnyItemActive());
+    press(GLFW_KEY_ENTER);
+    frame();
+    frame();
+    EXPECT_EQ(state().job, 1U);
+    EXPECT_EQ(started_.jobs->size(), 1U);
+}
+
 TEST_F(ShellFrame, APressAndReleaseBetweenTwoFramesAreBothSeen) {
     open(true);
     frame();
