@@ -11,6 +11,7 @@
 #include "app/launch.h"
 #include "app/page_actions.h"
 #include "app/upload_figures.h"
+#include "ui/colour.h"
 #include "ui/text.h"
 #include "ui/text_log.h"
 #include "views/page_scroll.h"
@@ -30,10 +31,6 @@ constexpr float page_margin_y = 14.0F;
 constexpr float about_width = 420.0F;
 constexpr float edge_grip = 4.0F;  // how near the side panel's edge a drag takes it
 
-float channel(std::uint8_t value) { return static_cast<float>(value) / 255.0F; }
-
-ImVec4 colour_of(Rgb colour) { return {channel(colour.r), channel(colour.g), channel(colour.b), 1.0F}; }
-
 bool is_k(int key) noexcept { return key == GLFW_KEY_K; }
 
 // A panel: a window fixed in place, filled, with the given margins and border.
@@ -45,8 +42,8 @@ public:
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, margins);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0F);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, stroke ? 1.0F : 0.0F);
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, colour_of(fill));
-        ImGui::PushStyleColor(ImGuiCol_Border, colour_of(stroke.value_or(fill)));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::to_imgui(fill));
+        ImGui::PushStyleColor(ImGuiCol_Border, ui::to_imgui(stroke.value_or(fill)));
         ImGui::Begin(id, nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse);
@@ -150,8 +147,8 @@ void ShellApp::about_window(const Palette& colours) {
 
 std::array<float, 4> ShellApp::clear_colour() const {
     // The panels cover the window; under them, before the first frame, is the page colour.
-    const Rgb page = palette(state_->dark).page;
-    return {channel(page.r), channel(page.g), channel(page.b), 1.0F};
+    const ImVec4 page = ui::to_imgui(palette(state_->dark).page);
+    return {page.x, page.y, page.z, page.w};
 }
 
 }  // namespace torvik::app
