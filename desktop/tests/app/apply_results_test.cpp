@@ -2,14 +2,12 @@
 
 #include "app/apply_results.h"
 #include "app/page_actions.h"
-#include "app_fixture.h"
+#include "support/quiet_app.h"
 
 namespace torvik::app {
 namespace {
 
-using testing::capability_page;
-using testing::quiet_app;
-using testing::StartedJobs;
+using testing::QuietApp;
 
 // Textures without a GPU: each figure keeps its texts; the uploads are counted.
 struct CountingUploader {
@@ -41,15 +39,15 @@ std::vector<compute::RenderedFigure> one_figure(std::string title) {
 void send(AppState& app, workers::ComputeMessage message) { ASSERT_FALSE(app.results_tx.send(std::move(message))); }
 
 TEST(ApplyResults, OnlyTheLatestJobOfTheShownPageIsApplied) {
-    StartedJobs started;
-    auto app = quiet_app(started);
+    QuietApp quiet;
+    auto& app = quiet.state;
     CountingUploader counter;
     resolve_capability(*app, "valmora", "npv", true);
     start_computation(*app);  // job 2 supersedes job 1
     send(*app, workers::Computed{solved("old"), one_figure("old"), 1, false});
     send(*app, workers::Computed{solved("new"), one_figure("new"), 2, true});
     apply_results(*app, counter.uploader());
-    const CapabilityPage* page = capability_page(*app);
+    const CapabilityPage* page = quiet.capability();
     EXPECT_EQ(*counter.uploads, 1);
     EXPECT_FALSE(page->computing);
     EXPECT_EQ(page->request_text, "new");
@@ -59,13 +57,13 @@ TEST(ApplyResults, OnlyTheLatestJobOfTheShownPageIsApplied) {
 }
 
 TEST(ApplyResults, ARedrawKeepsTheComputationRunning) {
-    StartedJobs started;
-    auto app = quiet_app(started);
+    QuietApp quiet;
+    auto& app = quiet.state;
     CountingUploader counter;
     resolve_capability(*app, "valmora", "npv", true);
     send(*app, workers::FiguresRedrawn{one_figure("redrawn"), 1, true});
     apply_results(*app, counter.uploader());
-    const CapabilityPage* page = capability_page(*app);
+    const CapabilityPage* page = quiet.capability();
     EXPECT_TRUE(page->computing);
     EXPECT_FALSE(page->result.has_value());
     EXPECT_EQ(page->figures.at(0).title, "redrawn");
@@ -73,8 +71,8 @@ TEST(ApplyResults, ARedrawKeepsTheComputationRunning) {
 }
 
 TEST(ApplyResults, TheStoppedComputationClearsTheFigures) {
-    StartedJobs started;
-    auto app = quiet_app(started);
+    QuietApp quiet;
+    auto& app = quiet.state;
     CountingUploader counter;
     resolve_capability(*app, "valmora", "npv", true);
     send(*app, workers::Computed{solved("first"), one_figure("first"), 1, false});
@@ -82,15 +80,15 @@ TEST(ApplyResults, TheStoppedComputationClearsTheFigures) {
     start_computation(*app);
     send(*app, workers::Computed{compute::internal_error_result(), {}, 2, false});
     apply_results(*app, counter.uploader());
-    const CapabilityPage* page = capability_page(*app);
+    const CapabilityPage* page = quiet.capability();
     EXPECT_FALSE(page->computing);
     EXPECT_EQ(page->result->outcome, "INTERNAL_ERROR");
     EXPECT_TRUE(page->figures.empty());
 }
 
 TEST(ApplyResults, AMessageReachesOnlyThePageThatStartedItsJob) {
-    StartedJobs started;
-    auto app = quiet_app(started);
+    QuietApp quiet;
+    auto& app = quiet.state;
     CountingUploader counter;
     resolve_capability(*app, "valmora", "npv", true);
     // Home while job 1 runs: its answer is dropped.
@@ -102,7 +100,7 @@ TEST(ApplyResults, AMessageReachesOnlyThePageThatStartedItsJob) {
     resolve_capability(*app, "valmora", "loan_payment", false);
     send(*app, workers::Computed{solved("npv"), one_figure("npv"), 2, false});
     apply_results(*app, counter.uploader());
-    const CapabilityPage* page = capability_page(*app);
+    const CapabilityPage* page = quiet.capability();
     EXPECT_EQ(page->key, "loan_payment");
     EXPECT_FALSE(page->result.has_value());
     EXPECT_TRUE(page->figures.empty());

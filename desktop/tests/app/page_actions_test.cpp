@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "app/page_actions.h"
-#include "app_fixture.h"
+#include "support/quiet_app.h"
 
 namespace torvik::app {
 namespace {
 
-using testing::capability_page;
-using testing::quiet_app;
-using testing::StartedJobs;
+using testing::QuietApp;
 
 TEST(ResolveCapability, OpensTheWorkedExampleAndComputesItOnlyWhenAsked) {
     for (const bool prefill : {false, true}) {
-        StartedJobs started;
-        auto app = quiet_app(started);
+        QuietApp quiet;
+        auto& app = quiet.state;
         resolve_capability(*app, "valmora", "npv", prefill);
-        const CapabilityPage* page = capability_page(*app);
+        const CapabilityPage* page = quiet.capability();
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->key, "npv");
         EXPECT_EQ(page->title, "Net present value");
@@ -27,9 +25,9 @@ TEST(ResolveCapability, OpensTheWorkedExampleAndComputesItOnlyWhenAsked) {
         EXPECT_EQ(app->job, prefill ? 1U : 0U);
         EXPECT_EQ(page->computing, prefill);
         EXPECT_EQ(page->job, app->job);
-        ASSERT_EQ(started.jobs->size(), prefill ? 1U : 0U);
+        ASSERT_EQ(quiet.jobs->size(), prefill ? 1U : 0U);
         if (prefill) {
-            const workers::ComputeJob& job = started.jobs->front();
+            const workers::ComputeJob& job = quiet.jobs->front();
             EXPECT_EQ(job.job, 1U);
             EXPECT_EQ(job.request, page->request);
             EXPECT_EQ(job.model, page->model);
@@ -39,8 +37,8 @@ TEST(ResolveCapability, OpensTheWorkedExampleAndComputesItOnlyWhenAsked) {
 
 TEST(ResolveCapability, AnotherModelOrAnUnknownKeyChangesNothing) {
     for (const auto& [model, key] : {std::pair{"other", "npv"}, {"valmora", "nope"}, {"valmora", "NPV"}, {"valmora", ""}}) {
-        StartedJobs started;
-        auto app = quiet_app(started);
+        QuietApp quiet;
+        auto& app = quiet.state;
         app->page = ModelPage{"valmora"};
         resolve_capability(*app, model, key, true);
         EXPECT_TRUE(std::holds_alternative<ModelPage>(app->page)) << model << "/" << key;
@@ -50,37 +48,37 @@ TEST(ResolveCapability, AnotherModelOrAnUnknownKeyChangesNothing) {
 }
 
 TEST(ResolveCapability, OpeningAgainReplacesThePageWithTheWorkedExample) {
-    StartedJobs started;
-    auto app = quiet_app(started);
+    QuietApp quiet;
+    auto& app = quiet.state;
     resolve_capability(*app, "valmora", "npv", true);
-    capability_page(*app)->request.fields.at(0).value_entry = "0.2";
-    capability_page(*app)->result = compute::internal_error_result();
+    quiet.capability()->request.fields.at(0).value_entry = "0.2";
+    quiet.capability()->result = compute::internal_error_result();
     app->scroll_to_top = false;
     resolve_capability(*app, "valmora", "npv", false);
-    EXPECT_EQ(capability_page(*app)->request.fields.at(0).value_entry, "0.1");
-    EXPECT_FALSE(capability_page(*app)->result.has_value());
+    EXPECT_EQ(quiet.capability()->request.fields.at(0).value_entry, "0.1");
+    EXPECT_FALSE(quiet.capability()->result.has_value());
     EXPECT_TRUE(app->scroll_to_top);
     EXPECT_EQ(app->job, 1U);
 }
 
 TEST(StartComputation, NumbersEveryJobAndDoesNothingWithoutACapabilityPage) {
-    StartedJobs started;
-    auto app = quiet_app(started);
+    QuietApp quiet;
+    auto& app = quiet.state;
     start_computation(*app);
     EXPECT_EQ(app->job, 0U);
     resolve_capability(*app, "valmora", "npv", true);
     start_computation(*app);
-    ASSERT_EQ(started.jobs->size(), 2U);
-    EXPECT_EQ(started.jobs->at(0).job, 1U);
-    EXPECT_EQ(started.jobs->at(1).job, 2U);
-    EXPECT_EQ(capability_page(*app)->job, 2U);
+    ASSERT_EQ(quiet.jobs->size(), 2U);
+    EXPECT_EQ(quiet.jobs->at(0).job, 1U);
+    EXPECT_EQ(quiet.jobs->at(1).job, 2U);
+    EXPECT_EQ(quiet.capability()->job, 2U);
 }
 
 TEST(StartComputation, AWorkerThatCannotStartAnswersWithTheStoppedComputation) {
-    StartedJobs started{.refuse = true};
-    auto app = quiet_app(started);
+    QuietApp quiet(false, true);
+    auto& app = quiet.state;
     resolve_capability(*app, "valmora", "npv", true);
-    const CapabilityPage* page = capability_page(*app);
+    const CapabilityPage* page = quiet.capability();
     EXPECT_EQ(app->job, 1U);
     EXPECT_FALSE(page->computing);
     ASSERT_TRUE(page->result.has_value());

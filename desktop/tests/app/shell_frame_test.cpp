@@ -4,21 +4,20 @@
 
 #include "app/page_actions.h"
 #include "app/shell_app.h"
-#include "app_fixture.h"
+#include "support/quiet_app.h"
 #include "support/headless_gui.h"
 
 namespace torvik::app {
 namespace {
 
-using testing::capability_page;
-using testing::quiet_app;
-using testing::StartedJobs;
+using testing::QuietApp;
 
 // The shell's frame without a window: key events go through the same queue the window uses.
 class ShellFrame : public ::testing::Test {
 protected:
     void open(bool capability_page_shown) {
-        app_ = std::make_unique<ShellApp>(quiet_app(started_), &keys_,
+        quiet_ = QuietApp();
+        app_ = std::make_unique<ShellApp>(std::move(quiet_.state), &keys_,
                                           [](std::vector<compute::RenderedFigure>) { return std::vector<FigureTexture>{}; });
         if (capability_page_shown) resolve_capability(state(), "valmora", "npv", false);
     }
@@ -35,7 +34,7 @@ protected:
 
     testing::HeadlessGui gui_;
     KeyEvents keys_;
-    StartedJobs started_;
+    QuietApp quiet_;
     std::unique_ptr<ShellApp> app_;
 };
 
@@ -77,7 +76,7 @@ TEST_F(ShellFrame, EnterInAFieldComputesOnceThroughTheFormAlone) {
     frame();
     frame();
     EXPECT_EQ(state().job, 1U);
-    EXPECT_EQ(started_.jobs->size(), 1U);
+    EXPECT_EQ(quiet_.jobs->size(), 1U);
 }
 
 TEST_F(ShellFrame, APressAndReleaseBetweenTwoFramesAreBothSeen) {

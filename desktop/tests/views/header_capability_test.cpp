@@ -14,7 +14,7 @@ namespace torvik::views {
 namespace {
 
 using testing::HeadlessGui;
-using testing::PageTestApp;
+using testing::QuietApp;
 
 // The texts of the last frame from the first one equal to `from`, in drawing order.
 std::vector<ui::DrawnText> texts_from(const ui::TextLog& log, const std::string& from) {
@@ -26,7 +26,7 @@ std::vector<ui::DrawnText> texts_from(const ui::TextLog& log, const std::string&
 
 TEST(CapabilityHeader, ShowsTheModelTopicTitleEquationPurposeAndConditionsOfAProcedure) {
     HeadlessGui gui;
-    PageTestApp app;
+    QuietApp app;
     app::resolve_capability(*app.state, "valmora", "npv", false);
     ASSERT_NE(app.capability(), nullptr);
     const app::Palette palette = app::palette(false);

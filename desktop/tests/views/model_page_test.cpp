@@ -12,7 +12,7 @@ namespace torvik::views {
 namespace {
 
 using testing::HeadlessGui;
-using testing::PageTestApp;
+using testing::QuietApp;
 
 TEST(ModelPage, TopicColumnsAreOnePer360BetweenOneAndThree) {
     const struct {
@@ -25,7 +25,7 @@ TEST(ModelPage, TopicColumnsAreOnePer360BetweenOneAndThree) {
 
 TEST(ModelPage, TheOwnModelShowsItsSummaryAndALinkPerCapability) {
     HeadlessGui gui;
-    PageTestApp app;
+    QuietApp app;
     const app::Palette palette = app::palette(false);
     gui.frame_in_window(1180.0F, [&] { model_page(*app.state, palette, "valmora"); });
     EXPECT_TRUE(gui.drew("Valmora Studies", palette.muted));
@@ -38,14 +38,14 @@ TEST(ModelPage, TheOwnModelShowsItsSummaryAndALinkPerCapability) {
 
 TEST(ModelPage, AModelTheIndexLacksDrawsNothing) {
     HeadlessGui gui;
-    PageTestApp app;
+    QuietApp app;
     gui.frame_in_window(1180.0F, [&] { model_page(*app.state, app::palette(false), "other"); });
     EXPECT_TRUE(gui.log().texts().empty());
 }
 
 TEST(ModelPage, ACapabilityLinkOpensItsPageAndComputesItsWorkedExample) {
     HeadlessGui gui;
-    PageTestApp app;
+    QuietApp app;
     const app::Palette palette = app::palette(false);
     const auto draw = [&] { gui.frame_in_window(1180.0F, [&] { model_page(*app.state, palette, "valmora"); }); };
     draw();
@@ -55,7 +55,7 @@ TEST(ModelPage, ACapabilityLinkOpensItsPageAndComputesItsWorkedExample) {
     const std::vector<ImVec2> links =
         testing::stretches_down(gui, 40.0F, 0.0F, gui.io().DisplaySize.y, draw, testing::over_link);
     ASSERT_GE(links.size(), 5u);
-    testing::click_at(gui, links[4], draw);
+    testing::click(gui, links[4], draw);
 
     const app::CapabilityPage* page = app.capability();
     ASSERT_NE(page, nullptr);

@@ -16,13 +16,13 @@ namespace torvik::views {
 namespace {
 
 using testing::HeadlessGui;
-using testing::PageTestApp;
+using testing::QuietApp;
 
 constexpr const char* no_figure_line = "No figure is drawn for these inputs.";
 
 // The npv page with its worked example, not computed.
-PageTestApp npv_app() {
-    PageTestApp app;
+QuietApp npv_app() {
+    QuietApp app;
     app::resolve_capability(*app.state, "valmora", "npv", false);
     return app;
 }
@@ -63,7 +63,7 @@ TEST(CapabilityPage, TheExplanationAndTheFiguresFollowTheShownResult) {
     const app::Palette palette = app::palette(false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
-        PageTestApp app = npv_app();
+        QuietApp app = npv_app();
         app::CapabilityPage& page = *app.capability();
         page.result = c.result;
         page.computing = c.computing;
@@ -96,7 +96,7 @@ TEST(CapabilityPage, FiguresStandTwoAbreastFrom900) {
 
 TEST(CapabilityPage, TakesTheFocusRequestForOneFrame) {
     HeadlessGui gui;
-    PageTestApp app = npv_app();
+    QuietApp app = npv_app();
     app.state->focus_input = "rate";
     gui.frame_in_window(1000.0F, [&] { capability_page(*app.state, app::palette(false)); });
     EXPECT_FALSE(app.state->focus_input);
@@ -119,7 +119,7 @@ std::optional<ImRect> drawn_bounds(app::Rgb colour) {
 
 TEST(CapabilityPage, ResetRestoresTheWorkedExampleAndComputesInTheSameFrame) {
     HeadlessGui gui(true, {1320.0F, 2000.0F});
-    PageTestApp app = npv_app();
+    QuietApp app = npv_app();
     compute::FormField& rate = app.capability()->request.fields.at(0);
     ASSERT_EQ(rate.name, "rate");
     const std::string example = rate.example_value;

@@ -9,7 +9,7 @@ namespace torvik::views {
 namespace {
 
 using testing::HeadlessGui;
-using testing::PageTestApp;
+using testing::QuietApp;
 
 TEST(PageScroll, TheColumnIsAtMost1180WideAndCentred) {
     const struct {
@@ -24,7 +24,7 @@ TEST(PageScroll, TheColumnIsAtMost1180WideAndCentred) {
 TEST(PageScroll, ShowsThePageThatIsOpen) {
     HeadlessGui gui;
     const app::Palette palette = app::palette(false);
-    PageTestApp app;
+    QuietApp app;
     const auto draw = [&] { gui.frame_in_window(1200.0F, [&] { page_scroll(*app.state, palette); }); };
 
     draw();  // home: the own model
