@@ -16,21 +16,21 @@ struct SearchHit {
     std::string name;
     std::string topic;
     std::string model_display;
-    std::string_view model;  // the model id, a static text
+    std::string model;  // the model id
     float score = 0.0F;
     friend bool operator==(const SearchHit&, const SearchHit&) = default;
 };
 
-struct ReadValue {
+struct ReadInput {
     std::string name;
     std::string value;
     std::string unit;
-    friend bool operator==(const ReadValue&, const ReadValue&) = default;
+    friend bool operator==(const ReadInput&, const ReadInput&) = default;
 };
 
 struct QuestionReading {
     SearchHit hit;
-    std::vector<ReadValue> inputs;  // in the order the reader bound them
+    std::vector<ReadInput> inputs;  // in the order the reader bound them
     std::vector<std::string> needs;
     std::optional<std::string> target;
     std::vector<SearchHit> alternatives;
