@@ -63,8 +63,14 @@ using JobStarter = std::function<bool(workers::ComputeJob)>;
 // with the program's services.
 JobStarter compute_thread_starter();
 
-// A capability of a model: the static model id and the key.
-using CapabilityRef = std::pair<std::string_view, std::string>;
+// Starts a worker thread drawing figures again; false when the thread cannot be started.
+using RenderStarter = std::function<bool(workers::RenderJob)>;
+
+// The program's starter of figure redraws, like `compute_thread_starter`.
+RenderStarter render_thread_starter();
+
+// A capability of a model: the model id and the key.
+using CapabilityRef = std::pair<std::string, std::string>;
 
 struct AppState {
     AppState(workers::ResultSender sender, workers::Receiver<workers::ComputeMessage> receiver,
@@ -77,6 +83,7 @@ struct AppState {
     workers::Receiver<workers::ComputeMessage> results_rx;
     workers::RepaintHandle repaint;  // what workers wake the window with
     JobStarter start_job = compute_thread_starter();
+    RenderStarter start_render = render_thread_starter();
     std::string search;
     std::string ask;
     std::optional<compute::QuestionReading> reading;
