@@ -25,6 +25,15 @@ void replace_figures(CapabilityPage& page, std::vector<compute::RenderedFigure> 
 
 }  // namespace
 
+void redraw_figures(AppState& app, const CapabilityPage& page) {
+    std::vector<compute::RenderedFigure> figures;
+    figures.reserve(page.figures.size());
+    for (const FigureTexture& figure : page.figures) {
+        figures.push_back({figure.slug, figure.title, figure.caption, figure.svg, figure.pixels});
+    }
+    static_cast<void>(app.start_render(workers::RenderJob{app.results_tx, std::move(figures), app.repaint, page.job, app.dark}));
+}
+
 void apply_results(AppState& app, const FigureUploader& upload) {
     for (workers::ComputeMessage& message : app.results_rx.drain()) {
         if (auto* computed = std::get_if<workers::Computed>(&message)) {
@@ -34,11 +43,15 @@ void apply_results(AppState& app, const FigureUploader& upload) {
             page->request_text = computed->result.request;
             page->result = std::move(computed->result);
             replace_figures(*page, std::move(computed->figures), computed->dark, upload);
+            // The theme switched while the worker drew: its figures are drawn again in the
+            // theme the window has now, as a switch would have done.
+            if (!page->figures.empty() && page->figures_dark != app.dark) redraw_figures(app, *page);
         } else {
             auto& redrawn = std::get<workers::FiguresRedrawn>(message);
             CapabilityPage* page = page_of_job(app, redrawn.job);
             if (!page) continue;
             replace_figures(*page, std::move(redrawn.figures), redrawn.dark, upload);
+            if (!page->computing && !page->figures.empty() && page->figures_dark != app.dark) redraw_figures(app, *page);
         }
     }
 }

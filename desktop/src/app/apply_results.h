@@ -15,6 +15,10 @@ namespace torvik::app {
 // Makes textures of figures, in their order.
 using FigureUploader = std::function<std::vector<FigureTexture>(std::vector<compute::RenderedFigure>)>;
 
+// Starts a worker drawing the page's figures again in the window's theme, for the page's job.
+// A worker that cannot start leaves the figures as they are.
+void redraw_figures(AppState& app, const CapabilityPage& page);
+
 // Drains the result channel into the shown capability page.
 void apply_results(AppState& app, const FigureUploader& upload);
 

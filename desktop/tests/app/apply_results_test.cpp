@@ -107,5 +107,28 @@ TEST(ApplyResults, AMessageReachesOnlyThePageThatStartedItsJob) {
     EXPECT_EQ(*counter.uploads, 0);
 }
 
+TEST(ApplyResults, FiguresDrawnInTheOtherThemeAreDrawnAgain) {
+    for (const bool rendered_dark : {false, true}) {
+        QuietApp quiet;
+        auto& app = quiet.state;
+        auto redraws = std::make_shared<std::vector<workers::RenderJob>>();
+        app->start_render = [redraws](workers::RenderJob job) {
+            redraws->push_back(std::move(job));
+            return true;
+        };
+        CountingUploader counter;
+        resolve_capability(*app, "valmora", "npv", true);
+        app->dark = true;  // switched while the worker drew
+        send(*app, workers::Computed{solved("npv"), one_figure("npv"), 1, rendered_dark});
+        apply_results(*app, counter.uploader());
+        ASSERT_EQ(redraws->size(), rendered_dark ? 0U : 1U);
+        if (!rendered_dark) {
+            EXPECT_EQ(redraws->front().job, 1U);
+            EXPECT_TRUE(redraws->front().dark);
+            EXPECT_EQ(redraws->front().figures.at(0).title, "npv");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace torvik::app

@@ -12,7 +12,9 @@
 //       runs the program's window exactly as `torvik [torvik options]` does, until it is closed.
 //       With TORVIK_CAPTURE=DIR set, after each frame whose record changed it writes DIR/frame.png
 //       (the window's pixels) and then DIR/frame.json, each by rename: {"frame", "width", "height",
-//       "dark", "job", "page", "computing", "outcome", "texts": [{"text", "color", "size"}]},
+//       "dark", "job", "page", "computing", "outcome", "ask", "search", "search_selection",
+//       "about_open", "reading" (the reading's capability or null), "not_read",
+//       "texts": [{"text", "color", "size"}]},
 //       the texts in the order the frame drew them.
 //
 //   torvik-probe form KEY

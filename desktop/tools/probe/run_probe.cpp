@@ -16,6 +16,7 @@
 #include "json/json.h"
 #include "num/float_text.h"
 #include "ui/text_log.h"
+#include "json_text.h"
 #include "window_frame.h"
 
 namespace torvik::probe {
@@ -38,14 +39,20 @@ JsonValue frame_record(GLFWwindow* window, const app::ShellApp& shell, const ui:
     record.set("height", whole(static_cast<std::uint64_t>(height)));
     record.set("dark", JsonValue::from_bool(state.dark));
     record.set("job", whole(state.job));
-    record.set("page", JsonValue::from_string(page_name(state.page)));
+    record.set("page", text_json(page_name(state.page)));
     record.set("computing", JsonValue::from_bool(page && (*page)->computing));
-    record.set("outcome", page && (*page)->result ? JsonValue::from_string((*page)->result->outcome) : JsonValue());
+    record.set("outcome", page && (*page)->result ? text_json((*page)->result->outcome) : JsonValue());
+    record.set("ask", text_json(state.ask));
+    record.set("search", text_json(state.search));
+    record.set("search_selection", whole(state.search_selection));
+    record.set("about_open", JsonValue::from_bool(state.about_open));
+    record.set("reading", state.reading ? text_json(state.reading->hit.key) : JsonValue());
+    record.set("not_read", JsonValue::from_bool(state.not_read.has_value()));
     JsonValue texts = JsonValue::array({});
     for (const ui::DrawnText& drawn : log.texts()) {
         JsonValue text = JsonValue::object();
-        text.set("text", JsonValue::from_string(drawn.text));
-        text.set("color", JsonValue::from_string(ui::hex_colour(drawn.colour)));
+        text.set("text", text_json(drawn.text));
+        text.set("color", text_json(ui::hex_colour(drawn.colour)));
         text.set("size", JsonValue::number_text(qor::num::float_repr(drawn.size)));
         texts.push_back(std::move(text));
     }
