@@ -14,7 +14,9 @@
 #include "ui/colour.h"
 #include "ui/text.h"
 #include "ui/text_log.h"
+#include "views/about_view.h"
 #include "views/page_scroll.h"
+#include "views/top_bar.h"
 
 namespace torvik::app {
 
@@ -102,8 +104,8 @@ void ShellApp::top_panel(const Palette& colours) {
     const Panel panel("##top-panel", {0.0F, 0.0F}, {io.DisplaySize.x, top_height_}, {top_margin_x, top_margin_y},
                       colours.panel, colours.card_stroke);
     const float top = ImGui::GetCursorPosY();
-    // The top bar's row is drawn here once it exists; until then the bar is empty.
-    const float content = ImGui::GetCursorPosY() - top;
+    views::top_bar_row(*state_, colours);
+    const float content = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - top;
     top_height_ = std::max(top_min_height, content + 2.0F * top_margin_y);
 }
 
@@ -135,11 +137,12 @@ void ShellApp::about_window(const Palette& colours) {
     bool open = app.about_open;
     if (open) {
         const std::string title = "About " + window_title();
-        ImGui::SetNextWindowSize({about_width, 0.0F}, ImGuiCond_Appearing);
-        ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                                               ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+        // As wide as it was made; as high as its content (a zero height fits it every frame).
+        ImGui::SetNextWindowSize({about_width, 0.0F}, ImGuiCond_Always);
+        ImGui::Begin(title.c_str(), &open,
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
         ui::log_text(title, colours.text, ui::body_size);
-        // The window's content is drawn here once it exists.
+        views::about_view(colours);
         ImGui::End();
     }
     app.about_open = open;

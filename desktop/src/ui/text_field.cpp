@@ -1,16 +1,27 @@
 #include <string>
 
+#include "ui/widgets.h"
+
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
 #include "ui/colour.h"
 #include "ui/sized_font.h"
 #include "ui/text_log.h"
-#include "ui/widgets.h"
 
 namespace torvik::ui {
 
 namespace {
+
+SizedFont field_font(const FieldLook& look) {
+    return look.monospace ? sized_font("monospace", monospace_size) : sized_font("proportional", body_size);
+}
+
+ImVec2 frame_padding(const SizedFont& font, const FieldMargins& margins) {
+    return {margins.horizontal, std::max(margins.vertical, (min_field_height - font.size) / 2.0F)};
+}
 
 // Whether this frame's input holds an Enter press, from either Enter key.
 bool enter_pressed() {
@@ -21,7 +32,7 @@ bool enter_pressed() {
 }  // namespace
 
 FieldEvents text_field(std::string_view id, std::string& text, const FieldLook& look, bool request_focus) {
-    const SizedFont font = look.monospace ? sized_font("monospace", monospace_size) : sized_font("proportional", body_size);
+    const SizedFont font = field_font(look);
     if (text.empty()) {
         log_text(look.hint, look.hint_colour, font.size);
     } else {
@@ -29,7 +40,7 @@ FieldEvents text_field(std::string_view id, std::string& text, const FieldLook& 
     }
     ImGui::PushID(id.data(), id.data() + id.size());
     const CurrentFont current(font);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6.0F, 4.0F});
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, frame_padding(font, look.margins));
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(look.text_colour));
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_imgui(look.hint_colour));  // the hint's colour
     if (look.width > 0.0F) ImGui::SetNextItemWidth(look.width);
@@ -42,6 +53,11 @@ FieldEvents text_field(std::string_view id, std::string& text, const FieldLook& 
     ImGui::PopStyleVar();
     ImGui::PopID();
     return events;
+}
+
+float field_height(const FieldLook& look) {
+    const SizedFont font = field_font(look);
+    return font.size + 2.0F * frame_padding(font, look.margins).y;
 }
 
 }  // namespace torvik::ui

@@ -29,12 +29,22 @@ bool button(std::string_view text, const ButtonLook& look, bool enabled = true);
 // The width `button` takes for `text`.
 float button_width(std::string_view text, const ButtonLook& look);
 
+// The space between a field's frame and its text, on each side.
+struct FieldMargins {
+    float horizontal = 6.0F;
+    float vertical = 4.0F;
+};
+
+// Every interactive widget is at least this high, whatever its margins ask.
+inline constexpr float min_field_height = 26.0F;
+
 struct FieldLook {
     std::string_view hint{};  // shown while the field is empty
     float width = 0.0F;
     app::Rgb text_colour{};
     app::Rgb hint_colour{};
     bool monospace = true;
+    FieldMargins margins{};  // the vertical one grows as needed to reach `min_field_height`
 };
 
 struct FieldEvents {
@@ -45,6 +55,9 @@ struct FieldEvents {
 // A single-line field editing `text`; `id` tells fields with the same hint apart. Takes the
 // keyboard focus when `request_focus` is set.
 FieldEvents text_field(std::string_view id, std::string& text, const FieldLook& look, bool request_focus = false);
+
+// The height `text_field` takes in that look.
+float field_height(const FieldLook& look);
 
 // A drop-down showing `selected`; its entries are drawn between a true `begin_drop_down` and
 // `end_drop_down`.

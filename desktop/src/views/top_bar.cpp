@@ -7,7 +7,6 @@
 
 #include "app/page_actions.h"
 #include "text/utf8.h"
-#include "ui/margined_field.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -41,7 +40,12 @@ struct Row {
 float button_height() { return ui::button_size + 2.0F * ImGui::GetStyle().FramePadding.y; }
 
 ui::FieldLook ask_look(const app::Palette& palette, float width) {
-    return {.hint = ask_hint, .width = width, .text_colour = palette.text, .hint_colour = palette.muted, .monospace = false};
+    return {.hint = ask_hint,
+            .width = width,
+            .text_colour = palette.text,
+            .hint_colour = palette.muted,
+            .monospace = false,
+            .margins = ask_margins};
 }
 
 // A frameless button: the brand in the accent colour. Going home leaves the question's reading
@@ -61,8 +65,8 @@ void ask_box(app::AppState& app, const app::Palette& palette, const Row& row) {
     const float available = ImGui::GetContentRegionAvail().x;
     const float width = std::max(available - ask_room_right, ask_min_share) - ask_button_room;
     const ui::FieldLook look = ask_look(palette, width);
-    row.centre(ui::margined_field_height(look, ask_margins));
-    const ui::FieldEvents events = ui::margined_text_field("ask", app.ask, look, ask_margins);
+    row.centre(ui::field_height(look));
+    const ui::FieldEvents events = ui::text_field("ask", app.ask, look);
 
     ImGui::SameLine();
     row.centre(button_height());
@@ -99,7 +103,7 @@ void theme_switch(app::AppState& app, const app::Palette& palette, const Row& ro
 
 void top_bar_row(app::AppState& app, const app::Palette& palette) {
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    const float controls = std::max(button_height(), ui::margined_field_height(ask_look(palette, 0.0F), ask_margins));
+    const float controls = std::max(button_height(), ui::field_height(ask_look(palette, 0.0F)));
     const Row row{.top = start.y,
                   .height = std::max(ui::line_height(brand_size), controls),
                   .right = start.x + ImGui::GetContentRegionAvail().x};
