@@ -16,6 +16,7 @@
 #include "ui/text_log.h"
 #include "views/about_view.h"
 #include "views/page_scroll.h"
+#include "views/search_panel.h"
 #include "views/top_bar.h"
 
 namespace torvik::app {
@@ -122,7 +123,7 @@ void ShellApp::side_panel(const Palette& colours, float top) {
 
     const Panel panel("##side-panel", {0.0F, top}, {side_width_, io.DisplaySize.y - top},
                       {side_margin, side_margin}, colours.panel, colours.card_stroke);
-    // The search and the model overview are drawn here once they exist.
+    views::search_panel(*state_, colours);
 }
 
 void ShellApp::central_panel(const Palette& colours, float top) {

@@ -31,7 +31,8 @@ void search_panel(app::AppState& app, const app::Palette& palette) {
                              .width = ImGui::GetContentRegionAvail().x,
                              .text_colour = palette.text,
                              .hint_colour = palette.muted,
-                             .monospace = false};
+                             .monospace = false,
+                             .margins = {.horizontal = 8.0F, .vertical = 5.0F}};
     const ui::FieldEvents events = ui::text_field("search", app.search, look, std::exchange(app.focus_search, false));
     // The field had the keyboard this frame if it still has it, or gave it up in this frame (as
     // Esc and Enter make it do).

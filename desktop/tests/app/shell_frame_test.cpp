@@ -40,11 +40,15 @@ protected:
 
 TEST_F(ShellFrame, CtrlKAsksForTheSearchAndNoWidgetSeesTheKey) {
     open(false);
+    frame();
     keys_.push(GLFW_KEY_LEFT_CONTROL, GLFW_PRESS, 0);
     press(GLFW_KEY_K, GLFW_MOD_CONTROL | GLFW_MOD_SHIFT);
     frame();
-    EXPECT_TRUE(state().focus_search);
     EXPECT_FALSE(ImGui::IsKeyPressed(GLFW_KEY_K));
+    EXPECT_FALSE(state().focus_search);  // the search field took the request
+    frame();
+    EXPECT_TRUE(ImGui::IsAnyItemActive());
+    EXPECT_EQ(state().search, "");
 }
 
 TEST_F(ShellFrame, EnterAndCtrlEnterComputeOnlyACapabilityPage) {
