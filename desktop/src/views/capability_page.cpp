@@ -105,7 +105,9 @@ void question_card(const app::AppState& app, const app::CapabilityPage& page, co
     const bool alternative = std::ranges::any_of(
         reading.alternatives, [&](const compute::SearchHit& hit) { return same_capability(hit, model, page.key); });
     if (!own && !alternative) return;
-    card(palette, [&] { requests.reading = reading_panel(reading, model, page.key, page.title, app.ask, own, palette); });
+    card(palette, [&] {
+        requests.reading = reading_panel(reading, model, page.key, page.title, app.ask, own, palette);
+    });
 }
 
 void draw_cards(const app::AppState& app, app::CapabilityPage& page, const app::Palette& palette,

@@ -98,7 +98,9 @@ TEST(RichText, SlantedTextLeansAboutItsBaseline) {
             const ImDrawList& list = *ImGui::GetWindowDrawList();
             const int first = list.VtxBuffer.Size;
             rich_text(runs);
-            for (int index = first; index < list.VtxBuffer.Size; ++index) drawn.vertices.push_back(list.VtxBuffer[index].pos);
+            for (int index = first; index < list.VtxBuffer.Size; ++index) {
+                drawn.vertices.push_back(list.VtxBuffer[index].pos);
+            }
             drawn.baseline = ImGui::GetItemRectMin().y + lay_out_text(runs, 600.0F).pieces.front().baseline;
         });
         return drawn;

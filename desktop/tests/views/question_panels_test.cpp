@@ -121,7 +121,9 @@ TEST(ReadingPanel, OnTheOwnPageWithoutAlternativesOffersNoOtherReading) {
     });
     EXPECT_TRUE(gui.drew("Your question: npv", palette.muted));
     EXPECT_FALSE(gui.drew("Or read as:"));
-    for (const ui::DrawnText& drawn : gui.log().texts()) EXPECT_FALSE(drawn.text.starts_with("Read from")) << drawn.text;
+    for (const ui::DrawnText& drawn : gui.log().texts()) {
+        EXPECT_FALSE(drawn.text.starts_with("Read from")) << drawn.text;
+    }
 }
 
 TEST(ReadingPanel, OtherReadingsAreTheOwnHitThenTheAlternativesLessThePage) {
@@ -149,20 +151,22 @@ std::vector<ImVec2> links_down(HeadlessGui& gui, const std::function<void()>& dr
 TEST(QuestionPanels, AClickedLinkIsTheChosenCapability) {
     HeadlessGui gui;
     const app::Palette palette = app::palette(false);
-    const compute::QuestionNotRead not_read{"No model reads this question.",
-                                            {hit("npv", "Net present value"), hit("loan", "Loan payment", "other", "Other")}};
+    const compute::QuestionNotRead not_read{
+        "No model reads this question.",
+        {hit("npv", "Net present value"), hit("loan", "Loan payment", "other", "Other")}};
     const compute::QuestionReading reading = npv_reading();
     std::optional<ChosenCapability> chosen;
     const auto not_read_frame = [&] {
         gui.frame_in_window(150.0F, [&] {
-            if (auto clicked = not_read_panel(not_read, "xyzzy", palette)) chosen = clicked;
+            const auto clicked = not_read_panel(not_read, "xyzzy", palette);
+            if (clicked) chosen = clicked;
         });
     };
     const auto reading_frame = [&] {
         gui.frame_in_window(150.0F, [&] {
-            if (auto clicked = reading_panel(reading, "valmora", "irr", "Internal rate of return", "q", false, palette)) {
-                chosen = clicked;
-            }
+            const auto clicked =
+                reading_panel(reading, "valmora", "irr", "Internal rate of return", "q", false, palette);
+            if (clicked) chosen = clicked;
         });
     };
 
