@@ -21,6 +21,8 @@ struct TextRun {
     app::Rgb colour{};
     float size = body_size;
     std::string_view family = "proportional";  // "proportional", "monospace", "bold", "math", ...
+    // Drawn slanted: the fonts have no italic face, so the glyphs of the family are sheared.
+    bool italic = false;
 };
 
 // Draws the runs as one item, wrapped at `wrap_width` (the available width when not positive),

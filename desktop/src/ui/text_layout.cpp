@@ -29,6 +29,9 @@ struct LineBox {
 // when measured): a text measured to fit exactly must not wrap for a rounding difference.
 constexpr float fit_tolerance = 1.0F / 64.0F;
 
+// How far slanted text leans: the horizontal shift per unit of height above the baseline.
+constexpr float slant_per_height = 0.2F;
+
 // A stretch of one run, a whole word or a part of one.
 struct WordPart {
     const TextRun* run;
@@ -102,7 +105,8 @@ private:
     void place(const WordPart& part, float width) {
         if (part.text.empty()) return;
         lines_.back().include(*part.font);
-        placed_.push_back({{part.text, *part.font, part.run->colour, {x_, 0.0F}, width, 0.0F}, lines_.size() - 1});
+        placed_.push_back(
+            {{part.text, *part.font, part.run->colour, {x_, 0.0F}, width, 0.0F, part.run->italic}, lines_.size() - 1});
         x_ += width;
         line_right_ = x_;
     }
@@ -145,6 +149,15 @@ private:
     std::vector<LineBox> lines_;
     std::vector<Placed> placed_;
 };
+
+// Leans the glyphs drawn from `first_vertex` on, pivoting on the baseline, so that the line
+// stays where it is and only the strokes above and below it move.
+void slant(ImDrawList& draw_list, int first_vertex, float baseline) {
+    for (int index = first_vertex; index < draw_list.VtxBuffer.Size; ++index) {
+        ImVec2& position = draw_list.VtxBuffer[index].pos;
+        position.x += (baseline - position.y) * slant_per_height;
+    }
+}
 
 }  // namespace
 
@@ -191,8 +204,10 @@ void draw_text_layout(ImDrawList& draw_list, const TextLayout& layout, ImVec2 or
         // Through the style, so that text in a disabled block fades with it.
         const ImU32 colour = ImGui::GetColorU32(to_imgui(piece.colour));
         const ImVec2 at(origin.x + piece.offset.x, origin.y + piece.offset.y);
+        const int first_vertex = draw_list.VtxBuffer.Size;
         draw_list.AddText(piece.font.font, piece.font.size, at, colour, piece.text.data(),
                           piece.text.data() + piece.text.size());
+        if (piece.italic) slant(draw_list, first_vertex, origin.y + piece.baseline);
         if (underline) {
             const float y = origin.y + piece.baseline + std::max(1.0F, piece.font.size * 0.1F);
             draw_list.AddLine({at.x, y}, {at.x + piece.width, y}, colour, 1.0F);

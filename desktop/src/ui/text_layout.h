@@ -24,6 +24,7 @@ struct PlacedText {
     ImVec2 offset;  // the piece's top left from the block's top left
     float width = 0.0F;
     float baseline = 0.0F;  // from the block's top
+    bool italic = false;
 };
 
 struct TextLayout {

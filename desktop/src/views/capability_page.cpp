@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -18,6 +19,7 @@
 #include "views/capability_header.h"
 #include "views/card.h"
 #include "views/procedure_form.h"
+#include "views/question_panels.h"
 
 namespace torvik::views {
 
@@ -31,6 +33,7 @@ constexpr float two_figures_width = 900.0F;
 // What the cards asked for in this frame, acted on once every card is drawn.
 struct PageRequests {
     FormRequests form;
+    std::optional<ChosenCapability> reading;  // another reading of the question, to open
 };
 
 // One card: its content framed, then the gap to the next.
@@ -86,8 +89,30 @@ void figures_section(const app::CapabilityPage& page, const app::Palette& palett
     }
 }
 
-void draw_cards(app::CapabilityPage& page, const app::Palette& palette, const std::optional<std::string>& focus_input,
-                PageRequests& requests) {
+bool same_capability(const compute::SearchHit& hit, std::string_view model, std::string_view key) {
+    return hit.model == model && hit.key == key;
+}
+
+// The card of the reading that opened this page: only on a page the reading opened, and only
+// while the page shows the reading's own capability or one of its alternatives.
+void question_card(const app::AppState& app, const app::CapabilityPage& page, const app::Palette& palette,
+                   PageRequests& requests) {
+    if (!app.reading) return;
+    const compute::QuestionReading& reading = *app.reading;
+    const std::string_view model = page.model->id;
+    if (app.reading_page != app::CapabilityRef{std::string(model), page.key}) return;
+    const bool own = same_capability(reading.hit, model, page.key);
+    const bool alternative = std::ranges::any_of(
+        reading.alternatives, [&](const compute::SearchHit& hit) { return same_capability(hit, model, page.key); });
+    if (!own && !alternative) return;
+    card(palette, [&] {
+        requests.reading = reading_panel(reading, model, page.key, page.title, app.ask, own, palette);
+    });
+}
+
+void draw_cards(const app::AppState& app, app::CapabilityPage& page, const app::Palette& palette,
+                const std::optional<std::string>& focus_input, PageRequests& requests) {
+    question_card(app, page, palette, requests);
     card(palette, [&] { capability_header(page, palette); });
     card(palette, [&] { procedure_form(page, palette, focus_input, requests.form); });
     if (page.result) {
@@ -113,6 +138,7 @@ void act(app::AppState& app, const PageRequests& requests) {
         if (shown) restore_example((*shown)->request);
     }
     if (requests.form.compute || requests.form.restore) app::start_computation(app);
+    if (requests.reading) app::open_capability(app, requests.reading->first, requests.reading->second);
 }
 
 }  // namespace
@@ -125,7 +151,7 @@ void capability_page(app::AppState& app, const app::Palette& palette) {
     // The focus request lives for one frame: the form takes it now or never.
     const std::optional<std::string> focus_input = std::exchange(app.focus_input, std::nullopt);
     PageRequests requests;
-    draw_cards(**shown, palette, focus_input, requests);
+    draw_cards(app, **shown, palette, focus_input, requests);
     act(app, requests);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,47 @@ TEST(RichText, BreaksALongWordBetweenCharactersNeverInsideOne) {
         joined += piece.text;
     }
     EXPECT_EQ(joined, word);
+}
+
+// Slanted text keeps its place on the line: every glyph vertex moves right by a fifth of its
+// height above the baseline (left below it), so the letters lean and the baseline stays.
+TEST(RichText, SlantedTextLeansAboutItsBaseline) {
+    testing::HeadlessGui gui;
+    struct Drawn {
+        std::vector<ImVec2> vertices;
+        float baseline = 0.0F;
+    };
+    const auto draw = [&](bool italic) {
+        const TextRun runs[] = {{"Your question: fly", ink, body_size, "proportional", italic}};
+        Drawn drawn;
+        gui.frame_in_window(600.0F, [&] {
+            const ImDrawList& list = *ImGui::GetWindowDrawList();
+            const int first = list.VtxBuffer.Size;
+            rich_text(runs);
+            for (int index = first; index < list.VtxBuffer.Size; ++index) {
+                drawn.vertices.push_back(list.VtxBuffer[index].pos);
+            }
+            drawn.baseline = ImGui::GetItemRectMin().y + lay_out_text(runs, 600.0F).pieces.front().baseline;
+        });
+        return drawn;
+    };
+    const Drawn upright = draw(false);
+    const Drawn slanted = draw(true);
+    ASSERT_EQ(slanted.vertices.size(), upright.vertices.size());
+    ASSERT_FALSE(upright.vertices.empty());
+    float widest_shift = 0.0F;
+    float deepest_shift = 0.0F;
+    for (std::size_t index = 0; index < upright.vertices.size(); ++index) {
+        const ImVec2 before = upright.vertices[index];
+        const ImVec2 after = slanted.vertices[index];
+        EXPECT_FLOAT_EQ(after.y, before.y);
+        const float shift = after.x - before.x;
+        EXPECT_NEAR(shift, (upright.baseline - before.y) * 0.2F, 1e-3F) << index;
+        widest_shift = std::max(widest_shift, shift);
+        deepest_shift = std::min(deepest_shift, shift);
+    }
+    EXPECT_GT(widest_shift, 1.5F);    // the tops of "Y" and "f" lean right
+    EXPECT_LT(deepest_shift, -0.5F);  // the tail of "y" leans left
 }
 
 }  // namespace
