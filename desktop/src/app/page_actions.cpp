@@ -106,7 +106,7 @@ void open_capability(AppState& app, std::string_view model, std::string_view key
     }
     // A copy: opening the page may replace what the application holds.
     const compute::QuestionReading reading = *app.reading;
-    const bool own = reading.hit.model == model && reading.hit.key == key;
+    const bool own = reading.hit.names(model, key);
     resolve_capability(app, model, key, false);
     app.reading_page = CapabilityRef{std::string(model), std::string(key)};
     auto* shown = std::get_if<std::unique_ptr<CapabilityPage>>(&app.page);

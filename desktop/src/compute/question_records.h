@@ -18,6 +18,10 @@ struct SearchHit {
     std::string model_display;
     std::string model;  // the model id
     float score = 0.0F;
+    // The hit is capability `capability` of model `model_id`.
+    bool names(std::string_view model_id, std::string_view capability) const noexcept {
+        return model == model_id && key == capability;
+    }
     friend bool operator==(const SearchHit&, const SearchHit&) = default;
 };
 

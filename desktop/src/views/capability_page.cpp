@@ -89,10 +89,6 @@ void figures_section(const app::CapabilityPage& page, const app::Palette& palett
     }
 }
 
-bool same_capability(const compute::SearchHit& hit, std::string_view model, std::string_view key) {
-    return hit.model == model && hit.key == key;
-}
-
 // The card of the reading that opened this page: only on a page the reading opened, and only
 // while the page shows the reading's own capability or one of its alternatives.
 void question_card(const app::AppState& app, const app::CapabilityPage& page, const app::Palette& palette,
@@ -101,9 +97,9 @@ void question_card(const app::AppState& app, const app::CapabilityPage& page, co
     const compute::QuestionReading& reading = *app.reading;
     const std::string_view model = page.model->id;
     if (app.reading_page != app::CapabilityRef{std::string(model), page.key}) return;
-    const bool own = same_capability(reading.hit, model, page.key);
+    const bool own = reading.hit.names(model, page.key);
     const bool alternative = std::ranges::any_of(
-        reading.alternatives, [&](const compute::SearchHit& hit) { return same_capability(hit, model, page.key); });
+        reading.alternatives, [&](const compute::SearchHit& hit) { return hit.names(model, page.key); });
     if (!own && !alternative) return;
     card(palette, [&] {
         requests.reading = reading_panel(reading, model, page.key, page.title, app.ask, own, palette);

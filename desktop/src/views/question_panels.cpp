@@ -14,10 +14,6 @@ namespace torvik::views {
 
 namespace {
 
-bool same_capability(const compute::SearchHit& hit, std::string_view model, std::string_view key) {
-    return hit.model == model && hit.key == key;
-}
-
 // The question as the Ask box holds it now: an edit after the reading shows at once.
 void question_line(std::string_view ask, const app::Palette& palette) {
     const std::string line = "Your question: " + std::string(qor::text::trim_white_space(ask));
@@ -114,9 +110,9 @@ std::optional<ChosenCapability> reading_panel(const compute::QuestionReading& re
 std::vector<compute::SearchHit> other_reading_hits(const compute::QuestionReading& reading, std::string_view page_model,
                                                    std::string_view page_key) {
     std::vector<compute::SearchHit> hits;
-    if (!same_capability(reading.hit, page_model, page_key)) hits.push_back(reading.hit);
+    if (!reading.hit.names(page_model, page_key)) hits.push_back(reading.hit);
     for (const compute::SearchHit& alternative : reading.alternatives) {
-        if (!same_capability(alternative, page_model, page_key)) hits.push_back(alternative);
+        if (!alternative.names(page_model, page_key)) hits.push_back(alternative);
     }
     return hits;
 }
