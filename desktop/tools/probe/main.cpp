@@ -22,6 +22,10 @@
 //       does and prints the result, or null for a key the model lacks.
 //   torvik-probe compute -
 //       computes the form read from standard input, in the shape `form` prints.
+//
+//   torvik-probe search TEXT [LIMIT]
+//       prints the search box's hits for TEXT, at most LIMIT (60 unless given), as
+//       [{"key", "name", "topic", "model_display", "model", "score"}] on one line.
 
 #include <iostream>
 #include <string>
@@ -31,6 +35,7 @@
 #include "compute_probe.h"
 #include "form_probe.h"
 #include "run_probe.h"
+#include "search_probe.h"
 #include "window_probe.h"
 
 int main(int argc, char** argv) {
@@ -41,10 +46,12 @@ int main(int argc, char** argv) {
     if (command == "run") return torvik::probe::run(rest);
     if (command == "form") return torvik::probe::form(rest);
     if (command == "compute") return torvik::probe::compute(rest);
+    if (command == "search") return torvik::probe::search(rest);
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n"
                  "       torvik-probe run [torvik options]\n"
                  "       torvik-probe form KEY\n"
                  "       torvik-probe compute KEY [NAME=VALUE]...\n"
-                 "       torvik-probe compute - < form.json\n";
+                 "       torvik-probe compute - < form.json\n"
+                 "       torvik-probe search TEXT [LIMIT]\n";
     return 2;
 }
