@@ -1,23 +1,26 @@
 #include "hit_json.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "json_text.h"
+#include "num/float_text.h"
 
 namespace torvik::probe {
 
 using qor::json::JsonValue;
 
+// The float's shortest digits number at most nine, so the double they read as has those same
+// digits as its own shortest ones, and the engine's layout of a double writes them unchanged
+// ("0.85", "12.0", "1e-05").
 JsonValue score_json(float score) {
     if (!std::isfinite(score)) return JsonValue();
-    // The float overload of to_chars writes the shortest text that reads back as the float
-    // itself, and always in a shape JSON's number grammar accepts ("12", "0.125", "1e-05").
-    std::array<char, 32> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), score);
-    return JsonValue::number_text(std::string(buffer.data(), written.ptr));
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, score);
+    double widened = 0.0;
+    std::from_chars(buffer, written.ptr, widened);
+    return JsonValue::number_text(qor::num::float_repr(widened));
 }
 
 JsonValue hit_json(const compute::SearchHit& hit) {

@@ -11,8 +11,9 @@ namespace torvik::probe {
 
 qor::json::JsonValue hit_json(const compute::SearchHit& hit);
 
-// The score as the shortest text that reads back as the same 32-bit float ("0.1", not the
-// double's "0.10000000149011612"); null for a score that is not finite.
+// The score as the shortest text that reads back as the same 32-bit float, laid out as the
+// engine writes its numbers ("0.1" and "12.0", not the double's "0.10000000149011612"); null
+// for a score that is not finite.
 qor::json::JsonValue score_json(float score);
 
 }  // namespace torvik::probe
