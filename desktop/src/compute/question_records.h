@@ -38,6 +38,7 @@ struct QuestionReading {
     std::vector<std::string> needs;
     std::optional<std::string> target;
     std::vector<SearchHit> alternatives;
+    std::string outcome;  // the reader's outcome code; empty when it gave none
     std::string message;
     bool answered = false;
 };

@@ -28,12 +28,15 @@
 //   torvik-probe search TEXT [LIMIT]
 //       prints the search box's hits for TEXT, at most LIMIT (60 unless given), as
 //       [{"key", "name", "topic", "model_display", "model", "score"}] on one line.
+//   torvik-probe ask QUESTION
+//       reads QUESTION as the Ask box does and prints {"reading": {...}} or {"not_read": {...}}.
 
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ask_probe.h"
 #include "compute_probe.h"
 #include "form_probe.h"
 #include "run_probe.h"
@@ -49,11 +52,13 @@ int main(int argc, char** argv) {
     if (command == "form") return torvik::probe::form(rest);
     if (command == "compute") return torvik::probe::compute(rest);
     if (command == "search") return torvik::probe::search(rest);
+    if (command == "ask") return torvik::probe::ask(rest);
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n"
                  "       torvik-probe run [torvik options]\n"
                  "       torvik-probe form KEY\n"
                  "       torvik-probe compute KEY [NAME=VALUE]...\n"
                  "       torvik-probe compute - < form.json\n"
-                 "       torvik-probe search TEXT [LIMIT]\n";
+                 "       torvik-probe search TEXT [LIMIT]\n"
+                 "       torvik-probe ask QUESTION\n";
     return 2;
 }

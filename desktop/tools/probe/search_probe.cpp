@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "compute/search_box.h"
+#include "hit_json.h"
 #include "json_text.h"
-#include "num/float_text.h"
 
 namespace torvik::probe {
 
@@ -24,29 +24,6 @@ std::optional<std::size_t> limit_of(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return limit;
-}
-
-// The shortest text that reads back as the same 32-bit float, laid out as the engine writes
-// its numbers ("0.85", "12.0", "1e-05"). The float's shortest digits number at most nine, so
-// the double they read as has those same digits as its own shortest ones, and the engine's
-// double layout writes them unchanged.
-std::string float_text(float score) {
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, score);
-    double widened = 0.0;
-    std::from_chars(buffer, written.ptr, widened);
-    return qor::num::float_repr(widened);
-}
-
-JsonValue hit_json(const compute::SearchHit& hit) {
-    JsonValue object = JsonValue::object();
-    object.set("key", text_json(hit.key));
-    object.set("name", text_json(hit.name));
-    object.set("topic", text_json(hit.topic));
-    object.set("model_display", text_json(hit.model_display));
-    object.set("model", text_json(hit.model));
-    object.set("score", JsonValue::number_text(float_text(hit.score)));
-    return object;
 }
 
 }  // namespace
