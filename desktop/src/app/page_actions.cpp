@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "compute/question_bridge.h"
 #include "data/family_index.h"
 #include "data/model_descriptor.h"
 #include "platform/spawn_thread.h"
@@ -154,6 +155,19 @@ void open_capability(AppState& app, std::string_view model, std::string_view key
     }
 }
 
-void ask_question(AppState&) {}
+void ask_question(AppState& app) {
+    const std::string_view question = qor::text::trim_white_space(app.ask);
+    if (question.empty()) return;
+    compute::QuestionOutcome outcome = compute::read_question_in_words(question);
+    if (auto* reading = std::get_if<compute::QuestionReading>(&outcome)) {
+        app.not_read.reset();
+        app.reading = std::move(*reading);
+        const compute::SearchHit hit = app.reading->hit;
+        open_capability(app, hit.model, hit.key);
+    } else {
+        app.reading.reset();
+        app.not_read = std::move(std::get<compute::QuestionNotRead>(outcome));
+    }
+}
 
 }  // namespace torvik::app
