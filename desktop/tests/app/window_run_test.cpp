@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "compute/search_box.h"
 #include "json/json.h"
 #include "support/child_process.h"
 #include "support/x11_display.h"
@@ -107,8 +108,7 @@ TEST(WindowRun, OpensNpvComputedAndRecomputesOnCtrlEnterAndEnter) {
     EXPECT_TRUE(drew_containing(*frame, "discount rate of 0.1"));
     EXPECT_TRUE(std::filesystem::exists(capture.path() / "frame.png"));
 
-    send_key(display.get(), *window, XK_Control_L);
-    send_key(display.get(), *window, XK_Return, ControlMask);
+    send_ctrl_key(display.get(), *window, XK_Return);
     frame = capture.wait_for(answered(2));
     EXPECT_TRUE(frame && answered(2)(*frame)) << (frame ? qor::json::write_json(*frame) : "no frame");
 
@@ -119,6 +119,149 @@ TEST(WindowRun, OpensNpvComputedAndRecomputesOnCtrlEnterAndEnter) {
     ask_to_close(display.get(), *window);
     const Finished finished = child.wait(30s);
     EXPECT_EQ(finished.status, 0) << finished.err;
+}
+
+std::string text_of(const JsonValue& frame, std::string_view member) {
+    const JsonValue* value = frame.find(member);
+    return value && value->is_string() ? value->as_string() : std::string("(none)");
+}
+
+// A window of the driver's run command, its capture read as frames come.
+class RunWindow {
+public:
+    explicit RunWindow(std::vector<std::string> options)
+        : display_(XOpenDisplay(nullptr), XCloseDisplay),
+          child_(probe, with_run(std::move(options)), {}, {"TORVIK_CAPTURE=" + capture_.path().string()}) {
+        if (display_) window_ = wait_for_window(display_.get(), 30s);
+    }
+    ~RunWindow() {
+        if (window_) {
+            ask_to_close(display_.get(), *window_);
+            child_.wait(30s);
+        }
+    }
+    RunWindow(const RunWindow&) = delete;
+    RunWindow& operator=(const RunWindow&) = delete;
+
+    bool open() const { return window_.has_value(); }
+    Display* display() const { return display_.get(); }
+    Window window() const { return *window_; }
+    std::optional<JsonValue> wait_for(const std::function<bool(const JsonValue&)>& wanted) const {
+        return capture_.wait_for(wanted);
+    }
+
+private:
+    static std::vector<std::string> with_run(std::vector<std::string> options) {
+        options.insert(options.begin(), "run");
+        return options;
+    }
+    CaptureFolder capture_;
+    DisplayHandle display_;
+    Child child_;
+    std::optional<Window> window_;
+};
+
+std::string shown(const std::optional<JsonValue>& frame) { return frame ? qor::json::write_json(*frame) : "no frame"; }
+
+TEST(WindowRun, AnAskedQuestionOpensItsReadingAnswered) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    const RunWindow run({"--theme", "dark", "--ask",
+                         "Find the net present value with rate = 10%, cash flows = [-1000, 300, 400, 500]."});
+    ASSERT_TRUE(run.open());
+    const auto frame = run.wait_for([](const JsonValue& f) { return job_of(f) == 1 && !computing(f) && drew(f, "Answer"); });
+    ASSERT_TRUE(frame) << shown(frame);
+    EXPECT_EQ(text_of(*frame, "reading"), "npv");
+    EXPECT_EQ(text_of(*frame, "page"), "capability:npv");
+    EXPECT_TRUE(drew(*frame, "Read as:"));
+    EXPECT_TRUE(drew(*frame, "Net present value"));
+    EXPECT_TRUE(drew(*frame, "Read from the question: rate = 0.1, cash_flows = [-1000, 300, 400, 500]."));
+    EXPECT_TRUE(drew(*frame, "Answer", "#3dd69b"));
+    EXPECT_TRUE(drew(*frame, "\u2600 Light"));
+    EXPECT_TRUE(drew(*frame, "Capital budgeting"));
+    EXPECT_TRUE(drew(*frame, "NPV crossover rate of two projects"));  // the section of the reading is open
+}
+
+TEST(WindowRun, AQuestionNoModelReadsOrThatLacksAValueIsNotComputed) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    {
+        const RunWindow run({"--ask", "xyzzy plugh"});
+        ASSERT_TRUE(run.open());
+        const auto frame = run.wait_for([](const JsonValue& f) { return drew(f, "Not read"); });
+        ASSERT_TRUE(frame && drew(*frame, "Not read")) << shown(frame);
+        EXPECT_EQ(text_of(*frame, "page"), "home");
+        EXPECT_TRUE(frame->find("not_read")->as_bool());
+    }
+    {
+        const RunWindow run({"--theme", "light", "--ask", "Find the net present value with rate = 12%."});
+        ASSERT_TRUE(run.open());
+        const auto frame = run.wait_for([](const JsonValue& f) { return drew(f, "Read as:"); });
+        ASSERT_TRUE(frame && drew(*frame, "Read as:")) << shown(frame);
+        EXPECT_EQ(text_of(*frame, "page"), "capability:npv");
+        EXPECT_EQ(job_of(*frame), 0U);
+        bool message_in_bad = false;
+        for (const JsonValue& drawn : frame->find("texts")->items()) {
+            message_in_bad |= drawn.find("text")->as_string().starts_with("This looks like Net present value") &&
+                              drawn.find("color")->as_string() == "#b43a2a";
+        }
+        EXPECT_TRUE(message_in_bad) << shown(frame);
+    }
+}
+
+TEST(WindowRun, TheSearchIsWorkedByKeyboard) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    const RunWindow run({"--theme", "light"});
+    ASSERT_TRUE(run.open());
+    Display* display = run.display();
+    const Window window = run.window();
+    ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return drew(f, "Valmora"); }));
+
+    // Ctrl+K, a query and Enter open its first hit, computed.
+    send_ctrl_key(display, window, XK_k);
+    std::this_thread::sleep_for(300ms);  // the field takes the keyboard a frame after the request
+    type_text(display, window, "irr");
+    ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return text_of(f, "search") == "irr"; }));
+    send_key(display, window, XK_Return);
+    auto frame = run.wait_for([](const JsonValue& f) { return text_of(f, "page") == "capability:irr" && !computing(f); });
+    ASSERT_TRUE(frame && text_of(*frame, "page") == "capability:irr") << shown(frame);
+    EXPECT_EQ(text_of(*frame, "outcome"), "SOLVED");
+
+    // Esc empties the field; a query nothing matches says so.
+    send_ctrl_key(display, window, XK_k);
+    std::this_thread::sleep_for(300ms);
+    send_key(display, window, XK_Escape);
+    frame = run.wait_for([](const JsonValue& f) { return text_of(f, "search").empty(); });
+    ASSERT_TRUE(frame && text_of(*frame, "search").empty()) << shown(frame);
+    send_ctrl_key(display, window, XK_k);
+    std::this_thread::sleep_for(300ms);
+    type_text(display, window, "qqqq");
+    frame = run.wait_for([](const JsonValue& f) { return drew(f, "Nothing matches. Try fewer or shorter words."); });
+    ASSERT_TRUE(frame && text_of(*frame, "search") == "qqqq") << shown(frame);
+    send_key(display, window, XK_Escape);
+    ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return text_of(f, "search").empty(); }));
+
+    // Down moves the highlight to the second hit, which Enter opens.
+    const std::vector<torvik::compute::SearchHit> hits = torvik::compute::search_box("rate", 60);
+    ASSERT_GE(hits.size(), 2U);
+    send_ctrl_key(display, window, XK_k);
+    std::this_thread::sleep_for(300ms);
+    type_text(display, window, "rate");
+    ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return text_of(f, "search") == "rate"; }));
+    send_key(display, window, XK_Down);
+    ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return job_of(f) >= 1 && f.find("search_selection")->number_text() == "1"; }));
+    send_key(display, window, XK_Return);
+    const std::string second = "capability:" + hits[1].key;
+    frame = run.wait_for([&](const JsonValue& f) { return text_of(f, "page") == second; });
+    EXPECT_TRUE(frame && text_of(*frame, "page") == second) << shown(frame);
+}
+
+TEST(WindowRun, AThemeNamedInAnotherCaseIsLight) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    const RunWindow run({"--theme", "Dark"});
+    ASSERT_TRUE(run.open());
+    const auto frame = run.wait_for([](const JsonValue& f) { return drew(f, "Valmora"); });
+    ASSERT_TRUE(frame) << shown(frame);
+    EXPECT_FALSE(frame->find("dark")->as_bool());
+    EXPECT_TRUE(drew(*frame, "\u263e Dark"));
 }
 
 TEST(WindowRun, AKeyTheModelLacksOrAnotherModelStaysHome) {

@@ -122,4 +122,19 @@ inline void send_key(Display* display, Window window, KeySym key, unsigned modif
     XFlush(display);
 }
 
+// Types printable ASCII text into `window`, one key per character.
+inline void type_text(Display* display, Window window, std::string_view text) {
+    for (const char c : text) {
+        const bool upper = c >= 'A' && c <= 'Z';
+        send_key(display, window, static_cast<KeySym>(static_cast<unsigned char>(upper ? c - 'A' + 'a' : c)),
+                 upper ? ShiftMask : 0);
+    }
+}
+
+// Ctrl held with `key`, as a keyboard sends it.
+inline void send_ctrl_key(Display* display, Window window, KeySym key) {
+    send_key(display, window, XK_Control_L);
+    send_key(display, window, key, ControlMask);
+}
+
 }  // namespace torvik::testing
