@@ -146,8 +146,9 @@ public:
     bool open() const { return window_.has_value(); }
     Display* display() const { return display_.get(); }
     Window window() const { return *window_; }
-    std::optional<JsonValue> wait_for(const std::function<bool(const JsonValue&)>& wanted) const {
-        return capture_.wait_for(wanted);
+    std::optional<JsonValue> wait_for(const std::function<bool(const JsonValue&)>& wanted,
+                                      std::chrono::milliseconds limit = 60s) const {
+        return capture_.wait_for(wanted, limit);
     }
 
 private:
@@ -160,6 +161,25 @@ private:
     Child child_;
     std::optional<Window> window_;
 };
+
+// Ctrl+K, then `text` typed into the search field once it has the keyboard: the field takes
+// it a frame after the request, so the first character is sent again until it arrives.
+bool type_into_search(const RunWindow& run, std::string_view before, std::string_view text) {
+    const std::string first = std::string(before) + text.front();
+    bool focused = false;
+    for (int attempt = 0; attempt < 20 && !focused; ++attempt) {
+        send_ctrl_key(run.display(), run.window(), XK_k);
+        std::this_thread::sleep_for(100ms);
+        type_text(run.display(), run.window(), text.substr(0, 1));
+        const auto frame = run.wait_for([&](const JsonValue& f) { return text_of(f, "search") == first; }, 2s);
+        focused = frame && text_of(*frame, "search") == first;
+    }
+    if (!focused) return false;
+    type_text(run.display(), run.window(), text.substr(1));
+    const std::string all = std::string(before) + std::string(text);
+    const auto frame = run.wait_for([&](const JsonValue& f) { return text_of(f, "search") == all; });
+    return frame && text_of(*frame, "search") == all;
+}
 
 std::string shown(const std::optional<JsonValue>& frame) { return frame ? qor::json::write_json(*frame) : "no frame"; }
 
@@ -216,24 +236,18 @@ TEST(WindowRun, TheSearchIsWorkedByKeyboard) {
     ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return drew(f, "Valmora"); }));
 
     // Ctrl+K, a query and Enter open its first hit, computed.
-    send_ctrl_key(display, window, XK_k);
-    std::this_thread::sleep_for(300ms);  // the field takes the keyboard a frame after the request
-    type_text(display, window, "irr");
-    ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return text_of(f, "search") == "irr"; }));
+    ASSERT_TRUE(type_into_search(run, "", "irr"));
     send_key(display, window, XK_Return);
     auto frame = run.wait_for([](const JsonValue& f) { return text_of(f, "page") == "capability:irr" && !computing(f); });
     ASSERT_TRUE(frame && text_of(*frame, "page") == "capability:irr") << shown(frame);
     EXPECT_EQ(text_of(*frame, "outcome"), "SOLVED");
 
     // Esc empties the field; a query nothing matches says so.
-    send_ctrl_key(display, window, XK_k);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(type_into_search(run, "irr", "x"));
     send_key(display, window, XK_Escape);
     frame = run.wait_for([](const JsonValue& f) { return text_of(f, "search").empty(); });
     ASSERT_TRUE(frame && text_of(*frame, "search").empty()) << shown(frame);
-    send_ctrl_key(display, window, XK_k);
-    std::this_thread::sleep_for(300ms);
-    type_text(display, window, "qqqq");
+    ASSERT_TRUE(type_into_search(run, "", "qqqq"));
     frame = run.wait_for([](const JsonValue& f) { return drew(f, "Nothing matches. Try fewer or shorter words."); });
     ASSERT_TRUE(frame && text_of(*frame, "search") == "qqqq") << shown(frame);
     send_key(display, window, XK_Escape);
@@ -242,10 +256,7 @@ TEST(WindowRun, TheSearchIsWorkedByKeyboard) {
     // Down moves the highlight to the second hit, which Enter opens.
     const std::vector<torvik::compute::SearchHit> hits = torvik::compute::search_box("rate", 60);
     ASSERT_GE(hits.size(), 2U);
-    send_ctrl_key(display, window, XK_k);
-    std::this_thread::sleep_for(300ms);
-    type_text(display, window, "rate");
-    ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return text_of(f, "search") == "rate"; }));
+    ASSERT_TRUE(type_into_search(run, "", "rate"));
     send_key(display, window, XK_Down);
     ASSERT_TRUE(run.wait_for([](const JsonValue& f) { return job_of(f) >= 1 && f.find("search_selection")->number_text() == "1"; }));
     send_key(display, window, XK_Return);
