@@ -1,5 +1,6 @@
 #include "typeset/math_box.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
