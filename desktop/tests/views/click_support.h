@@ -20,10 +20,9 @@ struct Area {
     ImVec2 centre() const { return {(min.x + max.x) / 2.0F, (min.y + max.y) / 2.0F}; }
 };
 
-// The box around every fully opaque vertex of `fill` in the last rendered frame; none when
-// nothing was filled with it.
-inline std::optional<Area> filled_area(app::Rgb fill) {
-    const ImU32 colour = IM_COL32(fill.r, fill.g, fill.b, 255);
+// The box around every vertex of exactly `colour` (any opacity) in the last rendered frame;
+// none when nothing was drawn in it.
+inline std::optional<Area> area_of_colour(ImU32 colour) {
     const ImDrawData* draw_data = ImGui::GetDrawData();
     Area box;
     bool found = false;
@@ -38,6 +37,9 @@ inline std::optional<Area> filled_area(app::Rgb fill) {
     if (!found) return std::nullopt;
     return box;
 }
+
+// The same for a fully opaque fill.
+inline std::optional<Area> filled_area(app::Rgb fill) { return area_of_colour(IM_COL32(fill.r, fill.g, fill.b, 255)); }
 
 // Moves the pointer to `at`, presses and releases the primary button, a frame each.
 template <class Draw>

@@ -1,7 +1,6 @@
 #pragma once
 
-// For the side panel's drawing tests: where the last frame filled with a colour of any
-// opacity, and the scroll of the list the panel draws into.
+// For the side panel's drawing tests: the items down a line of the list the panel draws.
 
 #include <imgui.h>
 
@@ -14,23 +13,6 @@
 #include "views/click_support.h"
 
 namespace torvik::testing {
-
-// The box around every vertex of exactly `colour` in the last rendered frame.
-inline std::optional<Area> area_of_colour(ImU32 colour) {
-    const ImDrawData* draw_data = ImGui::GetDrawData();
-    Area box;
-    bool found = false;
-    for (int list = 0; draw_data != nullptr && list < draw_data->CmdListsCount; ++list) {
-        for (const ImDrawVert& vertex : draw_data->CmdLists[list]->VtxBuffer) {
-            if (vertex.col != colour) continue;
-            box.min = {std::min(box.min.x, vertex.pos.x), std::min(box.min.y, vertex.pos.y)};
-            box.max = {std::max(box.max.x, vertex.pos.x), std::max(box.max.y, vertex.pos.y)};
-            found = true;
-        }
-    }
-    if (!found) return std::nullopt;
-    return box;
-}
 
 // Moves the pointer down the vertical line at `x` in steps of 2 and returns the middle of each
 // stretch over one item, top to bottom, telling apart items that touch.
