@@ -654,6 +654,30 @@ TEST_F(Scripts, OnABigOperatorAreItsLimits) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The extents a formula view at 21 in display style is held to; they do not depend on the font.
+
+class StatedExtents : public testing::TypesetTest {};
+
+TEST_F(StatedExtents, HoldAtTwentyOneInDisplayStyle) {
+    struct Case {
+        std::string_view tree;
+        float ascent;
+        float descent;
+    };
+    const Case cases[] = {
+        {R"(["i","x"])", 11.34F, 0.42F},
+        {R"(["f",["n","1"],["n","2"]])", 26.1975F, 13.5975F},
+        {R"(["^",["i","x"],["n","2"]])", 19.8534F, 0.42F},
+        {R"(["q",["i","x"]])", 15.96F, 1.26F},
+    };
+    for (const Case& c : cases) {
+        const MathBox box = layout(c.tree, display_style(21.0F));
+        EXPECT_FLOAT_EQ(box.ascent, c.ascent) << c.tree;
+        EXPECT_FLOAT_EQ(box.descent, c.descent) << c.tree;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Hostile trees: whatever the tree, a box and no crash.
 
 class HostileTree : public testing::TypesetTest {};
