@@ -72,7 +72,9 @@ MathBox layout_delimited_node(const MathContext& context, const JsonValue& node,
 
 MathBox layout_matrix_node(const MathContext& context, const JsonValue& node, const MathStyle& style) {
     const JsonValue* alignment = node_argument(node, 3);
-    const std::string_view columns = alignment != nullptr && alignment->is_string() ? alignment->as_string() : "c";
+    // Both branches are views: a mixed conditional would make a temporary string of the text.
+    const std::string_view columns =
+        alignment != nullptr && alignment->is_string() ? std::string_view(alignment->as_string()) : std::string_view("c");
     return layout_matrix(context, node_argument_or_null(node, 0), argument_text(node, 1), argument_text(node, 2),
                          columns, style);
 }
