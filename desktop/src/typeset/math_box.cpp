@@ -47,7 +47,8 @@ void place_box(MathBox& parent, MathBox&& child, float dx, float dy) {
     if (!std::isnan(up)) parent.ascent = std::max(parent.ascent, up);
     if (!std::isnan(down)) parent.descent = std::max(parent.descent, down);
     const Moved move{dx, dy};
-    parent.items.reserve(parent.items.size() + child.items.size());
+    // The items are appended with the vector's own growth: reserving exactly what each child
+    // brings would copy all the parent's items again for every child a long row places.
     for (MathItem& item : child.items) {
         move_item(item, move);
         parent.items.push_back(std::move(item));
