@@ -1,5 +1,5 @@
 // Painting a typeset formula: one shape of the toolkit's painter per item, in order, moved by
-// the origin, and every text noted in the frame's text log.
+// the origin, and every text noted in the frame's text log. Checking a tree by typesetting it.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "app/fonts.h"
+#include "json/json.h"
+#include "math/check_math_tree.h"
 #include "support/headless_gui.h"
 #include "typeset/paint_math.h"
 #include "ui/text_log.h"
@@ -155,6 +159,57 @@ TEST_F(PaintMathItems, EveryItemIsPaintedOnceInOrder) {
     }
     EXPECT_EQ(together.texts, texts);
     EXPECT_EQ(texts, (std::vector<ui::DrawnText>{{"∑", text_ink, 30.45F}, {"rate", ink, 15.5F}}));
+}
+
+qor::json::JsonValue tree(std::string_view text) { return qor::json::parse_json(text).value(); }
+
+class TypesetCheck : public ::testing::Test {
+protected:
+    testing::HeadlessGui gui;
+    MathFonts fonts = math_fonts(gui.context());
+};
+
+TEST_F(TypesetCheck, ARefusedTreeGivesTheCheckersMessageUnchanged) {
+    for (const char* text : {R"(["g","x"])", R"(["s","1"])", R"(["z",["i","x"]])", R"(["f",1,2])"}) {
+        const auto checked = typeset_check(fonts, tree(text), 21.0F);
+        ASSERT_TRUE(std::holds_alternative<std::string>(checked)) << text;
+        EXPECT_EQ(std::get<std::string>(checked), math::check_math_tree(tree(text)).value()) << text;
+    }
+    EXPECT_EQ(std::get<std::string>(typeset_check(fonts, tree(R"(["g","x"])"), 21.0F)), "g: row");
+}
+
+TEST_F(TypesetCheck, ABoxWithoutWidthOrWithExtentsThatAreNotFiniteIsRefusedWithItsShortestFigures) {
+    struct Case {
+        const char* tree;
+        float size;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"(["g",[]])", 21.0F, "empty or not finite: 0 x 0+0"},
+        {R"(["s",0])", 21.0F, "empty or not finite: 0 x 0+0"},
+        {R"(["s",-1])", 21.0F, "empty or not finite: -21 x 0+0"},
+        {R"(["s",1e38])", 21.0F, "empty or not finite: inf x 0+0"},
+        {R"(["s",-1e38])", 21.0F, "empty or not finite: -inf x 0+0"},
+        {R"(["s",1])", 0.0F, "empty or not finite: 0 x 0+0"},
+    };
+    for (const Case& c : cases) {
+        const auto checked = typeset_check(fonts, tree(c.tree), c.size);
+        ASSERT_TRUE(std::holds_alternative<std::string>(checked)) << c.tree;
+        EXPECT_EQ(std::get<std::string>(checked), c.message) << c.tree;
+    }
+}
+
+TEST_F(TypesetCheck, ATypesetTreeGivesItsExtentInDisplayStyle) {
+    const auto space = typeset_check(fonts, tree(R"(["s",1.0])"), 21.0F);
+    ASSERT_TRUE(std::holds_alternative<BoxExtent>(space));
+    EXPECT_EQ(std::get<BoxExtent>(space).width, 21.0F);
+    EXPECT_EQ(std::get<BoxExtent>(space).ascent, 0.0F);
+    EXPECT_EQ(std::get<BoxExtent>(space).descent, 0.0F);
+    // A big operator is 1.45 times the size in display style (1.1 in text style).
+    const auto sum = typeset_check(fonts, tree(R"(["L","∑",null,null])"), 21.0F);
+    ASSERT_TRUE(std::holds_alternative<BoxExtent>(sum));
+    EXPECT_FLOAT_EQ(std::get<BoxExtent>(sum).ascent, 21.8295F);
+    EXPECT_FLOAT_EQ(std::get<BoxExtent>(sum).descent, 9.2295F);
 }
 
 }  // namespace
