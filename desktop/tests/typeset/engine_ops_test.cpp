@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "json/json.h"
-#include "support/headless_gui.h"
 #include "typeset/math_layout.h"
+#include "typeset/typeset_support.h"
 
 // Big operators, accents, fences and matrices, measured at 21 points. Extents come from fixed
 // ratios only, so they are checked as numbers; widths depend on the font and are checked
@@ -21,14 +19,8 @@ namespace {
 
 constexpr float s = 21.0F;
 constexpr float tolerance = 1e-4F;
-const MathStyle display{s, s, true};
-const MathStyle text_style{s, s, false};
-
-qor::json::JsonValue tree(std::string_view json) {
-    auto parsed = qor::json::parse_json(json);
-    EXPECT_TRUE(parsed.has_value()) << json;
-    return parsed ? *std::move(parsed) : qor::json::JsonValue{};
-}
+const MathStyle display = testing::display_style(s);
+const MathStyle text_style = testing::text_style(s);
 
 std::vector<const TextItem*> texts_of(const MathBox& box) {
     std::vector<const TextItem*> texts;
@@ -53,16 +45,20 @@ const TextItem* find_text(const MathBox& box, std::string_view text) {
     return nullptr;
 }
 
-class EngineOpsTest : public ::testing::Test {
+class EngineOpsTest : public testing::TypesetTest {
 protected:
-    EngineOpsTest() : context_{math_fonts(gui_.context()), app::Rgb{1, 2, 3}, app::Rgb{4, 5, 6}} {}
-
-    MathBox layout(std::string_view json, const MathStyle& style = display) const {
-        return layout_math_node(context_, tree(json), style);
+    static MathBox layout(std::string_view json, const MathStyle& style = display) {
+        return TypesetTest::layout(json, style);
     }
 
-    float run_width(std::string_view text, float size, Family family = Family::math) const {
-        return layout_text_run(context_.fonts, text, family, size, context_.math_colour).width;
+    static MathBox run(std::string_view text, float size = s) {
+        return layout_text_run(context().fonts, text, Family::math, size, context().math_colour);
+    }
+
+    static float run_width(std::string_view text, float size) { return run(text, size).width; }
+
+    static MathBox fence(std::string_view text, float top, float bottom, float size) {
+        return draw_fence(context().fonts, context().math_colour, text, top, bottom, size);
     }
 
     // Where the run `text` of `whole` was placed relative to where it lies in `part` alone.
@@ -79,9 +75,6 @@ protected:
         EXPECT_NEAR(box.ascent, ascent, tolerance);
         EXPECT_NEAR(box.descent, descent, tolerance);
     }
-
-    testing::HeadlessGui gui_;
-    MathContext context_;
 };
 
 // ---- big operators -------------------------------------------------------------------------
@@ -98,13 +91,13 @@ TEST_F(EngineOpsTest, BareSignsGrowWithTheStyleAndSitOnTheAxis) {
     };
     const Case cases[] = {
         // a = 0.77 s l, c = 0.25 s l, lowered by (a - c) / 2 - 0.3 s.
-        {R"(["L","∑",null,null])", display, "∑", 30.45F, 21.8295F, 9.2295F, 2.1F},
-        {R"(["L","∑",null,null])", text_style, "∑", 23.1F, 18.081F, 5.481F, 2.52F},
-        {R"(["L","∏",null,null])", display, "∏", 30.45F, 21.8295F, 9.2295F, 2.1F},
+        {R"t(["L","∑",null,null])t", display, "∑", 30.45F, 21.8295F, 9.2295F, 2.1F},
+        {R"t(["L","∑",null,null])t", text_style, "∑", 23.1F, 18.081F, 5.481F, 2.52F},
+        {R"t(["L","∏",null,null])t", display, "∏", 30.45F, 21.8295F, 9.2295F, 2.1F},
         // Integrals: a = 0.93 s l, c = 0.26 s l, at 1.75 and 1.25, limits always at the side.
-        {R"(["L","∫",null,null])", display, "∫", 36.75F, 28.16625F, 15.56625F, 2.52F},
-        {R"(["L","∫",null,null])", text_style, "∫", 26.25F, 21.91875F, 9.31875F, 2.52F},
-        {R"(["L","∮",null,null])", display, "∮", 36.75F, 28.16625F, 15.56625F, 2.52F},
+        {R"t(["L","∫",null,null])t", display, "∫", 36.75F, 28.16625F, 15.56625F, 2.52F},
+        {R"t(["L","∫",null,null])t", text_style, "∫", 26.25F, 21.91875F, 9.31875F, 2.52F},
+        {R"t(["L","∮",null,null])t", display, "∮", 36.75F, 28.16625F, 15.56625F, 2.52F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -116,20 +109,20 @@ TEST_F(EngineOpsTest, BareSignsGrowWithTheStyleAndSitOnTheAxis) {
         ASSERT_EQ(texts.size(), 1U);
         EXPECT_EQ(texts[0]->text, c.sign);
         EXPECT_FLOAT_EQ(texts[0]->size, c.sign_size);
-        EXPECT_EQ(texts[0]->colour, context_.math_colour);
+        EXPECT_EQ(texts[0]->colour, context().math_colour);
     }
 }
 
 TEST_F(EngineOpsTest, DisplaySumCentresItsLimitsBelowAndAbove) {
-    const MathBox box = layout(R"(["L","∑",["i","k"],["g",[["i","n"],["o","+"],["n","1"]]]])");
+    const MathBox box = layout(R"t(["L","∑",["i","k"],["g",[["i","n"],["o","+"],["n","1"]]]])t");
     const MathStyle limits{14.91F, s, false};  // max(0.71 s, 0.5 s)
-    const MathBox lower = layout(R"(["i","k"])", limits);
-    const MathBox upper = layout(R"(["g",[["i","n"],["o","+"],["n","1"]]])", limits);
+    const MathBox lower = layout(R"t(["i","k"])t", limits);
+    const MathBox upper = layout(R"t(["g",[["i","n"],["o","+"],["n","1"]]])t", limits);
     const float sign = run_width("∑", 30.45F);
     const float widest = std::max({sign, lower.width, upper.width});
 
     EXPECT_FLOAT_EQ(find_text(box, "k")->size, 14.91F);
-    const Point sign_at = moved(box, layout(R"(["L","∑",null,null])"), "∑");
+    const Point sign_at = moved(box, layout(R"t(["L","∑",null,null])t"), "∑");
     EXPECT_NEAR(sign_at.x, (widest - sign) / 2.0F, tolerance);
     EXPECT_NEAR(sign_at.y, 0.0F, tolerance);
     // "k" is tall: the lower limit hangs 0.12 s + the sign's depth + its own ascent down.
@@ -140,14 +133,15 @@ TEST_F(EngineOpsTest, DisplaySumCentresItsLimitsBelowAndAbove) {
     EXPECT_NEAR(upper_at.x, (widest - upper.width) / 2.0F, tolerance);
     EXPECT_NEAR(upper_at.y, -(21.8295F + 2.52F + upper.descent), tolerance);
     EXPECT_NEAR(box.width, widest + 2.1F, tolerance);
-    expect_extents(box, 21.8295F + 2.52F + upper.descent + upper.ascent, 2.52F + 9.2295F + lower.ascent + lower.descent);
+    expect_extents(box, 21.8295F + 2.52F + upper.descent + upper.ascent,
+                   2.52F + 9.2295F + lower.ascent + lower.descent);
 }
 
 TEST_F(EngineOpsTest, TextStyleSumSetsItsLimitsAtTheSide) {
     const MathStyle limits{14.91F, s, false};
-    const MathBox box = layout(R"(["L","∑",["i","k"],["i","n"]])", text_style);
-    const MathBox lower = layout(R"(["i","k"])", limits);
-    const MathBox upper = layout(R"(["i","n"])", limits);
+    const MathBox box = layout(R"t(["L","∑",["i","k"],["i","n"]])t", text_style);
+    const MathBox lower = layout(R"t(["i","k"])t", limits);
+    const MathBox upper = layout(R"t(["i","n"])t", limits);
     const float sign = run_width("∑", 23.1F);
 
     EXPECT_FLOAT_EQ(find_text(box, "∑")->size, 23.1F);
@@ -163,12 +157,12 @@ TEST_F(EngineOpsTest, TextStyleSumSetsItsLimitsAtTheSide) {
 
 TEST_F(EngineOpsTest, IntegralLimitsStayAtTheSideWithTheLowerOneTucked) {
     const MathStyle limits{14.91F, s, false};
-    const MathBox lower = layout(R"(["n","0"])", limits);
-    const MathBox upper = layout(R"(["i","T"])", limits);
+    const MathBox lower = layout(R"t(["n","0"])t", limits);
+    const MathBox upper = layout(R"t(["i","T"])t", limits);
     for (const MathStyle& style : {display, text_style}) {
         SCOPED_TRACE(style.display);
-        const MathBox box = layout(R"(["L","∫",["n","0"],["i","T"]])", style);
-        const MathBox sign_alone = layout(R"(["L","∫",null,null])", style);
+        const MathBox box = layout(R"t(["L","∫",["n","0"],["i","T"]])t", style);
+        const MathBox sign_alone = layout(R"t(["L","∫",null,null])t", style);
         const float sign = run_width("∫", style.display ? 36.75F : 26.25F);
         const Point upper_at = moved(box, upper, "T");
         EXPECT_NEAR(upper_at.x, sign, tolerance);
@@ -182,24 +176,24 @@ TEST_F(EngineOpsTest, IntegralLimitsStayAtTheSideWithTheLowerOneTucked) {
 
 TEST_F(EngineOpsTest, DeepUpperLimitAtTheSideIsRaisedByAtMostATenth) {
     const MathStyle limits{14.91F, s, false};
-    const MathBox upper = layout(R"(["f",["n","1"],["n","2"]])", limits);
+    const MathBox upper = layout(R"t(["f",["n","1"],["n","2"]])t", limits);
     ASSERT_GT(upper.descent, 2.1F);
-    const MathBox box = layout(R"(["L","∑",null,["f",["n","1"],["n","2"]]])", text_style);
+    const MathBox box = layout(R"t(["L","∑",null,["f",["n","1"],["n","2"]]])t", text_style);
     EXPECT_NEAR(moved(box, upper, "1").y, -(18.081F - 7.35F + 2.1F), tolerance);
 }
 
 TEST_F(EngineOpsTest, WordOperatorKeepsTheTextSizeWithCentredLimitsInEitherStyle) {
     const MathStyle limits{14.91F, s, false};
-    const MathBox lower = layout(R"(["i","t"])", limits);
+    const MathBox lower = layout(R"t(["i","t"])t", limits);
     const float word = run_width("max", s);
     for (const MathStyle& style : {display, text_style}) {
         SCOPED_TRACE(style.display);
-        const MathBox box = layout(R"(["L","max",["i","t"],null])", style);
+        const MathBox box = layout(R"t(["L","max",["i","t"],null])t", style);
         const TextItem* max = find_text(box, "max");
         ASSERT_NE(max, nullptr);
         EXPECT_FLOAT_EQ(max->size, s);
         const float widest = std::max(word, lower.width);
-        EXPECT_NEAR(moved(box, layout(R"(["r","max"])", style), "max").x, (widest - word) / 2.0F, tolerance);
+        EXPECT_NEAR(moved(box, layout(R"t(["r","max"])t", style), "max").x, (widest - word) / 2.0F, tolerance);
         // "max" has no tall or deep letter: ascent 0.54 s, descent 0.02 s.
         const Point lower_at = moved(box, lower, "t");
         EXPECT_NEAR(lower_at.x, (widest - lower.width) / 2.0F, tolerance);
@@ -215,11 +209,11 @@ TEST_F(EngineOpsTest, ScriptsOnAnOperatorBecomeItsLimits) {
         const char* direct;
     };
     const Case cases[] = {
-        {R"(["_",["L","∑",null,null],["i","k"]])", R"(["L","∑",["i","k"],null])"},
-        {R"(["^",["L","∏",null,null],["i","n"]])", R"(["L","∏",null,["i","n"]])"},
+        {R"t(["_",["L","∑",null,null],["i","k"]])t", R"t(["L","∑",["i","k"],null])t"},
+        {R"t(["^",["L","∏",null,null],["i","n"]])t", R"t(["L","∏",null,["i","n"]])t"},
         // The limits written in the operator itself give way to the scripts.
-        {R"(["^_",["L","∑",["i","z"],["i","z"]],["i","k"],["i","n"]])", R"(["L","∑",["i","k"],["i","n"]])"},
-        {R"(["_",["L","∫",null,null],["n","0"]])", R"(["L","∫",["n","0"],null])"},
+        {R"t(["^_",["L","∑",["i","z"],["i","z"]],["i","k"],["i","n"]])t", R"t(["L","∑",["i","k"],["i","n"]])t"},
+        {R"t(["_",["L","∫",null,null],["n","0"]])t", R"t(["L","∫",["n","0"],null])t"},
     };
     for (const MathStyle& style : {display, text_style}) {
         for (const Case& c : cases) {
@@ -244,8 +238,8 @@ TEST_F(EngineOpsTest, ScriptsOnAnOperatorBecomeItsLimits) {
 // ---- accents -------------------------------------------------------------------------------
 
 TEST_F(EngineOpsTest, HatOverASingleLetterLeansRightOverARowItIsCentred) {
-    const MathBox x = layout(R"(["i","x"])");
-    const MathBox hat = layout(R"(["a","hat",["i","x"]])");
+    const MathBox x = layout(R"t(["i","x"])t");
+    const MathBox hat = layout(R"t(["a","hat",["i","x"]])t");
     expect_extents(hat, 18.06F, 0.42F);  // 11.34 + 0.1 s + 0.22 s
     EXPECT_EQ(hat.width, x.width);
     EXPECT_FALSE(hat.single_letter);
@@ -257,14 +251,14 @@ TEST_F(EngineOpsTest, HatOverASingleLetterLeansRightOverARowItIsCentred) {
     EXPECT_NEAR(lines[0]->points[0].y, -(11.34F + 2.1F), tolerance);
     EXPECT_FLOAT_EQ(lines[0]->width, 1.05F);
 
-    const MathBox in_row = layout(R"(["a","hat",["g",[["i","x"]]]])");
+    const MathBox in_row = layout(R"t(["a","hat",["g",[["i","x"]]]])t");
     ASSERT_EQ(polylines_of(in_row).size(), 1U);
     EXPECT_NEAR(polylines_of(in_row)[0]->points[1].x, x.width / 2.0F, tolerance);
 }
 
 // Over a space 21 wide (no ink, no extents): o = 2.1, u = 10.5, hw = 9.45, r = 1.05, t = 1.68.
 TEST_F(EngineOpsTest, EachAccentKindDrawsItsShapes) {
-    const MathBox bar = layout(R"(["a","bar",["s",1.0]])");
+    const MathBox bar = layout(R"t(["a","bar",["s",1.0]])t");
     ASSERT_EQ(bar.items.size(), 1U);
     const auto& rect = std::get<RectItem>(bar.items[0]);
     EXPECT_NEAR(rect.min.x, 1.05F, tolerance);
@@ -272,7 +266,7 @@ TEST_F(EngineOpsTest, EachAccentKindDrawsItsShapes) {
     EXPECT_NEAR(rect.max.x, 19.95F, tolerance);
     EXPECT_NEAR(rect.max.y, -2.1F, tolerance);
 
-    const MathBox vec = layout(R"(["a","vec",["s",1.0]])");
+    const MathBox vec = layout(R"t(["a","vec",["s",1.0]])t");
     const auto vec_lines = polylines_of(vec);
     ASSERT_EQ(vec_lines.size(), 2U);
     ASSERT_EQ(vec_lines[0]->points.size(), 2U);
@@ -283,20 +277,20 @@ TEST_F(EngineOpsTest, EachAccentKindDrawsItsShapes) {
     EXPECT_NEAR(vec_lines[1]->points[1].x, 19.95F, tolerance);
     EXPECT_NEAR(vec_lines[1]->points[2].y, -2.1F, tolerance);
 
-    const MathBox dot = layout(R"(["a","dot",["s",1.0]])");
+    const MathBox dot = layout(R"t(["a","dot",["s",1.0]])t");
     ASSERT_EQ(dot.items.size(), 1U);
     const auto& centre_dot = std::get<DotItem>(dot.items[0]);
     EXPECT_NEAR(centre_dot.centre.x, 10.5F, tolerance);
     EXPECT_NEAR(centre_dot.centre.y, -3.36F, tolerance);
     EXPECT_NEAR(centre_dot.radius, 1.155F, tolerance);
 
-    const MathBox ddot = layout(R"(["a","ddot",["s",1.0]])");
+    const MathBox ddot = layout(R"t(["a","ddot",["s",1.0]])t");
     ASSERT_EQ(ddot.items.size(), 2U);
     EXPECT_NEAR(std::get<DotItem>(ddot.items[0]).centre.x, 10.5F - 2.52F, tolerance);
     EXPECT_NEAR(std::get<DotItem>(ddot.items[1]).centre.x, 10.5F + 2.52F, tolerance);
     EXPECT_NEAR(std::get<DotItem>(ddot.items[1]).centre.y, -3.36F, tolerance);
 
-    const MathBox ring = layout(R"(["a","ring",["s",1.0]])");
+    const MathBox ring = layout(R"t(["a","ring",["s",1.0]])t");
     ASSERT_EQ(ring.items.size(), 1U);
     const auto& circle = std::get<RingItem>(ring.items[0]);
     EXPECT_NEAR(circle.centre.y, -3.99F, tolerance);
@@ -310,7 +304,7 @@ TEST_F(EngineOpsTest, EachAccentKindDrawsItsShapes) {
 }
 
 TEST_F(EngineOpsTest, AnUnknownAccentKindDrawsOneRisingWave) {
-    for (const char* json : {R"(["a","tilde",["s",1.0]])", R"(["a","",["s",1.0]])"}) {
+    for (const char* json : {R"t(["a","tilde",["s",1.0]])t", R"t(["a","",["s",1.0]])t"}) {
         SCOPED_TRACE(json);
         const MathBox wave = layout(json);
         const auto lines = polylines_of(wave);
@@ -336,14 +330,15 @@ TEST_F(EngineOpsTest, AccentHalfWidthIsClampedToTheSize) {
         float half;
     };
     const Case cases[] = {
-        {R"(["a","hat",["s",0.1]])", 3.78F},   // 0.45 x 2.1 is below 0.18 s
-        {R"(["a","hat",["s",0.0]])", 3.78F},
-        {R"(["a","hat",["s",1.0]])", 9.45F},
-        {R"(["a","hat",["s",5.0]])", 42.0F},   // 0.45 x 105 is beyond 2 s
+        {R"t(["a","hat",["s",0.1]])t", 3.78F},   // 0.45 x 2.1 is below 0.18 s
+        {R"t(["a","hat",["s",0.0]])t", 3.78F},
+        {R"t(["a","hat",["s",1.0]])t", 9.45F},
+        {R"t(["a","hat",["s",5.0]])t", 42.0F},   // 0.45 x 105 is beyond 2 s
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto lines = polylines_of(layout(c.json));
+        const MathBox hat = layout(c.json);
+        const auto lines = polylines_of(hat);
         ASSERT_EQ(lines.size(), 1U);
         EXPECT_NEAR(lines[0]->points[2].x - lines[0]->points[1].x, c.half, tolerance);
         EXPECT_NEAR(lines[0]->points[1].x - lines[0]->points[0].x, c.half, tolerance);
@@ -352,8 +347,8 @@ TEST_F(EngineOpsTest, AccentHalfWidthIsClampedToTheSize) {
 
 TEST_F(EngineOpsTest, TallBodyKeepsItsAscentUnderAThinStroke) {
     // Below 20 points the stroke stays at 1.
-    const MathBox bar = layout(R"(["a","bar",["f",["n","1"],["n","2"]]])", MathStyle{10.0F, 10.0F, true});
-    const MathBox body = layout(R"(["f",["n","1"],["n","2"]])", MathStyle{10.0F, 10.0F, true});
+    const MathBox bar = layout(R"t(["a","bar",["f",["n","1"],["n","2"]]])t", MathStyle{10.0F, 10.0F, true});
+    const MathBox body = layout(R"t(["f",["n","1"],["n","2"]])t", MathStyle{10.0F, 10.0F, true});
     expect_extents(bar, body.ascent + 1.0F + 2.2F, body.descent);
     const auto& rect = std::get<RectItem>(bar.items.back());
     EXPECT_NEAR(rect.max.y - rect.min.y, 1.0F, tolerance);
@@ -362,8 +357,8 @@ TEST_F(EngineOpsTest, TallBodyKeepsItsAscentUnderAThinStroke) {
 // ---- delimited groups and fences -----------------------------------------------------------
 
 TEST_F(EngineOpsTest, ParenthesesAroundAFractionAreDrawnToItsHeight) {
-    const MathBox fraction = layout(R"(["f",["n","1"],["n","2"]])");
-    const MathBox box = layout(R"(["d","(",")",["f",["n","1"],["n","2"]]])");
+    const MathBox fraction = layout(R"t(["f",["n","1"],["n","2"]])t");
+    const MathBox box = layout(R"t(["d","(",")",["f",["n","1"],["n","2"]]])t");
     expect_extents(box, 27.8775F, 15.2775F);
     EXPECT_NEAR(box.width, 9.45F + 2.1F + fraction.width + 2.1F + 9.45F, tolerance);
     const auto lines = polylines_of(box);
@@ -378,8 +373,7 @@ TEST_F(EngineOpsTest, ParenthesesAroundAFractionAreDrawnToItsHeight) {
 
 TEST_F(EngineOpsTest, LowBodiesTakePlainFenceGlyphs) {
     struct Case {
-        const char* json;
-        const char* body;
+        const char* json;  // around ["i","x"]
         std::string_view open;   // empty: a 0.05 s space
         std::string_view close;
         float ascent;
@@ -387,16 +381,16 @@ TEST_F(EngineOpsTest, LowBodiesTakePlainFenceGlyphs) {
     };
     const Case cases[] = {
         // The parentheses are tall and deep glyphs: 0.74 s and 0.22 s.
-        {R"(["d","(",")",["i","x"]])", R"(["i","x"])", "(", ")", 15.54F, 4.62F},
-        {R"(["d","[","]",["i","x"]])", R"(["i","x"])", "[", "]", 15.54F, 4.62F},
-        {R"(["d","",")",["i","x"]])", R"(["i","x"])", "", ")", 15.54F, 4.62F},
-        {R"(["d","","",["i","x"]])", R"(["i","x"])", "", "", 11.34F, 0.42F},
+        {R"t(["d","(",")",["i","x"]])t", "(", ")", 15.54F, 4.62F},
+        {R"t(["d","[","]",["i","x"]])t", "[", "]", 15.54F, 4.62F},
+        {R"t(["d","",")",["i","x"]])t", "", ")", 15.54F, 4.62F},
+        {R"t(["d","","",["i","x"]])t", "", "", 11.34F, 0.42F},
         // A fence outside the drawn shapes stays a glyph of the text size.
-        {R"(["d","<",">",["i","x"]])", R"(["i","x"])", "<", ">", 11.34F, 0.42F},
+        {R"t(["d","<",">",["i","x"]])t", "<", ">", 11.34F, 0.42F},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
-        const MathBox body = layout(c.body);
+        const MathBox body = layout(R"t(["i","x"])t");
         const MathBox box = layout(c.json);
         expect_extents(box, c.ascent, c.descent);
         const float open = c.open.empty() ? 1.05F : run_width(c.open, s);
@@ -405,15 +399,14 @@ TEST_F(EngineOpsTest, LowBodiesTakePlainFenceGlyphs) {
         EXPECT_TRUE(polylines_of(box).empty());
         EXPECT_NEAR(moved(box, body, "x").x, open + 0.84F, tolerance);
         if (!c.close.empty()) {
-            EXPECT_NEAR(moved(box, layout_text_run(context_.fonts, c.close, Family::math, s, context_.math_colour), c.close).x,
-                        open + 0.84F + body.width + 0.84F, tolerance);
+            EXPECT_NEAR(moved(box, run(c.close), c.close).x, open + 0.84F + body.width + 0.84F, tolerance);
         }
     }
 }
 
 TEST_F(EngineOpsTest, UnknownFenceInATallGroupIsSetAsAGlyph) {
-    const MathBox fraction = layout(R"(["f",["n","1"],["n","2"]])");
-    const MathBox box = layout(R"(["d","<","|",["f",["n","1"],["n","2"]]])");
+    const MathBox fraction = layout(R"t(["f",["n","1"],["n","2"]])t");
+    const MathBox box = layout(R"t(["d","<","|",["f",["n","1"],["n","2"]]])t");
     const TextItem* angle = find_text(box, "<");
     ASSERT_NE(angle, nullptr);
     EXPECT_FLOAT_EQ(angle->size, s);
@@ -423,12 +416,12 @@ TEST_F(EngineOpsTest, UnknownFenceInATallGroupIsSetAsAGlyph) {
     expect_extents(box, 27.8775F, 15.2775F);
 }
 
-TEST_F(EngineOpsTest, ABodyIsTallOnlyBeyondOneAndAHalfTimesTheSize) {
+TEST_F(EngineOpsTest, ABodyIsTallOnlyWhenHigherThanTheThreshold) {
     const auto measure = [&](float ascent, float descent) {
         MathBox body = space_box(10.0F);
         body.ascent = ascent;
         body.descent = descent;
-        return layout_delimited(context_.fonts, context_.math_colour, "(", ")", std::move(body), s);
+        return layout_delimited(context().fonts, context().math_colour, "(", ")", std::move(body), s);
     };
     const MathBox level = measure(1.15F * s, 0.0F);
     EXPECT_TRUE(polylines_of(level).empty());
@@ -457,7 +450,9 @@ TEST_F(EngineOpsTest, ParenPointsBulgeToAQuarterOfTheWidth) {
     for (std::size_t i = 0; i < 17; ++i) {
         EXPECT_NEAR(left[i].x + right[i].x, 8.0F, tolerance);  // mirror images
         EXPECT_EQ(left[i].y, right[i].y);
-        if (i > 0) EXPECT_GT(left[i].y, left[i - 1].y);
+        if (i > 0) {
+            EXPECT_GT(left[i].y, left[i - 1].y);
+        }
     }
 }
 
@@ -486,7 +481,7 @@ TEST_F(EngineOpsTest, DrawnFencesSpanTopToBottomInTheirShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fence);
-        const MathBox box = draw_fence(context_.fonts, context_.math_colour, c.fence, top, bottom, z);
+        const MathBox box = fence(c.fence, top, bottom, z);
         EXPECT_EQ(box.width, w);
         EXPECT_EQ(box.ascent, top);
         EXPECT_EQ(box.descent, bottom);
@@ -503,7 +498,7 @@ TEST_F(EngineOpsTest, DrawnFencesSpanTopToBottomInTheirShapes) {
         }
     }
     // A small fence keeps a stroke of 1.3.
-    const MathBox small = draw_fence(context_.fonts, context_.math_colour, "|", 5.0F, 1.0F, 10.0F);
+    const MathBox small = fence("|", 5.0F, 1.0F, 10.0F);
     EXPECT_FLOAT_EQ(polylines_of(small)[0]->width, 1.3F);
 }
 
@@ -511,8 +506,8 @@ TEST_F(EngineOpsTest, BracesCurlAtTheEndsAndPointAtTheMiddle) {
     constexpr float top = 30.0F;
     constexpr float bottom = 18.0F;
     constexpr float w = 9.0F;
-    const MathBox open = draw_fence(context_.fonts, context_.math_colour, "{", top, bottom, 20.0F);
-    const MathBox close = draw_fence(context_.fonts, context_.math_colour, "}", top, bottom, 20.0F);
+    const MathBox open = fence("{", top, bottom, 20.0F);
+    const MathBox close = fence("}", top, bottom, 20.0F);
     const auto left = polylines_of(open);
     const auto right = polylines_of(close);
     ASSERT_EQ(left.size(), 1U);
@@ -536,7 +531,7 @@ TEST_F(EngineOpsTest, BracesCurlAtTheEndsAndPointAtTheMiddle) {
 }
 
 TEST_F(EngineOpsTest, FenceWithoutAShapeIsItsGlyph) {
-    const MathBox angle = draw_fence(context_.fonts, context_.math_colour, "<", 30.0F, 20.0F, s);
+    const MathBox angle = fence("<", 30.0F, 20.0F, s);
     ASSERT_EQ(angle.items.size(), 1U);
     ASSERT_NE(find_text(angle, "<"), nullptr);
     EXPECT_NEAR(angle.width, run_width("<", s), tolerance);
@@ -546,22 +541,22 @@ TEST_F(EngineOpsTest, FenceWithoutAShapeIsItsGlyph) {
 // ---- matrices ------------------------------------------------------------------------------
 
 TEST_F(EngineOpsTest, TwoByTwoMatrixInParenthesesIsCentredOnTheAxis) {
-    const MathBox box = layout(R"(["m",[[["i","a"],["i","b"]],[["i","c"],["i","d"]]],"(",")"])");
+    const MathBox box = layout(R"t(["m",[[["i","a"],["i","b"]],[["i","c"],["i","d"]]],"(",")"])t");
     // Rows of 0.74 s + 0.2 s (b and d are tall), 0.28 s apart; fences reach 0.06 s further.
     expect_extents(box, 30.24F, 17.64F);
     const auto lines = polylines_of(box);
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_NEAR(lines[0]->points.front().y, -30.24F, tolerance);
     EXPECT_NEAR(lines[1]->points.back().y, 17.64F, tolerance);
-    const float first = std::max(layout(R"(["i","a"])").width, layout(R"(["i","c"])").width);
-    const float second = std::max(layout(R"(["i","b"])").width, layout(R"(["i","d"])").width);
+    const float first = std::max(layout(R"t(["i","a"])t").width, layout(R"t(["i","c"])t").width);
+    const float second = std::max(layout(R"t(["i","b"])t").width, layout(R"t(["i","d"])t").width);
     EXPECT_NEAR(box.width, 9.45F + 3.78F + first + 16.8F + second + 3.78F + 9.45F, tolerance);
     EXPECT_NEAR(lines[1]->points.front().x, box.width - 9.45F + 0.3F * 9.45F, tolerance);
 }
 
 TEST_F(EngineOpsTest, MatrixColumnsAlignAsAsked) {
     // Three columns; the second row is short and leaves its last cell blank.
-    const char* rows = R"([[["n","1"],["n","22"],["n","3"]],[["n","4444"],["n","5"]]])";
+    const char* rows = R"t([[["n","1"],["n","22"],["n","3"]],[["n","4444"],["n","5"]]])t";
     const float w1 = run_width("1", s);
     const float w22 = run_width("22", s);
     const float w3 = run_width("3", s);
@@ -589,7 +584,7 @@ TEST_F(EngineOpsTest, MatrixColumnsAlignAsAsked) {
     };
     for (const Case& c : cases) {
         const std::string alignment = c.alignment == nullptr ? "" : std::string(",\"") + c.alignment + "\"";
-        const std::string node = std::string(R"(["m",)") + rows + R"(,"","")" + alignment + "]";
+        const std::string node = std::string(R"t(["m",)t") + rows + R"t(,"","")t" + alignment + "]";
         SCOPED_TRACE(node);
         const MathBox box = layout(node);
         EXPECT_TRUE(polylines_of(box).empty());
@@ -602,7 +597,7 @@ TEST_F(EngineOpsTest, MatrixColumnsAlignAsAsked) {
                       {"4444", c.x4444, 12.18F}, {"5", c.x5, 12.18F}};
         for (const auto& p : placed) {
             SCOPED_TRACE(p.text);
-            const Point at = moved(box, layout_text_run(context_.fonts, p.text, Family::math, s, context_.math_colour), p.text);
+            const Point at = moved(box, run(p.text), p.text);
             EXPECT_NEAR(at.x, p.x, tolerance);
             EXPECT_NEAR(at.y, p.baseline, tolerance);
         }
@@ -612,21 +607,21 @@ TEST_F(EngineOpsTest, MatrixColumnsAlignAsAsked) {
 }
 
 TEST_F(EngineOpsTest, RowWithoutCellsStillTakesItsMinimumHeight) {
-    for (const char* json : {R"(["m",[[],[["n","1"]]],"",""])", R"(["m",[5,[["n","1"]]],"",""])"}) {
+    for (const char* json : {R"t(["m",[[],[["n","1"]]],"",""])t", R"t(["m",[5,[["n","1"]]],"",""])t"}) {
         SCOPED_TRACE(json);
         const MathBox box = layout(json);
         // 0.7 s + 0.2 s, then 0.28 s, then 15.54 + 4.2: H = 44.52, top = 6.3 + 22.26.
         expect_extents(box, 28.56F, 15.96F);
         EXPECT_NEAR(box.width, run_width("1", s), tolerance);
-        EXPECT_NEAR(moved(box, layout(R"(["n","1"])"), "1").y, -28.56F + 18.9F + 5.88F + 15.54F, tolerance);
+        EXPECT_NEAR(moved(box, layout(R"t(["n","1"])t"), "1").y, -28.56F + 18.9F + 5.88F + 15.54F, tolerance);
     }
-    const MathBox empty = layout(R"(["m",[],"",""])");
+    const MathBox empty = layout(R"t(["m",[],"",""])t");
     EXPECT_EQ(empty.width, 0.0F);
     expect_extents(empty, 6.3F, 0.0F);
 }
 
 TEST_F(EngineOpsTest, MatrixCellsAreSetInTextStyle) {
-    const MathBox box = layout(R"(["m",[[["L","∑",null,null]]],"[","]"])");
+    const MathBox box = layout(R"t(["m",[[["L","∑",null,null]]],"[","]"])t");
     const TextItem* sign = find_text(box, "∑");
     ASSERT_NE(sign, nullptr);
     EXPECT_FLOAT_EQ(sign->size, 23.1F);
@@ -637,8 +632,8 @@ TEST_F(EngineOpsTest, MatrixCellsAreSetInTextStyle) {
 }
 
 TEST_F(EngineOpsTest, OneFenceLeavesTheOtherSideEmpty) {
-    const MathBox grid = layout(R"(["m",[[["n","1"]]],"",""])");
-    const MathBox box = layout(R"(["m",[[["n","1"]]],"","]"])");
+    const MathBox grid = layout(R"t(["m",[[["n","1"]]],"",""])t");
+    const MathBox box = layout(R"t(["m",[[["n","1"]]],"","]"])t");
     ASSERT_EQ(polylines_of(box).size(), 1U);
     EXPECT_NEAR(box.width, 3.78F + grid.width + 3.78F + 9.45F, tolerance);
     EXPECT_NEAR(moved(box, grid, "1").x, 3.78F, tolerance);
