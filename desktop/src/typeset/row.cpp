@@ -1,5 +1,7 @@
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "text/utf8.h"
 #include "typeset/characters.h"

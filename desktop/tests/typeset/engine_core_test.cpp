@@ -226,33 +226,33 @@ TEST(ScriptStyle, ShrinksToSeventyOnePercentButNeverBelowHalfTheFormula) {
 // Rows
 
 // What a row is expected to hold: runs (text in a family) and spaces, left to right.
-struct Piece {
+struct RowEntry {
     std::string_view text;
     Family family = Family::math;
     float space = 0.0F;  // for a space: its width
     bool is_space = false;
 };
-Piece run(std::string_view text, Family family = Family::math) { return {text, family, 0.0F, false}; }
-Piece italic(std::string_view text) { return run(text, Family::math_italic); }
-Piece space(float width) { return {{}, Family::math, width, true}; }
+RowEntry run(std::string_view text, Family family = Family::math) { return {text, family, 0.0F, false}; }
+RowEntry italic(std::string_view text) { return run(text, Family::math_italic); }
+RowEntry space(float width) { return {{}, Family::math, width, true}; }
 
 class Row : public testing::TypesetTest {
 protected:
-    // Each run of `tree` stands where the pieces put it, and the row ends after the last piece.
-    static void expect_row(std::string_view tree, const MathStyle& style, std::initializer_list<Piece> pieces) {
+    // Each run of `tree` stands where the entries put it, and the row ends after the last entry.
+    static void expect_row(std::string_view tree, const MathStyle& style, std::initializer_list<RowEntry> entries) {
         const MathBox box = layout(tree, style);
         const std::vector<TextItem> texts = texts_of(box);
         float x = 0.0F;
         std::size_t k = 0;
-        for (const Piece& piece : pieces) {
-            if (piece.is_space) {
-                x += piece.space;
+        for (const RowEntry& entry : entries) {
+            if (entry.is_space) {
+                x += entry.space;
                 continue;
             }
             ASSERT_LT(k, texts.size()) << tree;
-            EXPECT_EQ(texts[k].text, piece.text) << tree;
-            EXPECT_FLOAT_EQ(texts[k].position.x, x) << tree << " at " << piece.text;
-            x += run_width(piece.text, piece.family, style.size);
+            EXPECT_EQ(texts[k].text, entry.text) << tree;
+            EXPECT_FLOAT_EQ(texts[k].position.x, x) << tree << " at " << entry.text;
+            x += run_width(entry.text, entry.family, style.size);
             ++k;
         }
         EXPECT_EQ(k, texts.size()) << tree;
