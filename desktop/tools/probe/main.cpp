@@ -30,6 +30,14 @@
 //       [{"key", "name", "topic", "model_display", "model", "score"}] on one line.
 //   torvik-probe ask QUESTION
 //       reads QUESTION as the Ask box does and prints {"reading": {...}} or {"not_read": {...}}.
+//
+//   torvik-probe typeset
+//       typesets every equation tree at 21 and condition tree at 15.5 as the self-test does and
+//       prints {"caps": [{"key", "eq_runs", "conditions", "math", "cond_math": [...]}] (keys in
+//       byte order), "missing_glyphs": ["U+XXXX", ...]} on one line; each tree as {"width",
+//       "ascent", "descent"} or {"message"}, an absent one as null.
+//   torvik-probe typeset SIZE
+//       typesets the tree read from standard input at SIZE and prints it as above.
 
 #include <iostream>
 #include <string>
@@ -41,6 +49,7 @@
 #include "form_probe.h"
 #include "run_probe.h"
 #include "search_probe.h"
+#include "typeset_probe.h"
 #include "window_probe.h"
 
 int main(int argc, char** argv) {
@@ -53,12 +62,14 @@ int main(int argc, char** argv) {
     if (command == "compute") return torvik::probe::compute(rest);
     if (command == "search") return torvik::probe::search(rest);
     if (command == "ask") return torvik::probe::ask(rest);
+    if (command == "typeset") return torvik::probe::typeset(rest);
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n"
                  "       torvik-probe run [torvik options]\n"
                  "       torvik-probe form KEY\n"
                  "       torvik-probe compute KEY [NAME=VALUE]...\n"
                  "       torvik-probe compute - < form.json\n"
                  "       torvik-probe search TEXT [LIMIT]\n"
-                 "       torvik-probe ask QUESTION\n";
+                 "       torvik-probe ask QUESTION\n"
+                 "       torvik-probe typeset [SIZE < tree.json]\n";
     return 2;
 }
