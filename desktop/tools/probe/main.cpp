@@ -30,6 +30,12 @@
 //       [{"key", "name", "topic", "model_display", "model", "score"}] on one line.
 //   torvik-probe ask QUESTION
 //       reads QUESTION as the Ask box does and prints {"reading": {...}} or {"not_read": {...}}.
+//
+//   torvik-probe equation KEY WIDTH
+//       lays KEY's equation and conditions out as the capability header does at the available
+//       width WIDTH and prints {"key", "lines": [{"size", "width", "ascent", "descent"}] or
+//       "text" (the linear equation, when no tree is typeset), "conditions": [{"size", "width",
+//       "ascent", "descent"} or {"text"}]}, sizes and extents as the shortest texts of floats.
 
 #include <iostream>
 #include <string>
@@ -38,6 +44,7 @@
 
 #include "ask_probe.h"
 #include "compute_probe.h"
+#include "equation_probe.h"
 #include "form_probe.h"
 #include "run_probe.h"
 #include "search_probe.h"
@@ -53,12 +60,14 @@ int main(int argc, char** argv) {
     if (command == "compute") return torvik::probe::compute(rest);
     if (command == "search") return torvik::probe::search(rest);
     if (command == "ask") return torvik::probe::ask(rest);
+    if (command == "equation") return torvik::probe::equation(rest);
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n"
                  "       torvik-probe run [torvik options]\n"
                  "       torvik-probe form KEY\n"
                  "       torvik-probe compute KEY [NAME=VALUE]...\n"
                  "       torvik-probe compute - < form.json\n"
                  "       torvik-probe search TEXT [LIMIT]\n"
-                 "       torvik-probe ask QUESTION\n";
+                 "       torvik-probe ask QUESTION\n"
+                 "       torvik-probe equation KEY WIDTH\n";
     return 2;
 }
