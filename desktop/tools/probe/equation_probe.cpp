@@ -1,7 +1,5 @@
 #include "equation_probe.h"
 
-#include <imgui.h>
-
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -10,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/fonts.h"
 #include "app/palette.h"
 #include "data/model_descriptor.h"
 #include "json_text.h"
+#include "typeset/headless_fonts.h"
 #include "views/equation_view.h"
 
 namespace torvik::probe {
@@ -21,29 +19,6 @@ namespace torvik::probe {
 namespace {
 
 using qor::json::JsonValue;
-
-// A GUI context with the program's fonts and a built atlas, and no window.
-class FontsOnly {
-public:
-    FontsOnly() : context_(ImGui::CreateContext()) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.LogFilename = nullptr;
-        app::install_fonts(*context_);
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    FontsOnly(const FontsOnly&) = delete;
-    FontsOnly& operator=(const FontsOnly&) = delete;
-    ~FontsOnly() { ImGui::DestroyContext(context_); }
-
-    ImGuiContext& context() { return *context_; }
-
-private:
-    ImGuiContext* context_;
-};
 
 // A finite width written as a decimal number.
 std::optional<float> width_of(std::string_view text) {
@@ -121,7 +96,7 @@ int equation(std::span<const std::string> arguments) {
                   << well_formed_utf8(arguments[1]) << "\"\n";
         return 2;
     }
-    FontsOnly fonts;
+    typeset::HeadlessFonts fonts;
     std::cout << qor::json::write_json(header_json(fonts.context(), arguments[0], *cap, *available)) << '\n';
     return 0;
 }
