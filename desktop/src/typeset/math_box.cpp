@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace torvik::typeset {
@@ -47,11 +48,11 @@ void place_box(MathBox& parent, MathBox&& child, float dx, float dy) {
     if (!std::isnan(up)) parent.ascent = std::max(parent.ascent, up);
     if (!std::isnan(down)) parent.descent = std::max(parent.descent, down);
     const Moved move{dx, dy};
-    parent.items.reserve(parent.items.size() + child.items.size());
-    for (MathItem& item : child.items) {
-        move_item(item, move);
-        parent.items.push_back(std::move(item));
-    }
+    for (MathItem& item : child.items) move_item(item, move);
+    // A range insert grows the list geometrically; reserving exactly what each child needs
+    // would copy a long row's items once per child.
+    parent.items.insert(parent.items.end(), std::make_move_iterator(child.items.begin()),
+                        std::make_move_iterator(child.items.end()));
 }
 
 }  // namespace torvik::typeset

@@ -653,6 +653,136 @@ TEST_F(Scripts, OnABigOperatorAreItsLimits) {
                     layout(R"(["L","max",["i","k"],["i","n"]])", style));
 }
 
+// ---------------------------------------------------------------------------------------------
+// The extents a formula view at 21 in display style is held to; they do not depend on the font.
+
+class StatedExtents : public testing::TypesetTest {};
+
+TEST_F(StatedExtents, HoldAtTwentyOneInDisplayStyle) {
+    struct Case {
+        std::string_view tree;
+        float ascent;
+        float descent;
+    };
+    const Case cases[] = {
+        {R"(["i","x"])", 11.34F, 0.42F},
+        {R"(["f",["n","1"],["n","2"]])", 26.1975F, 13.5975F},
+        {R"(["^",["i","x"],["n","2"]])", 19.8534F, 0.42F},
+        {R"(["q",["i","x"]])", 15.96F, 1.26F},
+    };
+    for (const Case& c : cases) {
+        const MathBox box = layout(c.tree, display_style(21.0F));
+        EXPECT_FLOAT_EQ(box.ascent, c.ascent) << c.tree;
+        EXPECT_FLOAT_EQ(box.descent, c.descent) << c.tree;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hostile trees: whatever the tree, a box and no crash.
+
+class HostileTree : public testing::TypesetTest {};
+
+// `levels` copies of `open`, the leaf, then `levels` copies of `close`.
+std::string nested(std::string_view open, std::string_view leaf, std::string_view close, std::size_t levels) {
+    std::string text;
+    for (std::size_t k = 0; k < levels; ++k) text += open;
+    text += leaf;
+    for (std::size_t k = 0; k < levels; ++k) text += close;
+    return text;
+}
+
+struct NestedShape {
+    std::string_view open;
+    std::string_view close;
+    std::size_t depth_per_level;  // arrays each level opens
+};
+
+// The layout recurses once per level of the tree; the reader refuses trees nested deeper than
+// its limit, so a tree at the limit is the deepest the engine meets.
+TEST_F(HostileTree, NestedToTheReadersLimitLaysOut) {
+    const NestedShape shapes[] = {
+        {R"(["^",)", R"(,["n","2"]])", 1},
+        {R"(["_",["i","x"],)", R"(])", 1},
+        {R"(["^_",["i","x"],["n","1"],)", R"(])", 1},
+        {R"(["^",["i","f"],["g",[["r","′"],)", R"(]]])", 3},
+        {R"(["g",[["i","a"],)", R"(,["o","="]]])", 2},
+        {R"(["f",)", R"(,["n","2"]])", 1},
+        {R"(["f",["n","1"],)", R"(,0])", 1},
+        {R"(["q",)", R"(,["n","3"]])", 1},
+        {R"(["q",["i","x"],)", R"(])", 1},
+        {R"(["a","hat",)", R"(])", 1},
+        {R"j(["d","(",")",)j", R"(])", 1},
+        {R"(["L","∑",)", R"(,null])", 1},
+        {R"(["m",[[)", R"j(]],"(",")"])j", 3},
+    };
+    const std::string_view leaf = R"(["i","x"])";
+    for (const NestedShape& shape : shapes) {
+        const std::size_t levels = (qor::json::max_depth - 1) / shape.depth_per_level;
+        const std::string text = nested(shape.open, leaf, shape.close, levels);
+        const auto tree = qor::json::parse_json(text);
+        ASSERT_TRUE(tree.has_value()) << shape.open;
+        // One more level and the reader refuses it: the tree above is as deep as any can be.
+        ASSERT_FALSE(qor::json::parse_json(nested(shape.open, nested(shape.open, leaf, shape.close, 1), shape.close,
+                                                  levels)).has_value())
+            << shape.open;
+        for (const MathStyle& style : {display_style(21.0F), text_style(15.5F)}) {
+            const MathBox box = layout_math_node(context(), *tree, style);
+            EXPECT_FALSE(std::isnan(box.width)) << shape.open;
+            EXPECT_GE(box.ascent, 0.0F) << shape.open;
+            EXPECT_GE(box.descent, 0.0F) << shape.open;
+        }
+    }
+}
+
+TEST_F(HostileTree, LongRowsAndTextsLayOut) {
+    constexpr std::size_t count = 100000;
+    const float s = 21.0F;
+    std::string row = R"(["g",[)";
+    for (std::size_t k = 0; k < count; ++k) row += k == 0 ? R"(["i","x"])" : R"(,["o","+"],["i","x"])";
+    row += "]]";
+    const MathBox box = layout(row, display_style(s));
+    EXPECT_EQ(texts_of(box).size(), 2 * count - 1);
+    EXPECT_GT(box.width, static_cast<float>(count) * run_width("x", Family::math_italic, s));
+
+    const std::string letters(count, 'x');
+    const MathBox text = layout(R"(["i",")" + letters + R"("])", display_style(s));
+    EXPECT_FLOAT_EQ(text.width, run_width(letters, Family::math_italic, s));
+    EXPECT_FALSE(text.single_letter);
+}
+
+TEST_F(HostileTree, WrongArgumentsReadAsAbsent) {
+    for (const std::string_view tree :
+         {R"(["f"])", R"(["f",5,"x"])", R"(["f",["n","1"]])", R"(["q"])", R"(["q",5,5])", R"(["q",null,null,null])",
+          R"(["^"])", R"(["^",5])", R"(["_",null,null])", R"(["^_"])", R"(["^_",1,2,3])", R"(["^_",["L"],5,{}])",
+          R"(["^",["i","x"],["g"]])", R"(["^",["i","x"],["g",[]]])", R"(["^",["i","x"],["g",[5]]])",
+          R"(["^",["i","x"],["r"]])", R"(["g",{}])", R"(["g",[5,null,[],[[]],{"a":1}]])", R"(["i",{}])",
+          R"(["s",true])", R"(["t",["i","x"]])", R"(["a"])", R"(["a",5,5])", R"(["d"])", R"(["d",1,2,3])",
+          R"(["L"])", R"(["L",5,5,5])", R"(["m"])", R"(["m",5,5,5,5])", R"j(["m",[5,[5],[[5]]],"(",")"])j"}) {
+        for (const MathStyle& style : {display_style(21.0F), text_style(15.5F)}) {
+            const MathBox box = layout(tree, style);
+            EXPECT_FALSE(std::isnan(box.width)) << tree;
+            EXPECT_GE(box.ascent, 0.0F) << tree;
+            EXPECT_GE(box.descent, 0.0F) << tree;
+        }
+    }
+}
+
+TEST_F(HostileTree, ExtremeNumbersAndSizesGiveABox) {
+    // Every construction at once, with spaces that overflow the float range.
+    const std::string_view tree =
+        R"j(["g",[["s",1e308],["s",-1e308],["f",["s",1e38],["s",-1e38],1e400],["q",["s",-3e38],["s",3e38]],)j"
+        R"j(["^_",["i","x"],["s",1e38],["g",[["r","′"],["s",-1e38]]]],["o","−"],["p",","],["r","ln"],)j"
+        R"j(["t","words"],["k","1"],["L","∑",["s",1e38],null],["a","vec",["i","y"]],["d","[","]",["n","1"]],)j"
+        R"j(["m",[[["n","1"]]],"(",")","rl"],["s",-1e-400]]])j";
+    const float infinity = HUGE_VALF;
+    for (const float size : {21.0F, 0.0F, -21.0F, 1e-38F, 1e38F, infinity, -infinity, std::nanf("")}) {
+        const MathBox box = layout(tree, MathStyle{size, size, true});
+        const MathBox text_box = layout(tree, MathStyle{size, 21.0F, false});
+        EXPECT_FALSE(box.items.empty()) << size;
+        EXPECT_FALSE(text_box.items.empty()) << size;
+    }
+}
+
 TEST(GroupNode, MakesARowOfTheNodes) {
     EXPECT_EQ(group_node({parsed_json(R"(["i","x"])"), parsed_json(R"(["n","2"])")}),
               parsed_json(R"(["g",[["i","x"],["n","2"]]])"));
