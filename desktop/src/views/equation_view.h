@@ -6,7 +6,6 @@
 // leaves the descriptor's plain text in its place.
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
