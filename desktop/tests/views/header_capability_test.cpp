@@ -37,24 +37,28 @@ TEST(CapabilityHeader, ShowsTheModelTopicTitleEquationPurposeAndConditionsOfAPro
     EXPECT_EQ(texts[0], (ui::DrawnText{"Valmora · Capital budgeting", palette.muted, 11.5F}));
     EXPECT_EQ(texts[1], (ui::DrawnText{"Net present value", palette.text, 24.0F}));
 
-    // The linear equation stands in for the typeset one: limits and powers smaller.
-    const float script = ui::body_size * 0.75F;
+    // The equation is typeset, its big operator larger than its letters.
+    const std::vector<ui::DrawnText> equation = texts_from(gui.log(), "N");
+    ASSERT_GE(equation.size(), 5u);
     const std::vector<ui::DrawnText> expected_equation = {
-        {"NPV = ∑", palette.text, ui::body_size}, {"t=0", palette.text, script},
-        {"n", palette.text, script},              {" (CF", palette.text, ui::body_size},
-        {"t", palette.text, script},              {")/((1 + r)", palette.text, ui::body_size},
-        {"t", palette.text, script},              {")", palette.text, ui::body_size},
+        {"N", palette.text, 21.0F}, {"P", palette.text, 21.0F}, {"V", palette.text, 21.0F},
+        {"=", palette.text, 21.0F}, {"∑", palette.text, 21.0F * 1.45F},
     };
-    const std::vector<ui::DrawnText> equation = texts_from(gui.log(), "NPV = ∑");
-    ASSERT_GE(equation.size(), expected_equation.size());
-    EXPECT_EQ(std::vector(equation.begin(), equation.begin() + 8), expected_equation);
+    EXPECT_EQ(std::vector(equation.begin(), equation.begin() + 5), expected_equation);
+    EXPECT_FALSE(gui.drew("NPV = ∑"));
 
     EXPECT_TRUE(gui.drew(app.capability()->cap->purpose, palette.text));
+    // The first condition has a tree, typeset at 15.5; the second is shown as text.
     const std::vector<ui::DrawnText> conditions = texts_from(gui.log(), "Holds when");
     const std::vector<ui::DrawnText> expected_conditions = {
         {"Holds when", palette.muted, 11.5F},
         {"•", palette.accent, ui::body_size},
-        {"-1 < rate < 1", palette.text, ui::body_size},
+        {"−", palette.text, 15.5F},
+        {"1", palette.text, 15.5F},
+        {"<", palette.text, 15.5F},
+        {"rate", palette.text, 15.5F},
+        {"<", palette.text, 15.5F},
+        {"1", palette.text, 15.5F},
         {"•", palette.accent, ui::body_size},
         {"at least two cash flows", palette.text, ui::body_size},
     };

@@ -38,6 +38,11 @@
 //       "ascent", "descent"} or {"message"}, an absent one as null.
 //   torvik-probe typeset SIZE
 //       typesets the tree read from standard input at SIZE and prints it as above.
+//   torvik-probe equation KEY WIDTH
+//       lays KEY's equation and conditions out as the capability header does at the available
+//       width WIDTH and prints {"key", "lines": [{"size", "width", "ascent", "descent"}] or
+//       "text" (the linear equation, when no tree is typeset), "conditions": [{"size", "width",
+//       "ascent", "descent"} or {"text"}]}, sizes and extents as the shortest texts of floats.
 
 #include <iostream>
 #include <string>
@@ -46,6 +51,7 @@
 
 #include "ask_probe.h"
 #include "compute_probe.h"
+#include "equation_probe.h"
 #include "form_probe.h"
 #include "run_probe.h"
 #include "search_probe.h"
@@ -63,6 +69,7 @@ int main(int argc, char** argv) {
     if (command == "search") return torvik::probe::search(rest);
     if (command == "ask") return torvik::probe::ask(rest);
     if (command == "typeset") return torvik::probe::typeset(rest);
+    if (command == "equation") return torvik::probe::equation(rest);
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n"
                  "       torvik-probe run [torvik options]\n"
                  "       torvik-probe form KEY\n"
@@ -70,6 +77,7 @@ int main(int argc, char** argv) {
                  "       torvik-probe compute - < form.json\n"
                  "       torvik-probe search TEXT [LIMIT]\n"
                  "       torvik-probe ask QUESTION\n"
-                 "       torvik-probe typeset [SIZE < tree.json]\n";
+                 "       torvik-probe typeset [SIZE < tree.json]\n"
+                 "       torvik-probe equation KEY WIDTH\n";
     return 2;
 }
