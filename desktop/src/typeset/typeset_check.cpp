@@ -1,24 +1,12 @@
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "math/check_math_tree.h"
 #include "typeset/paint_math.h"
+#include "typeset/shortest_text.h"
 
 namespace torvik::typeset {
 
-namespace {
-
-// The shortest decimal text that reads back as the same 32-bit value: "21", "-0.5", "1e+38",
-// and "inf", "-inf", "NaN" for the values that are not numbers.
-std::string shortest_text(float value) {
-    if (std::isnan(value)) return "NaN";
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return {buffer, written.ptr};
-}
-
-}  // namespace
 
 std::variant<BoxExtent, std::string> typeset_check(const MathFonts& fonts, const qor::json::JsonValue& tree, float size) {
     if (std::optional<std::string> message = math::check_math_tree(tree)) return *std::move(message);

@@ -78,6 +78,21 @@ bool drew(const JsonValue& frame, std::string_view text, std::string_view colour
     return false;
 }
 
+bool drew_at(const JsonValue& frame, std::string_view text, std::string_view size) {
+    for (const JsonValue& drawn : frame.find("texts")->items()) {
+        if (drawn.find("text")->as_string() == text && drawn.find("size")->number_text() == size) return true;
+    }
+    return false;
+}
+
+std::size_t times_drawn(const JsonValue& frame, std::string_view text, std::string_view colour) {
+    std::size_t count = 0;
+    for (const JsonValue& drawn : frame.find("texts")->items()) {
+        count += drawn.find("text")->as_string() == text && drawn.find("color")->as_string() == colour;
+    }
+    return count;
+}
+
 bool drew_containing(const JsonValue& frame, std::string_view part) {
     for (const JsonValue& drawn : frame.find("texts")->items()) {
         if (drawn.find("text")->as_string().find(part) != std::string::npos) return true;
@@ -107,6 +122,12 @@ TEST(WindowRun, OpensNpvComputedAndRecomputesOnCtrlEnterAndEnter) {
     EXPECT_TRUE(drew_containing(*frame, "value of -21.0368"));
     EXPECT_TRUE(drew_containing(*frame, "discount rate of 0.1"));
     EXPECT_TRUE(std::filesystem::exists(capture.path() / "frame.png"));
+    // The header's equation and conditions, typeset.
+    EXPECT_TRUE(drew_at(*frame, "\u2211", "30.45"));
+    for (const char* letter : {"N", "P", "V"}) EXPECT_TRUE(drew_at(*frame, letter, "21")) << letter;
+    EXPECT_TRUE(drew_at(*frame, "rate", "15.5"));
+    EXPECT_EQ(times_drawn(*frame, "\u2022", "#e0306f"), 2U);
+    EXPECT_TRUE(drew(*frame, "at least two cash flows"));
 
     send_ctrl_key(display.get(), *window, XK_Return);
     frame = capture.wait_for(answered(2));

@@ -30,16 +30,6 @@ std::optional<float> width_of(std::string_view text) {
     return width;
 }
 
-// The shortest text that reads back as the same float; JSON has no infinities or NaN, so
-// those are written as the texts "inf", "-inf" and "NaN".
-JsonValue f32_json(float value) {
-    if (std::isnan(value)) return JsonValue::from_string("NaN");
-    if (std::isinf(value)) return JsonValue::from_string(value > 0 ? "inf" : "-inf");
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    return JsonValue::number_text(std::string(text, result.ptr));
-}
-
 JsonValue fitted_json(const views::FittedBox& fitted) {
     JsonValue object = JsonValue::object();
     object.set("size", f32_json(fitted.size));

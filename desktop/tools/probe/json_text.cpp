@@ -1,6 +1,9 @@
 #include "json_text.h"
 
+#include <cmath>
+
 #include "text/utf8.h"
+#include "typeset/shortest_text.h"
 
 namespace torvik::probe {
 
@@ -42,6 +45,11 @@ qor::json::JsonValue text_json(std::string_view text) { return qor::json::JsonVa
 
 qor::json::JsonValue optional_text_json(const std::optional<std::string>& text) {
     return text ? text_json(*text) : qor::json::JsonValue();
+}
+
+qor::json::JsonValue f32_json(float value) {
+    const std::string text = typeset::shortest_text(value);
+    return std::isfinite(value) ? qor::json::JsonValue::number_text(text) : qor::json::JsonValue::from_string(text);
 }
 
 }  // namespace torvik::probe

@@ -53,7 +53,7 @@ JsonValue frame_record(GLFWwindow* window, const app::ShellApp& shell, const ui:
         JsonValue text = JsonValue::object();
         text.set("text", text_json(drawn.text));
         text.set("color", text_json(ui::hex_colour(drawn.colour)));
-        text.set("size", JsonValue::number_text(qor::num::float_repr(drawn.size)));
+        text.set("size", f32_json(drawn.size));
         texts.push_back(std::move(text));
     }
     record.set("texts", std::move(texts));

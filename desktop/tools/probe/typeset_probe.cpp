@@ -35,19 +35,12 @@ constexpr std::string_view command = "torvik-probe typeset: ";
 constexpr float equation_size = 21.0F;
 constexpr float condition_size = 15.5F;
 
-// A 32-bit float as its shortest text, a JSON number for every finite value ("21", "15.96").
-JsonValue number(float value) {
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return JsonValue::number_text(std::string(buffer, written.ptr));
-}
-
 JsonValue check_json(const std::variant<BoxExtent, std::string>& checked) {
     JsonValue object = JsonValue::object();
     if (const auto* extent = std::get_if<BoxExtent>(&checked)) {
-        object.set("width", number(extent->width));
-        object.set("ascent", number(extent->ascent));
-        object.set("descent", number(extent->descent));
+        object.set("width", f32_json(extent->width));
+        object.set("ascent", f32_json(extent->ascent));
+        object.set("descent", f32_json(extent->descent));
     } else {
         object.set("message", text_json(std::get<std::string>(checked)));
     }
