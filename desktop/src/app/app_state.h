@@ -31,7 +31,7 @@ struct FigureTexture {
     std::string title;
     std::string caption;
     std::string svg;  // rendered again when the theme changes
-    std::shared_ptr<const compute::FigureRaster> pixels;
+    std::shared_ptr<const compute::FigureRaster> raster;
 };
 
 // An open capability page.

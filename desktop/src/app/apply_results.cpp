@@ -29,7 +29,7 @@ void redraw_figures(AppState& app, const CapabilityPage& page) {
     std::vector<compute::RenderedFigure> figures;
     figures.reserve(page.figures.size());
     for (const FigureTexture& figure : page.figures) {
-        figures.push_back({figure.slug, figure.title, figure.caption, figure.svg, figure.pixels});
+        figures.push_back({figure.slug, figure.title, figure.caption, figure.svg, figure.raster});
     }
     static_cast<void>(app.start_render(workers::RenderJob{app.results_tx, std::move(figures), app.repaint, page.job, app.dark}));
 }

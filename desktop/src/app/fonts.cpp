@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "app/font_data.h"
+#include "fonts/embedded_faces.h"
 #include "app/font_plan.h"
 #include "app/glyph_ranges.h"
 
@@ -33,7 +33,7 @@ void bake_family(ImFontAtlas& atlas, const FontFamily& family, float size) {
     const BakedName name = baked_name(family.name, size);
     bool first = true;
     for (const std::string_view face_name : family.faces) {
-        const EmbeddedFace face = embedded_face(face_name);
+        const fonts::EmbeddedFace face = fonts::embedded_face(face_name);
         ImFontConfig config;
         config.MergeMode = !first;
         // Two horizontal samples look the same as the toolkit's three and halve the texture.

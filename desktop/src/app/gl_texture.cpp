@@ -17,7 +17,7 @@ GlTexture::GlTexture(const compute::FigureRaster& raster) : width_(raster.width)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(raster.width), static_cast<GLsizei>(raster.height), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, raster.rgba.data());
+                 GL_RGBA, GL_UNSIGNED_BYTE, raster.pixels.data());
 }
 
 GlTexture::GlTexture(GlTexture&& other) noexcept

@@ -14,7 +14,7 @@ std::vector<FigureTexture> upload_figures(std::vector<compute::RenderedFigure> f
         texture.title = std::move(figure.title);
         texture.caption = std::move(figure.caption);
         texture.svg = std::move(figure.svg);
-        texture.pixels = std::move(figure.raster);
+        texture.raster = std::move(figure.raster);
         textures.push_back(std::move(texture));
     }
     return textures;

@@ -15,7 +15,7 @@ namespace torvik::compute {
 struct FigureRaster {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;  // width x height x 4 bytes
+    std::vector<std::uint8_t> pixels;  // width x height x 4 bytes, rows top to bottom
 };
 
 struct RenderedFigure {

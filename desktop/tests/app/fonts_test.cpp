@@ -17,7 +17,7 @@
 #define STBTT_STATIC
 #include <imstb_truetype.h>
 
-#include "app/font_data.h"
+#include "fonts/embedded_faces.h"
 #include "app/glyph_ranges.h"
 #include "app/palette.h"
 #include "json/json.h"
@@ -26,6 +26,10 @@
 
 namespace torvik::app {
 namespace {
+
+using fonts::embedded_face;
+using fonts::embedded_faces;
+using fonts::EmbeddedFace;
 
 // One embedded face read directly, independent of the atlas.
 class FaceReader {

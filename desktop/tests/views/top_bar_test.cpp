@@ -207,7 +207,7 @@ app::FigureTexture shown_figure(const char* slug, std::shared_ptr<const compute:
     figure.title = std::string("Title of ") + slug;
     figure.caption = std::string("Caption of ") + slug;
     figure.svg = std::string("<svg id=\"") + slug + "\"/>";
-    figure.pixels = std::move(pixels);
+    figure.raster = std::move(pixels);
     return figure;
 }
 

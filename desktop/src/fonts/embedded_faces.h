@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-namespace torvik::app {
+namespace torvik::fonts {
 
 struct EmbeddedFace {
     std::string_view name;               // "sans", "bold", "mono", "serif", "serif-it", "serif-bf"
@@ -18,4 +18,4 @@ std::span<const EmbeddedFace> embedded_faces() noexcept;
 // The face of that name; its bytes are empty for an unknown name.
 EmbeddedFace embedded_face(std::string_view name) noexcept;
 
-}  // namespace torvik::app
+}  // namespace torvik::fonts

@@ -1,4 +1,4 @@
-#include "app/font_data.h"
+#include "fonts/embedded_faces.h"
 
 #include <array>
 
@@ -17,7 +17,7 @@ extern const unsigned char torvik_font_serif_bf_begin[];
 extern const unsigned char torvik_font_serif_bf_end[];
 }
 
-namespace torvik::app {
+namespace torvik::fonts {
 
 namespace {
 
@@ -46,4 +46,4 @@ EmbeddedFace embedded_face(std::string_view name) noexcept {
     return {name, {}};
 }
 
-}  // namespace torvik::app
+}  // namespace torvik::fonts
