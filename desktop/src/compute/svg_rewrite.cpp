@@ -17,4 +17,10 @@ std::string rewrite_attributes(std::string_view svg) { return std::string(svg); 
 
 void swap_dark_greys(std::string&) {}
 
+std::string prepare_svg(std::string_view svg, bool dark) {
+    std::string text = rewrite_attributes(svg);
+    if (dark) swap_dark_greys(text);
+    return text;
+}
+
 }  // namespace torvik::compute

@@ -32,4 +32,8 @@ std::string rewrite_attributes(std::string_view svg);
 // Every occurrence of the stylesheet's three greys replaced by their dark-theme colours.
 void swap_dark_greys(std::string& svg);
 
+// The exact text the SVG parser is given: the attributes rewritten, then, in the dark theme,
+// the greys swapped.
+std::string prepare_svg(std::string_view svg, bool dark);
+
 }  // namespace torvik::compute
