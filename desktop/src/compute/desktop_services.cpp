@@ -8,6 +8,4 @@ std::vector<RenderedFigure> figures_for_result(const qor::pack::ModelPack& (*)()
     return {};
 }
 
-std::shared_ptr<const FigureRaster> render_svg(std::string_view, bool, float) { return nullptr; }
-
 }  // namespace torvik::compute
