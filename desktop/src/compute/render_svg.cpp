@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -107,46 +106,40 @@ std::uint32_t raster_side(double document_side, float scale) {
     return std::clamp(side, std::uint32_t{1}, max_raster_side);
 }
 
-// The surface's premultiplied pixels as straight RGBA, row by row.
-std::shared_ptr<const FigureRaster> straight_raster(cairo_surface_t* surface, std::uint32_t width,
-                                                    std::uint32_t height) {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-    auto raster = std::make_shared<FigureRaster>();
-    raster->width = width;
-    raster->height = height;
-    raster->pixels.resize(std::size_t{width} * height * 4);
-    const std::size_t row_bytes = std::size_t{width} * 4;
-    for (std::size_t y = 0; y < height; ++y) {
-        // The surface's rows are whole 32-bit words, each aligned to 4 bytes.
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        premultiplied_argb_to_straight_rgba(std::span(row, width), std::span(raster->pixels).subspan(y * row_bytes, row_bytes));
-    }
-    return raster;
-}
-
+// Draws the document into the raster's own bytes, which start as transparent black, then
+// makes them straight in place: one buffer of the figure's size and no copy.
 std::shared_ptr<const FigureRaster> render_document(std::string_view text, float scale) {
     const Handle handle = parse_document(text);
     if (!handle) return nullptr;
     const DocumentSize size = document_size(handle.get());
-    const std::uint32_t width = raster_side(size.width, scale);
-    const std::uint32_t height = raster_side(size.height, scale);
+    auto raster = std::make_shared<FigureRaster>();
+    raster->width = raster_side(size.width, scale);
+    raster->height = raster_side(size.height, scale);
+    const int width = static_cast<int>(raster->width);
+    const int height = static_cast<int>(raster->height);
+    const int stride = width * 4;
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != stride) return nullptr;
+    raster->pixels.resize(std::size_t{raster->width} * raster->height * 4);
 
-    // A new image surface is all zeros: transparent black.
-    const Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height)));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     // A scale of 0 or one that is not finite draws nothing: the raster stays transparent.
     if (std::isfinite(scale) && scale != 0.0f) {
-        const Context context(cairo_create(surface.get()));
-        cairo_scale(context.get(), scale, scale);
-        const RsvgRectangle viewport{0.0, 0.0, size.width, size.height};
-        GError* raw_error = nullptr;
-        const bool drawn = rsvg_handle_render_document(handle.get(), context.get(), &viewport, &raw_error);
-        const Error error(raw_error);
-        if (!drawn || error) return nullptr;
+        const Surface surface(
+            cairo_image_surface_create_for_data(raster->pixels.data(), CAIRO_FORMAT_ARGB32, width, height, stride));
+        if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+        {
+            const Context context(cairo_create(surface.get()));
+            cairo_scale(context.get(), scale, scale);
+            const RsvgRectangle viewport{0.0, 0.0, size.width, size.height};
+            GError* raw_error = nullptr;
+            const bool drawn = rsvg_handle_render_document(handle.get(), context.get(), &viewport, &raw_error);
+            const Error error(raw_error);
+            if (!drawn || error) return nullptr;
+        }
+        // Every drawing operation has reached the bytes before they are rewritten.
+        cairo_surface_finish(surface.get());
     }
-    return straight_raster(surface.get(), width, height);
+    straighten_premultiplied_argb(raster->pixels);
+    return raster;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "compute/straight_alpha.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace torvik::compute {
 
@@ -26,31 +28,39 @@ constexpr ChannelTable channel_table = [] {
     return table;
 }();
 
+// The four bytes red, green, blue, alpha as one word in memory order.
+constexpr std::uint32_t rgba_word(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return red | green << 8 | blue << 16 | alpha << 24;
+    } else {
+        return red << 24 | green << 16 | blue << 8 | alpha;
+    }
+}
+
 }  // namespace
 
 std::uint8_t straight_channel(std::uint8_t premultiplied, std::uint8_t alpha) noexcept {
     return channel_table[alpha][premultiplied];
 }
 
-void premultiplied_argb_to_straight_rgba(std::span<const std::uint32_t> argb, std::span<std::uint8_t> rgba) noexcept {
-    std::uint8_t* out = rgba.data();
-    for (const std::uint32_t pixel : argb) {
-        const std::uint8_t alpha = static_cast<std::uint8_t>(pixel >> 24);
-        const std::uint8_t red = static_cast<std::uint8_t>(pixel >> 16);
-        const std::uint8_t green = static_cast<std::uint8_t>(pixel >> 8);
-        const std::uint8_t blue = static_cast<std::uint8_t>(pixel);
+void straighten_premultiplied_argb(std::span<std::uint8_t> pixels) noexcept {
+    std::uint8_t* const end = pixels.data() + pixels.size() / 4 * 4;
+    for (std::uint8_t* at = pixels.data(); at != end; at += 4) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, at, 4);
+        const std::uint32_t alpha = pixel >> 24;
+        const std::uint32_t red = pixel >> 16 & 0xff;
+        const std::uint32_t green = pixel >> 8 & 0xff;
+        const std::uint32_t blue = pixel & 0xff;
+        std::uint32_t straight;
         if (alpha == 255) {
-            out[0] = red;
-            out[1] = green;
-            out[2] = blue;
+            straight = rgba_word(red, green, blue, alpha);
         } else {
+            // Alpha 0 reads a row of zeros: transparent black.
             const std::array<std::uint8_t, 256>& row = channel_table[alpha];
-            out[0] = row[red];
-            out[1] = row[green];
-            out[2] = row[blue];
+            straight = rgba_word(row[red], row[green], row[blue], alpha);
         }
-        out[3] = alpha;
-        out += 4;
+        std::memcpy(at, &straight, 4);
     }
 }
 

@@ -4,10 +4,18 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace torvik::compute {
 namespace {
+
+// The words as the renderer leaves them: in the machine's byte order.
+std::vector<std::uint8_t> bytes_of(const std::vector<std::uint32_t>& words) {
+    std::vector<std::uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
 
 TEST(StraightAlpha, ChannelIsTheFormulaWorkedInSinglePrecision) {
     struct Case {
@@ -48,15 +56,18 @@ TEST(StraightAlpha, WordsBecomeRgbaBytesRedFirstWithTheirAlpha) {
         0x40331101,
         0xff000000,  // opaque black
     };
-    std::vector<std::uint8_t> rgba(argb.size() * 4, 0xee);
-    premultiplied_argb_to_straight_rgba(argb, rgba);
+    std::vector<std::uint8_t> rgba = bytes_of(argb);
+    // A trailing part of a pixel is left alone.
+    rgba.insert(rgba.end(), {0x80, 0x40});
+    straighten_premultiplied_argb(rgba);
     const std::vector<std::uint8_t> expected{
         0x33, 0x66, 0x99, 255,  //
         0,    0,    0,    0,    //
         255,  0,    0,    128,  //
         127,  64,   32,   128,  //
         203,  68,   4,    64,   //
-        0,    0,    0,    255,
+        0,    0,    0,    255,  //
+        0x80, 0x40,
     };
     EXPECT_EQ(rgba, expected);
 }
@@ -69,8 +80,8 @@ TEST(StraightAlpha, EveryPixelWithAlphaBelow255GoesThroughTheFormula) {
             argb.push_back(alpha << 24 | channel << 16 | (255 - channel) << 8 | (channel ^ 0x5a));
         }
     }
-    std::vector<std::uint8_t> rgba(argb.size() * 4);
-    premultiplied_argb_to_straight_rgba(argb, rgba);
+    std::vector<std::uint8_t> rgba = bytes_of(argb);
+    straighten_premultiplied_argb(rgba);
     for (std::size_t i = 0; i < argb.size(); ++i) {
         const auto alpha = static_cast<std::uint8_t>(argb[i] >> 24);
         const std::array<std::uint8_t, 4> expected{straight_channel(static_cast<std::uint8_t>(argb[i] >> 16), alpha),
