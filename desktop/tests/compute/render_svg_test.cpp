@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "compute/desktop_services.h"
-#include "compute/svg_rewrite.h"
 
 namespace torvik::compute {
 namespace {
@@ -110,9 +109,6 @@ TEST(RenderSvg, DarkThemeSwapsTheStylesheetGreysOnly) {
         <rect class="axis" x="20" y="0" width="10" height="10"/>
         <rect class="frame" x="40" y="0" width="10" height="10"/>
         <rect x="60" y="0" width="10" height="10" fill="#e0306f"/>)");
-    if (prepare_svg(figure, true) == prepare_svg(figure, false)) {
-        GTEST_SKIP() << "the dark theme's greys are not swapped by the document preparation yet";
-    }
     const std::shared_ptr<const FigureRaster> light = render_svg(figure, false, 1.0f);
     const std::shared_ptr<const FigureRaster> dark = render_svg(figure, true, 1.0f);
     ASSERT_NE(light, nullptr);
