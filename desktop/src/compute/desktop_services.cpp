@@ -2,11 +2,7 @@
 
 namespace torvik::compute {
 
-// The figure renderer is not wired to the shell yet: no figure is drawn.
-
-std::vector<RenderedFigure> figures_for_result(const qor::pack::ModelPack& (*)(), std::string_view, bool, float) {
-    return {};
-}
+// The figure renderer is not wired yet: no figure has pixels.
 
 std::shared_ptr<const FigureRaster> render_svg(std::string_view, bool, float) { return nullptr; }
 
