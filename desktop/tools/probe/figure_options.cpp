@@ -32,7 +32,9 @@ std::expected<FigureOptions, std::string> figure_options(std::span<const std::st
         } else if (argument == "--scale" && takes_scale) {
             if (at + 1 == arguments.size()) return std::unexpected("--scale needs a number after it");
             const std::optional<float> scale = positive_scale(arguments[++at]);
-            if (!scale) return std::unexpected("the scale must be a finite positive number, not " + quoted(arguments[at]));
+            if (!scale) {
+                return std::unexpected("the scale must be a finite positive number, not " + quoted(arguments[at]));
+            }
             options.scale = *scale;
         } else if (argument.starts_with('-')) {
             return std::unexpected("no option " + quoted(argument));

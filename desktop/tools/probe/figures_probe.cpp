@@ -86,9 +86,13 @@ bool write_text_file(const std::filesystem::path& path, std::string_view text) {
 // a sentence naming what could not be written.
 std::expected<JsonValue, std::string> written_figure(const std::filesystem::path& directory,
                                                      const RenderedFigure& figure) {
-    if (!is_plain_file_name(figure.slug)) return std::unexpected("the slug \"" + well_formed_utf8(figure.slug) + "\" is not a file name");
+    if (!is_plain_file_name(figure.slug)) {
+        return std::unexpected("the slug \"" + well_formed_utf8(figure.slug) + "\" is not a file name");
+    }
     const std::filesystem::path svg_path = directory / (figure.slug + ".svg");
-    if (!write_text_file(svg_path, figure.svg)) return std::unexpected("could not write " + well_formed_utf8(svg_path.string()));
+    if (!write_text_file(svg_path, figure.svg)) {
+        return std::unexpected("could not write " + well_formed_utf8(svg_path.string()));
+    }
     JsonValue object = JsonValue::object();
     object.set("slug", text_json(figure.slug));
     object.set("title", text_json(figure.title));
@@ -109,6 +113,22 @@ std::expected<JsonValue, std::string> written_figure(const std::filesystem::path
     return object;
 }
 
+// What the command's key or request gives, planned and rendered on a worker thread: none when
+// the thread does not start or finish, an empty one for a key the model lacks.
+std::optional<std::optional<PlannedFigures>> planned_figures(const FigureOptions& options) {
+    if (options.positionals.size() == 2) {
+        const std::optional<CapabilityName> name = capability_name(options.positionals[1]);
+        if (!name) return std::optional<PlannedFigures>();  // a model the program lacks: no such capability
+        return on_worker_thread([&] { return computed_figures(*name, options.dark, options.scale); });
+    }
+    std::string request(std::istreambuf_iterator<char>(std::cin), {});
+    return on_worker_thread([&] {
+        std::vector<RenderedFigure> figures =
+            compute::figures_for_result(valmora::model_entry.pack, request, options.dark, options.scale);
+        return std::optional<PlannedFigures>(PlannedFigures{request, std::move(figures)});
+    });
+}
+
 int fault(std::string_view message, int status) {
     std::cerr << command << message << '\n';
     return status;
@@ -125,32 +145,17 @@ int figures(std::span<const std::string> arguments) {
     const std::filesystem::path directory(options->positionals.front());
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    if (!std::filesystem::is_directory(directory)) {
+    std::error_code unread;
+    if (!std::filesystem::is_directory(directory, unread)) {
         return fault("cannot make the directory " + well_formed_utf8(directory.string()) + ": " + error.message(), 2);
     }
 
-    std::optional<std::optional<PlannedFigures>> planned;
-    if (options->positionals.size() == 2) {
-        const std::optional<CapabilityName> name = capability_name(options->positionals[1]);
-        if (name) {
-            planned = on_worker_thread([&] { return computed_figures(*name, options->dark, options->scale); });
-        } else {
-            planned.emplace();  // a model the program lacks: no such capability
-        }
-    } else {
-        std::string request(std::istreambuf_iterator<char>(std::cin), {});
-        planned = on_worker_thread([&] {
-            std::vector<RenderedFigure> figures =
-                compute::figures_for_result(valmora::model_entry.pack, request, options->dark, options->scale);
-            return std::optional<PlannedFigures>(PlannedFigures{request, std::move(figures)});
-        });
-    }
+    const std::optional<std::optional<PlannedFigures>> planned = planned_figures(*options);
     if (!planned) return fault("the worker thread did not start or did not finish", 1);
     if (!*planned) {
         std::cout << "null\n";
         return 0;
     }
-
     JsonValue list = JsonValue::array();
     for (const RenderedFigure& figure : (*planned)->figures) {
         std::expected<JsonValue, std::string> written = written_figure(directory, figure);

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
                  "       torvik-probe equation KEY WIDTH\n"
                  "       torvik-probe figures DIR [KEY | MODEL/KEY] [--dark] [--scale S] [< request.json]\n"
                  "       torvik-probe render OUT.png [--dark] [--scale S] < figure.svg\n"
-                 "       torvik-probe rewrite [--dark] < figure.svg\n";
+                 "       torvik-probe rewrite [--dark] < figure.svg\n"
+                 "   (figures makes DIR when missing; S is a finite number above 0, 2 unless given)\n";
     return 2;
 }

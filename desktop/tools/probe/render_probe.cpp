@@ -24,7 +24,9 @@ constexpr std::string_view command = "torvik-probe render: ";
 
 int render(std::span<const std::string> arguments) {
     auto options = figure_options(arguments, true);
-    if (options && options->positionals.size() != 1) options = std::unexpected("give the PNG file to write, and only it");
+    if (options && options->positionals.size() != 1) {
+        options = std::unexpected("give the PNG file to write, and only it");
+    }
     if (!options) {
         std::cerr << command << options.error() << '\n';
         return 2;
