@@ -9,7 +9,7 @@ std::vector<FigureTexture> upload_figures(std::vector<compute::RenderedFigure> f
     textures.reserve(figures.size());
     for (compute::RenderedFigure& figure : figures) {
         FigureTexture texture;
-        if (figure.raster) texture.texture.emplace(*figure.raster);
+        if (figure.raster) texture.texture.emplace(*figure.raster, "fig-" + figure.slug);
         texture.slug = std::move(figure.slug);
         texture.title = std::move(figure.title);
         texture.caption = std::move(figure.caption);

@@ -9,8 +9,8 @@
 
 namespace torvik::app {
 
-// One record per figure, in order; a figure without pixels gets no texture. Needs the
-// window's current GL context.
+// One record per figure, in order; a figure without pixels gets no texture, the others a
+// texture named "fig-{slug}". Needs the window's current GL context.
 std::vector<FigureTexture> upload_figures(std::vector<compute::RenderedFigure> figures);
 
 }  // namespace torvik::app

@@ -1,12 +1,8 @@
 #include "views/capability_page.h"
 
-#include <imgui.h>
-
 #include <algorithm>
-#include <cstddef>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +14,7 @@
 #include "views/answer_view.h"
 #include "views/capability_header.h"
 #include "views/card.h"
+#include "views/figures_panel.h"
 #include "views/procedure_form.h"
 #include "views/question_panels.h"
 
@@ -26,9 +23,6 @@ namespace torvik::views {
 namespace {
 
 constexpr float explanation_heading_size = 17.0F;
-constexpr float figure_title_size = 15.0F;
-constexpr float figure_row_gap = 8.0F;
-constexpr float two_figures_width = 900.0F;
 
 // What the cards asked for in this frame, acted on once every card is drawn.
 struct PageRequests {
@@ -54,36 +48,11 @@ void explanation_card(const compute::ComputeResult& result, const app::Palette& 
     });
 }
 
-void figure_card(const app::FigureTexture& figure, const app::Palette& palette) {
-    const ui::Framed frame(card_look(palette));
-    ui::label(figure.title, palette.text, figure_title_size, "bold");
-    ui::label(figure.caption, palette.muted);
-}
-
-void figure_rows(std::span<const app::FigureTexture> figures, const app::Palette& palette) {
-    const int columns = figures_per_row(ImGui::GetContentRegionAvail().x);
-    const auto per_row = static_cast<std::size_t>(columns);
-    for (std::size_t first = 0; first < figures.size(); first += per_row) {
-        const std::size_t count = std::min(per_row, figures.size() - first);
-        ImGui::PushID(static_cast<int>(first));
-        {
-            ui::EqualColumns row("figures", columns);
-            for (std::size_t i = 0; i < count; ++i) {
-                row.column(static_cast<int>(i));
-                figure_card(figures[first + i], palette);
-            }
-        }
-        ImGui::PopID();
-        ui::space(figure_row_gap);
-    }
-}
-
 // The figures of the shown result; for a solved result without any, a line saying so, unless
 // a newer computation may still bring some.
 void figures_section(const app::CapabilityPage& page, const app::Palette& palette) {
     if (!page.figures.empty()) {
-        section_heading("Figures for these inputs", palette.muted);
-        figure_rows(page.figures, palette);
+        figures_panel(page.figures, palette);
     } else if (page.result && page.result->solved && !page.computing) {
         ui::label("No figure is drawn for these inputs.", palette.muted);
     }
@@ -138,8 +107,6 @@ void act(app::AppState& app, const PageRequests& requests) {
 }
 
 }  // namespace
-
-int figures_per_row(float width) noexcept { return width >= two_figures_width ? 2 : 1; }
 
 void capability_page(app::AppState& app, const app::Palette& palette) {
     auto* shown = std::get_if<std::unique_ptr<app::CapabilityPage>>(&app.page);

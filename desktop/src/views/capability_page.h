@@ -11,8 +11,4 @@ namespace torvik::views {
 // Draws the shown capability page; nothing unless a capability page is shown.
 void capability_page(app::AppState& app, const app::Palette& palette);
 
-// Figures side by side for an available width: 2 from 900 on, else 1 (also for a width that
-// is not a number).
-int figures_per_row(float width) noexcept;
-
 }  // namespace torvik::views

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 
-#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,14 +83,6 @@ TEST(CapabilityPage, TheExplanationAndTheFiguresFollowTheShownResult) {
         // Drawing asks for nothing.
         EXPECT_TRUE(app.jobs->empty());
     }
-}
-
-TEST(CapabilityPage, FiguresStandTwoAbreastFrom900) {
-    const struct {
-        float width;
-        int per_row;
-    } cases[] = {{899.0F, 1}, {900.0F, 2}, {1180.0F, 2}, {0.0F, 1}, {NAN, 1}};
-    for (const auto& c : cases) EXPECT_EQ(figures_per_row(c.width), c.per_row) << c.width;
 }
 
 TEST(CapabilityPage, TakesTheFocusRequestForOneFrame) {
