@@ -2,6 +2,9 @@
 
 #include "app/apply_results.h"
 #include "app/page_actions.h"
+#include "compute/desktop_services.h"
+#include "views/top_bar.h"
+#include "workers/jobs.h"
 #include "support/quiet_app.h"
 
 namespace torvik::app {
@@ -127,6 +130,46 @@ TEST(ApplyResults, FiguresDrawnInTheOtherThemeAreDrawnAgain) {
             EXPECT_TRUE(redraws->front().dark);
             EXPECT_EQ(redraws->front().figures.at(0).title, "npv");
         }
+    }
+}
+
+// The race between a theme switch and a running computation, with the program's own figures:
+// the switch comes while npv computes in the light theme; the light figures that arrive are
+// drawn again in the dark theme, and every figure the page ends with has dark pixels.
+TEST(ApplyResults, WithRealFiguresASwitchDuringTheComputationEndsWithEveryFigureInTheThemeShown) {
+    QuietApp quiet;
+    auto& app = quiet.state;
+    auto redraws = std::make_shared<std::vector<workers::RenderJob>>();
+    app->start_render = [redraws](workers::RenderJob job) {
+        redraws->push_back(std::move(job));
+        return true;
+    };
+    CountingUploader counter;
+    resolve_capability(*app, "valmora", "npv", true);
+    ASSERT_EQ(quiet.jobs->size(), 1U);
+    ASSERT_FALSE(quiet.jobs->front().dark);
+
+    views::switch_theme(*app, true);  // while computing: nothing to redraw yet
+    ASSERT_TRUE(app->dark);
+    EXPECT_TRUE(redraws->empty());
+
+    workers::compute_job(std::move(quiet.jobs->front()));
+    apply_results(*app, counter.uploader());
+    ASSERT_EQ(redraws->size(), 1U);
+    workers::render_job(std::move(redraws->front()));
+    apply_results(*app, counter.uploader());
+
+    const CapabilityPage* page = quiet.capability();
+    ASSERT_NE(page, nullptr);
+    ASSERT_FALSE(page->figures.empty());
+    EXPECT_TRUE(page->figures_dark);
+    for (const FigureTexture& figure : page->figures) {
+        ASSERT_NE(figure.raster, nullptr) << figure.slug;
+        const auto dark = compute::render_svg(figure.svg, true, workers::window_figure_scale);
+        const auto light = compute::render_svg(figure.svg, false, workers::window_figure_scale);
+        ASSERT_TRUE(dark && light);
+        EXPECT_EQ(figure.raster->pixels, dark->pixels) << figure.slug;
+        EXPECT_NE(figure.raster->pixels, light->pixels) << figure.slug;
     }
 }
 

@@ -15,7 +15,9 @@
 
 #include <unistd.h>
 
+#include "compute/desktop_services.h"
 #include "compute/search_box.h"
+#include "lib/model.h"
 #include "json/json.h"
 #include "support/child_process.h"
 #include "support/x11_display.h"
@@ -312,6 +314,70 @@ TEST(WindowRun, AKeyTheModelLacksOrAnotherModelStaysHome) {
         ask_to_close(display.get(), *window);
         EXPECT_EQ(child.wait(30s).status, 0) << open;
     }
+}
+
+bool drew_in(const JsonValue& frame, std::string_view text, std::string_view colour, std::string_view size) {
+    for (const JsonValue& drawn : frame.find("texts")->items()) {
+        if (drawn.find("text")->as_string() == text && drawn.find("color")->as_string() == colour &&
+            drawn.find("size")->number_text() == size) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Pixels within 2 of `rgb` in every channel.
+std::size_t pixels_near(const std::vector<std::uint32_t>& pixels, std::uint32_t rgb) {
+    const auto channel = [](std::uint32_t value, int shift) { return static_cast<int>((value >> shift) & 0xFFU); };
+    std::size_t count = 0;
+    for (const std::uint32_t pixel : pixels) {
+        bool near = true;
+        for (const int shift : {0, 8, 16}) near = near && std::abs(channel(pixel, shift) - channel(rgb, shift)) <= 2;
+        count += near;
+    }
+    return count;
+}
+
+TEST(WindowRun, NpvInTheDarkThemeShowsItsFiguresDrawn) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+    std::vector<std::string> titles;
+    for (const auto& figure : torvik::compute::figures_for_result(
+             valmora::pack_model, R"({"key":"npv","inputs":{"rate":"0.1","cash_flows":"-1000, 300, 400, 500"},"target":null})",
+             true, 1.0F)) {
+        titles.push_back(figure.title);
+    }
+    ASSERT_FALSE(titles.empty());
+
+    const RunWindow run({"--theme", "dark", "--open", "valmora/npv"});
+    ASSERT_TRUE(run.open());
+    const auto with_figures = [&](const JsonValue& f) {
+        if (!answered(1)(f) || !drew(f, "Figures for these inputs")) return false;
+        for (const std::string& title : titles) {
+            if (!drew_at(f, title, "15")) return false;
+        }
+        return true;
+    };
+    const auto frame = run.wait_for(with_figures);
+    ASSERT_TRUE(frame && with_figures(*frame)) << shown(frame);
+    EXPECT_TRUE(frame->find("dark")->as_bool());
+    EXPECT_TRUE(drew_in(*frame, "Figures for these inputs", "#a09dac", "11.5"));
+    EXPECT_FALSE(drew(*frame, "No figure is drawn for these inputs."));
+    EXPECT_FALSE(drew(*frame, "This figure could not be drawn."));
+
+    // The figures are at the foot of the page: the wheel brings them into view, and the
+    // series' colour shows in the lower half of the window. Only the figures' pixels can give
+    // it there: the accent-coloured button and bullets are scrolled up and away by then.
+    for (int notch = 0; notch < 40; ++notch) send_button(run.display(), run.window(), 900, 500, 5);
+    std::size_t series = 0;
+    for (int attempt = 0; attempt < 10 && series < 200; ++attempt) {
+        std::this_thread::sleep_for(1000ms);
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> pixels = window_pixels(run.display(), run.window(), width, height);
+        const auto lower_half = pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 2);
+        series = pixels_near({lower_half, pixels.end()}, 0xe0306fU);
+    }
+    EXPECT_GE(series, 200U);
 }
 
 }  // namespace

@@ -59,6 +59,15 @@ TEST(FiguresForResult, TheWorkedExampleOfNpvGivesThePlannersFiguresInItsOrder) {
         EXPECT_EQ(figures[i].title, expected[i].title);
         EXPECT_EQ(figures[i].caption, expected[i].caption);
         EXPECT_EQ(figures[i].svg, expected[i].svg);
+        ASSERT_NE(figures[i].raster, nullptr) << figures[i].slug;
+        EXPECT_EQ(figures[i].raster->width, 1040U);
+        EXPECT_EQ(figures[i].raster->height, 680U);
+    }
+    // The self-test's scale draws the documents at their own size.
+    for (const RenderedFigure& figure : figures_of(result.request, false, 1.0F)) {
+        ASSERT_NE(figure.raster, nullptr) << figure.slug;
+        EXPECT_EQ(figure.raster->width, 520U);
+        EXPECT_EQ(figure.raster->height, 340U);
     }
 }
 
@@ -78,6 +87,9 @@ TEST(FiguresForResult, RequestsThatGiveNoFigures) {
 // A budget member counts only as an unsigned decimal integer, held to 1..400; the time of a
 // solve only as a positive finite number. Either way the figures of npv are those planned.
 TEST(FiguresForResult, BudgetAndTimeMembersReachThePlannerAsRead) {
+    // The planner also stops at a quarter of a second: the first plan of a process, which
+    // builds what the model builds lazily, is not one of the cases compared.
+    static_cast<void>(figures_of(npv_request));
     const std::vector<std::string> unlimited = slugs_of(planned(npv_request));
     ASSERT_FALSE(unlimited.empty());
     const std::string with_inputs = R"({"key":"npv","inputs":{"rate":"0.1","cash_flows":"-1000, 300, 400, 500"},)";

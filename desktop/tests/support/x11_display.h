@@ -11,6 +11,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,47 @@ inline void type_text(Display* display, Window window, std::string_view text) {
 inline void send_ctrl_key(Display* display, Window window, KeySym key) {
     send_key(display, window, XK_Control_L);
     send_key(display, window, key, ControlMask);
+}
+
+// `window` given the keyboard focus and the pointer moved to (x, y) in it, then `button`
+// pressed and released there: 1 is the left button, 4 and 5 turn the wheel up and down by one
+// notch. The toolkit reads the pointer's position from the server, and only in a focused window.
+inline void send_button(Display* display, Window window, int x, int y, unsigned button) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XWarpPointer(display, 0, window, 0, 0, 0, 0, x, y);
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = button;
+        event.xbutton.same_screen = True;
+        XSendEvent(display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XFlush(display);
+}
+
+// What `window` shows now, as 0xRRGGBB values row by row; empty when it cannot be read.
+inline std::vector<std::uint32_t> window_pixels(Display* display, Window window, int& width, int& height) {
+    XWindowAttributes attributes{};
+    width = height = 0;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return {};
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    width = attributes.width;
+    height = attributes.height;
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFU);
+    }
+    XDestroyImage(image);
+    return pixels;
 }
 
 }  // namespace torvik::testing
