@@ -4,9 +4,9 @@
 usage: check_window.py SHOT THEME PAGE [ASK]
 """
 import json
-import struct
 import sys
-import zlib
+
+from png_rows import rgba_rows
 
 PAGE_COLOURS = {"light": (0xF5, 0xF4, 0xF8), "dark": (0x12, 0x11, 0x17)}
 PANEL_COLOURS = {"light": (0xEE, 0xEC, 0xF3), "dark": (0x17, 0x16, 0x1D)}
@@ -16,42 +16,6 @@ FAMILIES = {
     "math": ["serif", "sans"], "math-it": ["serif-it", "serif", "sans"],
     "math-bf": ["serif-bf", "serif", "sans"],
 }
-
-
-def rgba_rows(path):
-    """The rows of an 8-bit RGBA, non-interlaced PNG, unfiltered."""
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert (depth, colour, interlace) == (8, 6, 0), "not 8-bit RGBA"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for x in range(stride):
-            a = line[x - 4] if x >= 4 else 0
-            b = previous[x]
-            c = previous[x - 4] if x >= 4 else 0
-            if kind == 1:
-                line[x] = (line[x] + a) & 255
-            elif kind == 2:
-                line[x] = (line[x] + b) & 255
-            elif kind == 3:
-                line[x] = (line[x] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        previous = line
-    return width, height, rows
 
 
 def main():

@@ -43,6 +43,23 @@
 //       width WIDTH and prints {"key", "lines": [{"size", "width", "ascent", "descent"}] or
 //       "text" (the linear equation, when no tree is typeset), "conditions": [{"size", "width",
 //       "ascent", "descent"} or {"text"}]}, sizes and extents as the shortest texts of floats.
+//
+//   torvik-probe figures DIR [KEY] [--dark] [--scale S]
+//       with KEY (a capability key, or MODEL/KEY), computes its form's worked example and, when it
+//       is solved, plans and renders its figures, all on one worker thread as the compute worker
+//       does; without KEY, the figures of the figure request read from standard input. The theme
+//       is light unless --dark, the scale 2 unless given (a finite positive number). DIR is made
+//       when missing; each figure's planned document is written to DIR/SLUG.svg and its pixels
+//       to DIR/SLUG.png (8-bit RGBA). Prints {"request", "figures": [{"slug", "title",
+//       "caption", "width", "height", "png"}]} on one line, the last three null for a figure that
+//       did not render, or null for a key the model lacks.
+//   torvik-probe render OUT.png [--dark] [--scale S]
+//       renders the figure document read from standard input as the figure view does, writes
+//       its pixels to OUT.png and prints {"rendered": true, "width", "height"}, or prints
+//       {"rendered": false} (and writes nothing) when it does not render.
+//   torvik-probe rewrite [--dark]
+//       prints the text the SVG parser is given for the document read from standard input, as
+//       one JSON string (bytes that are not UTF-8 shown as U+FFFD).
 
 #include <iostream>
 #include <string>
@@ -52,7 +69,10 @@
 #include "ask_probe.h"
 #include "compute_probe.h"
 #include "equation_probe.h"
+#include "figures_probe.h"
 #include "form_probe.h"
+#include "render_probe.h"
+#include "rewrite_probe.h"
 #include "run_probe.h"
 #include "search_probe.h"
 #include "typeset_probe.h"
@@ -70,6 +90,9 @@ int main(int argc, char** argv) {
     if (command == "ask") return torvik::probe::ask(rest);
     if (command == "typeset") return torvik::probe::typeset(rest);
     if (command == "equation") return torvik::probe::equation(rest);
+    if (command == "figures") return torvik::probe::figures(rest);
+    if (command == "render") return torvik::probe::render(rest);
+    if (command == "rewrite") return torvik::probe::rewrite(rest);
     std::cerr << "usage: torvik-probe window [--frames N] [--shot FILE] [--specimen] [torvik options]\n"
                  "       torvik-probe run [torvik options]\n"
                  "       torvik-probe form KEY\n"
@@ -78,6 +101,10 @@ int main(int argc, char** argv) {
                  "       torvik-probe search TEXT [LIMIT]\n"
                  "       torvik-probe ask QUESTION\n"
                  "       torvik-probe typeset [SIZE < tree.json]\n"
-                 "       torvik-probe equation KEY WIDTH\n";
+                 "       torvik-probe equation KEY WIDTH\n"
+                 "       torvik-probe figures DIR [KEY | MODEL/KEY] [--dark] [--scale S] [< request.json]\n"
+                 "       torvik-probe render OUT.png [--dark] [--scale S] < figure.svg\n"
+                 "       torvik-probe rewrite [--dark] < figure.svg\n"
+                 "   (figures makes DIR when missing; S is a finite number above 0, 2 unless given)\n";
     return 2;
 }

@@ -4,7 +4,6 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
-#include <png.h>
 
 #include <charconv>
 #include <chrono>
