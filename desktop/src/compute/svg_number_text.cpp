@@ -19,30 +19,15 @@ std::size_t skip_digits(std::string_view text, std::size_t at) {
 
 std::optional<double> read_svg_number(std::string_view text) {
     if (!is_svg_number(text)) return std::nullopt;
-    // The literal reader takes a minus only; a plus is the same number without it.
     if (text.starts_with('+')) text.remove_prefix(1);
     return qor::num::read_decimal_literal(text);
 }
 
 bool is_svg_number(std::string_view text) {
-    std::size_t at = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
-    const std::size_t whole_end = skip_digits(text, at);
-    std::size_t digits = whole_end - at;
-    at = whole_end;
-    if (at < text.size() && text[at] == '.') {
-        const std::size_t fraction_end = skip_digits(text, at + 1);
-        digits += fraction_end - at - 1;
-        at = fraction_end;
-    }
-    if (digits == 0) return false;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-        const std::size_t exponent_end = skip_digits(text, at);
-        if (exponent_end == at) return false;
-        at = exponent_end;
-    }
-    return at == text.size();
+    // The literal takes a minus only; a plus before anything but a second sign is the same
+    // number without it.
+    if (text.starts_with('+') && !text.substr(1).starts_with('-')) text.remove_prefix(1);
+    return qor::num::is_decimal_literal(text);
 }
 
 bool below_power_of_ten(std::string_view text, std::size_t digits) {

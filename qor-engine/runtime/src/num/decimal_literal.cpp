@@ -18,6 +18,26 @@ std::size_t skip_digits(std::string_view text, std::size_t at) {
     return at;
 }
 
+// The C library's reader decides overflow and underflow correctly and independently of the
+// process locale when given the "C" locale explicitly.
+double read_out_of_range(std::string_view text) {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const std::string terminated(text);
+    return strtod_l(terminated.c_str(), nullptr, c_locale);
+}
+
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool is_decimal_literal(std::string_view text) {
     std::size_t at = text.starts_with('-') ? 1 : 0;
     const std::size_t whole_end = skip_digits(text, at);
@@ -38,26 +58,6 @@ bool is_decimal_literal(std::string_view text) {
     }
     return at == text.size();
 }
-
-// The C library's reader decides overflow and underflow correctly and independently of the
-// process locale when given the "C" locale explicitly.
-double read_out_of_range(std::string_view text) {
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    const std::string terminated(text);
-    return strtod_l(terminated.c_str(), nullptr, c_locale);
-}
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<double> read_float_literal(std::string_view text) {
     bool negative = false;

@@ -11,6 +11,9 @@ namespace qor::num {
 // smallest subnormal a zero, each of the literal's sign. Empty for any other text.
 std::optional<double> read_decimal_literal(std::string_view text);
 
+// Whether the text is such a literal, without reading its value.
+bool is_decimal_literal(std::string_view text);
+
 // The standard reading of a float's text: one optional sign ("+" or "-"), then "inf",
 // "infinity" or "nan" in any letter case, or a decimal literal as above. Nothing is
 // trimmed. Empty for any other text.
