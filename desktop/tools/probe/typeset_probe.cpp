@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "data/model_descriptor.h"
 #include "json/json.h"
 #include "json_text.h"
+#include "lib/model.h"
+#include "selftest/formula_tally.h"
 #include "text/utf8.h"
 #include "typeset/headless_fonts.h"
 #include "typeset/paint_math.h"
@@ -27,13 +30,8 @@ namespace {
 
 using qor::json::JsonValue;
 using typeset::BoxExtent;
-using typeset::MathFonts;
 
 constexpr std::string_view command = "torvik-probe typeset: ";
-
-// The sizes the self-test typesets equations and conditions at.
-constexpr float equation_size = 21.0F;
-constexpr float condition_size = 15.5F;
 
 JsonValue check_json(const std::variant<BoxExtent, std::string>& checked) {
     JsonValue object = JsonValue::object();
@@ -83,27 +81,21 @@ private:
     std::set<char32_t> missing_;
 };
 
-// The tree checked as the self-test checks it; when it passes, its texts are checked for glyphs.
-JsonValue checked_tree(const MathFonts& fonts, const JsonValue& tree, float size, GlyphCoverage& coverage) {
-    const auto checked = typeset::typeset_check(fonts, tree, size);
-    if (std::holds_alternative<BoxExtent>(checked)) {
-        constexpr app::Rgb white{255, 255, 255};
-        coverage.check(typeset::layout_math_node({fonts, white, white}, tree, {size, size, true}));
-    }
-    return check_json(checked);
-}
+// The check of each tree of one capability, as JSON: null for a tree the capability lacks.
+struct CapabilityChecks {
+    JsonValue math;
+    std::vector<JsonValue> cond_math;
+};
 
-JsonValue capability_json(const typeset::HeadlessFonts& gui, ImFont* prose, std::string_view key,
-                          const data::CapData& cap, GlyphCoverage& coverage) {
+JsonValue capability_json(ImFont* prose, std::string_view key, const data::CapData& cap, CapabilityChecks checks,
+                          GlyphCoverage& coverage) {
     JsonValue object = JsonValue::object();
     object.set("key", text_json(key));
     object.set("eq_runs", JsonValue::from_int(static_cast<std::int64_t>(cap.eq.size())));
     object.set("conditions", JsonValue::from_int(static_cast<std::int64_t>(cap.conditions.size())));
-    object.set("math", cap.math ? checked_tree(gui.fonts(), *cap.math, equation_size, coverage) : JsonValue());
+    object.set("math", std::move(checks.math));
     JsonValue conditions = JsonValue::array();
-    for (const std::optional<JsonValue>& tree : cap.cond_math) {
-        conditions.push_back(tree ? checked_tree(gui.fonts(), *tree, condition_size, coverage) : JsonValue());
-    }
+    for (JsonValue& tree : checks.cond_math) conditions.push_back(std::move(tree));
     object.set("cond_math", std::move(conditions));
     // The plain texts shown in the proportional family: the equation's runs, and a condition
     // without a tree (or whose tree is refused) as its label.
@@ -114,17 +106,29 @@ JsonValue capability_json(const typeset::HeadlessFonts& gui, ImFont* prose, std:
     return object;
 }
 
+// Every tree walked as the self-test walks them; each one that typesets has its texts checked
+// for glyphs.
 int every_capability() {
     typeset::HeadlessFonts gui;
     ImFont* prose = app::family_font(gui.context(), "proportional");
     const data::ModelDescriptor& descriptor = data::model_descriptor(0);
-    std::vector<std::string_view> keys;
-    for (const auto& entry : descriptor.caps) keys.push_back(entry.first);
-    std::ranges::sort(keys);  // byte order: strings compare their chars as unsigned
+    std::map<std::string_view, CapabilityChecks> checks;  // byte order of the keys
+    for (const auto& [key, cap] : descriptor.caps) checks[key].cond_math.resize(cap.cond_math.size());
     GlyphCoverage coverage;
+    selftest::FormulaTally tally;
+    selftest::tally_formulas(tally, valmora::model_entry.id, descriptor, [&](const selftest::FormulaTree& formula) {
+        const auto checked = typeset::typeset_check(gui.fonts(), formula.tree, formula.size);
+        CapabilityChecks& capability = checks.at(formula.key);
+        (formula.condition ? capability.cond_math.at(*formula.condition) : capability.math) = check_json(checked);
+        if (const auto* message = std::get_if<std::string>(&checked)) return std::optional<std::string>(*message);
+        constexpr app::Rgb white{255, 255, 255};
+        coverage.check(typeset::layout_math_node({gui.fonts(), white, white}, formula.tree,
+                                                 {formula.size, formula.size, true}));
+        return std::optional<std::string>();
+    });
     JsonValue caps = JsonValue::array();
-    for (const std::string_view key : keys) {
-        caps.push_back(capability_json(gui, prose, key, *descriptor.find_cap(key), coverage));
+    for (auto& [key, capability] : checks) {
+        caps.push_back(capability_json(prose, key, *descriptor.find_cap(key), std::move(capability), coverage));
     }
     JsonValue report = JsonValue::object();
     report.set("caps", std::move(caps));
