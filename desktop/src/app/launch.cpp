@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/create_app.h"
+#include "app/selftest_services.h"
 #include "app/window_shell.h"
 #include "data/family_index.h"
 #include "lib/model.h"
@@ -72,7 +73,7 @@ int run_app(std::span<const std::string> arguments, const ShellHooks& hooks) {
     }
     if (std::holds_alternative<RunSelftest>(action)) {
         platform::attach_parent_console();
-        return selftest::run_selftest();
+        return selftest::run_selftest(program_selftest_services());
     }
 
     WindowOptions options;
