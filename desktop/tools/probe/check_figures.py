@@ -9,6 +9,7 @@ document byte for byte.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -68,17 +69,31 @@ def planned(qor_probe, request):
         return listed, files_of(directory)
 
 
+def planned_alike(probe, qor_probe, request, directory, arguments, stdin):
+    """The driver's report and the planner's own plan of the same request, once they agree.
+
+    The planner stops at a quarter of a second of wall-clock time, so on a loaded machine (the
+    sanitizer build, parallel tests) one of the two plans may be cut short and sample a sweep
+    more sparsely; a plan that finished is the same every time. Up to three tries."""
+    for attempt in range(3):
+        shutil.rmtree(directory, ignore_errors=True)
+        listed, documents = planned(qor_probe, request)
+        report = figures(probe, directory, *arguments, stdin=stdin)
+        if [(f["slug"], f["title"], f["caption"]) for f in report["figures"]] == listed:
+            break
+    return listed, documents, report
+
+
 def figures_npv(probe, qor_probe):
     request = npv_request(probe)
-    listed, documents = planned(qor_probe, request)
-    assert listed, "the planner gives npv no figures"
     with tempfile.TemporaryDirectory() as scratch:
         # A bare key is the program's model's; without a key the request is read from standard
         # input. A directory that does not exist yet is made, its parents too.
         for name, arguments, stdin in [("model/key", ["valmora/npv"], b""), ("key", ["npv"], b""),
                                        ("request", [], request.encode())]:
             directory = os.path.join(scratch, name, "not", "yet")
-            report = figures(probe, directory, *arguments, stdin=stdin)
+            listed, documents, report = planned_alike(probe, qor_probe, request, directory, arguments, stdin)
+            assert listed, "the planner gives npv no figures"
             assert report["request"] == request, (name, report["request"])
             assert [(f["slug"], f["title"], f["caption"]) for f in report["figures"]] == listed, (name, report)
             for figure in report["figures"]:
@@ -104,9 +119,13 @@ def figures_scale_one(probe, _):
 
 def figures_dark(probe, _):
     # The dark theme changes the pixels only: the documents are written as planned.
+    # Both plans must have finished within the planner's time (see planned_alike): up to three tries.
     with tempfile.TemporaryDirectory() as light, tempfile.TemporaryDirectory() as dark:
-        light_report = figures(probe, light, "valmora/npv")
-        dark_report = figures(probe, dark, "valmora/npv", "--dark")
+        for attempt in range(3):
+            light_report = figures(probe, light, "valmora/npv")
+            dark_report = figures(probe, dark, "valmora/npv", "--dark")
+            if [f["caption"] for f in light_report["figures"]] == [f["caption"] for f in dark_report["figures"]]:
+                break
         assert light_report["figures"], light_report
         for light_figure, dark_figure in zip(light_report["figures"], dark_report["figures"], strict=True):
             slug = light_figure["slug"]
