@@ -10,6 +10,7 @@
 #include "compute/capability_form.h"
 #include "compute/compute_result.h"
 #include "compute/rendered_figure.h"
+#include "figures/budget.h"
 #include "lib/model.h"
 #include "pack/model_pack.h"
 
@@ -23,6 +24,12 @@ ComputeResult run_computation(const valmora::ModelEntry& model, const Capability
 // most four, those that do not render without pixels.
 std::vector<RenderedFigure> figures_for_result(const qor::pack::ModelPack& (*model)(), std::string_view request_text,
                                                bool dark, float scale);
+
+// The same with the planner's time read from `clock` instead of the system's steady clock, so
+// that a plan can be made independent of how fast the machine runs.
+std::vector<RenderedFigure> figures_for_result_with_clock(const qor::pack::ModelPack& (*model)(),
+                                                          std::string_view request_text, bool dark, float scale,
+                                                          const qor::figures::MonotonicClock& clock);
 
 // The pixels of one figure document in the theme at the scale; none when it does not render.
 std::shared_ptr<const FigureRaster> render_svg(std::string_view svg, bool dark, float scale);

@@ -33,22 +33,27 @@ std::string string_member(const JsonValue& figure, std::string_view name) {
 }
 
 // The planned figures, or none when the request is not JSON.
-std::vector<qor::figures::Figure> plan_request(const qor::pack::ModelPack& model, std::string_view request_text) {
+std::vector<qor::figures::Figure> plan_request(const qor::pack::ModelPack& model, std::string_view request_text,
+                                               const qor::figures::MonotonicClock& clock) {
     const auto request = qor::json::parse_json(request_text);
     if (!request) return {};
     const qor::figures::FigureRequest figure_request = qor::figures::read_figure_request(*request);
     // The compute step has just solved this very request on this thread, as a rule: the
     // planner starts from that answer instead of solving it again.
-    return qor::figures::plan_figures(model, figure_request, qor::engine::find_cached_answer(*request),
-                                      qor::figures::steady_clock())
-        .figures;
+    return qor::figures::plan_figures(model, figure_request, qor::engine::find_cached_answer(*request), clock).figures;
 }
 
 }  // namespace
 
 std::vector<RenderedFigure> figures_for_result(const qor::pack::ModelPack& (*model)(), std::string_view request_text,
                                                bool dark, float scale) {
-    const std::string list_text = figure_list_text(plan_request(model(), request_text));
+    return figures_for_result_with_clock(model, request_text, dark, scale, qor::figures::steady_clock());
+}
+
+std::vector<RenderedFigure> figures_for_result_with_clock(const qor::pack::ModelPack& (*model)(),
+                                                          std::string_view request_text, bool dark, float scale,
+                                                          const qor::figures::MonotonicClock& clock) {
+    const std::string list_text = figure_list_text(plan_request(model(), request_text, clock));
     // Read back from its text, as the window would read figures handed over in JSON.
     const auto list = qor::json::parse_json(list_text);
     if (!list || !list->is_array()) return {};

@@ -7,6 +7,7 @@
 #include "compute/desktop_services.h"
 #include "figures/figure_request.h"
 #include "figures/plan_figures.h"
+#include "figures/testing/manual_clock.h"
 #include "json/json.h"
 #include "lib/model.h"
 
@@ -16,12 +17,17 @@ namespace {
 constexpr const char* npv_request =
     R"({"key":"npv","inputs":{"rate":"0.1","cash_flows":"-1000, 300, 400, 500"},"target":null})";
 
+// The planner also stops at a quarter of a second of wall-clock time; on a clock that stands
+// still every plan runs to its end, however slow the machine (the sanitizers make a solve many
+// times slower), so two plans of one request can be compared.
+const qor::figures::testing::ManualClock stopped_clock;
+
 // The planner's figures for a request, solved afresh.
 std::vector<qor::figures::Figure> planned(std::string_view request_text) {
     const auto request = qor::json::parse_json(request_text);
     if (!request) return {};
     return qor::figures::plan_figures(valmora::pack_model(), qor::figures::read_figure_request(*request), std::nullopt,
-                                      qor::figures::steady_clock())
+                                      stopped_clock)
         .figures;
 }
 
@@ -38,7 +44,7 @@ std::vector<std::string> slugs_of(const std::vector<qor::figures::Figure>& figur
 }
 
 std::vector<RenderedFigure> figures_of(std::string_view request_text, bool dark = false, float scale = 2.0F) {
-    return figures_for_result(valmora::pack_model, request_text, dark, scale);
+    return figures_for_result_with_clock(valmora::pack_model, request_text, dark, scale, stopped_clock);
 }
 
 TEST(FiguresForResult, TheWorkedExampleOfNpvGivesThePlannersFiguresInItsOrder) {
@@ -87,9 +93,6 @@ TEST(FiguresForResult, RequestsThatGiveNoFigures) {
 // A budget member counts only as an unsigned decimal integer, held to 1..400; the time of a
 // solve only as a positive finite number. Either way the figures of npv are those planned.
 TEST(FiguresForResult, BudgetAndTimeMembersReachThePlannerAsRead) {
-    // The planner also stops at a quarter of a second: the first plan of a process, which
-    // builds what the model builds lazily, is not one of the cases compared.
-    static_cast<void>(figures_of(npv_request));
     const std::vector<std::string> unlimited = slugs_of(planned(npv_request));
     ASSERT_FALSE(unlimited.empty());
     const std::string with_inputs = R"({"key":"npv","inputs":{"rate":"0.1","cash_flows":"-1000, 300, 400, 500"},)";
