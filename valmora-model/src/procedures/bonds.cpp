@@ -10,6 +10,7 @@
 #include "procedures/kernels/bond_pricing.h"
 #include "py/objects.h"
 #include "py/subscript.h"
+#include "pymath/math_module.h"
 #include "solving/formula.h"
 #include "solving/solve_and_check.h"
 #include "solving/validators.h"
@@ -43,8 +44,8 @@ PyResult<PricedBond> priced_bond(std::span<const PyValue> in) {
     return PricedBond{std::move(bond), std::move(ytm), std::move(y)};
 }
 
-// The exactly rounded sum of terms a formula has gathered.
-PyResult<PyValue> exact_sum(std::vector<PyValue> terms) { return fsum(qor::py::make_list(std::move(terms))); }
+// The exactly rounded sum of the terms a formula has gathered.
+PyResult<PyValue> exact_sum(std::span<const double> terms) { return qor::py::math_fsum(terms); }
 
 PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
@@ -59,14 +60,16 @@ PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
 PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
     const PyValue v = TRY(1 / (1 + b.y));
-    const std::vector<PyValue> flows = TRY(discounted_flows(b.bond.face, b.bond.coupon, b.bond.periods, v));
-    const PyValue price = TRY(exact_sum(flows));
-    std::vector<PyValue> weighted;
-    weighted.reserve(flows.size());
-    for (std::size_t k = 1; k <= flows.size(); ++k) {
-        weighted.push_back(TRY((whole(static_cast<std::int64_t>(k)) / b.bond.frequency) * flows[k - 1]));
+    // One list of terms serves both sums: the flows' present values, then each weighted by
+    // its time in years.
+    std::vector<double> terms = TRY(discounted_flows(b.bond.face, b.bond.coupon, b.bond.periods, v));
+    const PyValue price = TRY(exact_sum(terms));
+    // The period k as a float divides by the frequency with the bits of the int k / m, every
+    // count being exact in a double.
+    for (std::size_t k = 1; k <= terms.size(); ++k) {
+        terms[k - 1] = TRY(term_value((real(static_cast<double>(k)) / b.bond.frequency) * real(terms[k - 1])));
     }
-    const PyValue macaulay = TRY(exact_sum(std::move(weighted)) / price);
+    const PyValue macaulay = TRY(exact_sum(terms) / price);
     return outputs({{"macaulay_duration", macaulay},
                     {"modified_duration", macaulay / (1 + b.ytm / b.bond.frequency)},
                     {"price", price}});
@@ -77,18 +80,16 @@ PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
     const PyValue v = TRY(1 / (1 + b.y));
     const std::int64_t n = b.bond.periods.as_int();
-    std::vector<PyValue> cash_flows(static_cast<std::size_t>(n), b.bond.coupon);
-    cash_flows.back() = TRY(b.bond.coupon + b.bond.face);
-    std::vector<PyValue> present_values;
-    present_values.reserve(cash_flows.size());
-    for (std::int64_t k = 1; k <= n; ++k) present_values.push_back(TRY(cash_flows[k - 1] * pow(v, whole(k))));
-    const PyValue price = TRY(exact_sum(std::move(present_values)));
-    std::vector<PyValue> curvature;
-    curvature.reserve(cash_flows.size());
+    const PyValue last = TRY(b.bond.coupon + b.bond.face);
+    const auto cash_flow = [&](std::int64_t k) -> const PyValue& { return k == n ? last : b.bond.coupon; };
+    std::vector<double> terms;
+    terms.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(cash_flow(k) * pow(v, whole(k)))));
+    const PyValue price = TRY(exact_sum(terms));
     for (std::int64_t k = 1; k <= n; ++k) {
-        curvature.push_back(TRY(((cash_flows[k - 1] * whole(k)) * whole(k + 1)) * pow(v, whole(k + 2))));
+        terms[k - 1] = TRY(term_value(((cash_flow(k) * whole(k)) * whole(k + 1)) * pow(v, whole(k + 2))));
     }
-    const PyValue total = TRY(exact_sum(std::move(curvature)));
+    const PyValue total = TRY(exact_sum(terms));
     return outputs({{"convexity", total / ((b.bond.frequency * b.bond.frequency) * price)}, {"price", price}});
 }
 
@@ -105,7 +106,7 @@ PyResult<PyValue> solve_bond_ytm(std::span<const PyValue> in) {
     TRY(refuse_unless(bracketed, no_yield_message));
     for (std::int64_t step = 0; step < most_halvings; ++step) {
         PyValue mid = TRY((lo + hi) / 2);
-        if (mid == lo || mid == hi) break;  // lo and hi are adjacent doubles
+        if (same_number(mid, lo) || same_number(mid, hi)) break;  // lo and hi are adjacent doubles
         // A gap of exactly 0, or NaN, moves hi.
         (TRY(0 < qor::py::call_value(gap, mid)) ? lo : hi) = std::move(mid);
     }

@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "procedures/kernels/payment_periods.h"
+#include "py/convert.h"
 #include "py/function.h"
 #include "py/objects.h"
 #include "py/remainder.h"
+#include "pymath/math_module.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
 
@@ -25,6 +27,11 @@ constexpr std::int64_t months_a_year = 12;
 
 }  // namespace
 
+bool same_number(const PyValue& a, const PyValue& b) {
+    if (a.is(qor::py::Kind::Float) && b.is(qor::py::Kind::Float)) return a.as_float() == b.as_float();
+    return a == b;
+}
+
 PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coupon_rate, const PyValue& years,
                                         const PyValue& frequency) {
     const PyValue f = TRY(require_positive("face", face));
@@ -41,20 +48,25 @@ PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coup
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y) {
     const PyValue growth = TRY(1 + y);
-    if (growth == 1) return (coupon * periods) + face;
+    if (same_number(growth, real(1.0))) return (coupon * periods) + face;
     const PyValue d = TRY(pow(growth, -periods));
     return ((coupon * (1 - d)) / y) + (face * d);
 }
 
-PyResult<std::vector<PyValue>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
-                                                const PyValue& v) {
+PyResult<double> term_value(const PyResult<PyValue>& term) {
+    if (!term) return std::unexpected(term.error());
+    return qor::py::value_to_float(*term);
+}
+
+PyResult<std::vector<double>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
+                                               const PyValue& v) {
     if (!periods.is(qor::py::Kind::Int)) return qor::py::type_error("the number of periods must be an int");
     const std::int64_t n = periods.as_int();
-    std::vector<PyValue> flows;
+    std::vector<double> flows;
     flows.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(coupon * pow(v, whole(k))));
+    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(coupon * pow(v, whole(k)))));
     if (flows.empty()) return qor::py::index_error();  // no last flow to take the face
-    flows.back() = TRY(flows.back() + face * pow(v, periods));
+    flows.back() = TRY(term_value(real(flows.back()) + face * pow(v, periods)));
     return flows;
 }
 
@@ -63,7 +75,7 @@ PyResult<PyValue> bond_ytm_residual(const PyValue& face, const PyValue& coupon_r
     const PyValue c = TRY((face * coupon_rate) / frequency);
     const PyValue y = TRY(ytm / frequency);
     const PyValue v = TRY(1 / (1 + y));
-    const PyValue model = TRY(fsum(qor::py::make_list(TRY(discounted_flows(face, c, periods, v)))));
+    const PyValue model = TRY(qor::py::math_fsum(TRY(discounted_flows(face, c, periods, v))));
     return abs(model - price) / max_of(1.0, price);
 }
 

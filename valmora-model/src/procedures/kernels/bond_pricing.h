@@ -38,9 +38,17 @@ PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon
                                       const PyValue& y);
 
 // The present value of each of the n periods' flows at the discount factor v per period, in
-// order: c v^k, the last with F v^n added.
-PyResult<std::vector<PyValue>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
-                                                const PyValue& v);
+// order: c v^k, the last with F v^n added. Each is a runtime float, kept as its double for
+// the exactly rounded sums that take them.
+PyResult<std::vector<double>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
+                                               const PyValue& v);
+
+// a == b by the runtime's equality, which for two floats is the comparison of their doubles:
+// the yield search and the pricing ask it hundreds of times a solve.
+bool same_number(const PyValue& a, const PyValue& b);
+
+// The double of a term a formula computed: a float, or an int as its float.
+PyResult<double> term_value(const PyResult<PyValue>& term);
 
 // |P(ytm / m) - price| / max(1.0, price), where P prices the bond as the exactly rounded sum
 // of its discounted flows: that sum has all its digits at any yield, also one a hair from 0,
