@@ -79,14 +79,16 @@ constexpr EverydayQuestion everyday_questions[] = {
      "sinking_fund", R"({"future_value":10000.0,"rate":0.04,"periods":5.0})", 1846.2711349303381},
 
     // Loans. The balance's meaning reads "balance owed after k payments": a word more there
-    // would be a word of the result that the first two questions do not say.
-    {"Remaining balance owed after 60 payments made on a loan: principal 200000, annual interest rate 6%, term 30 "
-     "years, 12 monthly payments per year",
+    // would be a word of the result that the first two questions do not say. The rate's
+    // meaning also speaks of the payment frequency, so a count of payments competes for it:
+    // the rate is named as its meaning names it, "nominal annual interest rate".
+    {"Remaining balance owed after 60 payments made on a loan: principal 200000, nominal annual interest rate 6%, "
+     "term 30 years, 12 monthly payments per year",
      "loan_balance",
      R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_made":60,"payments_per_year":12})",
      186108.7136456388},  // 200000 x 1.005^60 less the payments' 60-month value
-    {"How much is the balance owed after 60 payments made on a loan: principal 200000, annual interest rate 6%, term "
-     "30 years, 12 monthly payments per year?",
+    {"How much is the balance owed after 60 payments made on a loan: principal 200000, nominal annual interest rate "
+     "6%, term 30 years, 12 monthly payments per year?",
      "loan_balance",
      R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_made":60,"payments_per_year":12})",
      186108.7136456388},
@@ -94,8 +96,8 @@ constexpr EverydayQuestion everyday_questions[] = {
      "monthly payments per year",
      "loan_payment", R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_per_year":12})",
      1199.1010503055138},  // 1000 / (1 - 1.005^-360)
-    {"Cumulative interest: principal 200000, nominal annual rate 6%, term 30 years, 24 payments counted, 12 monthly "
-     "payments per year",
+    {"Cumulative interest: principal 200000, nominal annual interest rate 6%, term 30 years, 24 payments counted, 12 "
+     "monthly payments per year",
      "loan_cumulative_interest",
      R"({"principal":200000.0,"annual_rate":0.06,"years":30.0,"payments_made":24,"payments_per_year":12})",
      23714.89620751093},  // 24 payments less the principal they repaid

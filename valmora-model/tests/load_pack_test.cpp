@@ -28,17 +28,19 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // All 29 procedures of time value of money, loans and capital budgeting, in key order.
+    // All 36 procedures of time value of money, loans, capital budgeting and bonds, in key order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "annuity_rate", "cagr", "compound_interest", "continuous_compounding", "crossover_rate",
+                        "annuity_rate", "bond_convexity", "bond_duration", "bond_price", "bond_price_change",
+                        "bond_ytm", "cagr", "compound_interest", "continuous_compounding", "crossover_rate",
                         "discounted_payback", "doubling_time", "effective_annual_rate", "equivalent_annual_annuity",
-                        "fisher_real_rate", "future_value_annuity", "growing_annuity", "growing_perpetuity", "irr",
-                        "loan_balance", "loan_cumulative_interest", "loan_payment", "loan_payment_split", "mirr",
-                        "nominal_rate", "npv", "number_of_periods", "payback_period", "perpetuity", "present_value",
-                        "present_value_annuity", "profitability_index", "simple_interest", "sinking_fund"}));
-    EXPECT_EQ(pack.forms.size(), 79u);
+                        "fisher_real_rate", "forward_rate", "future_value_annuity", "growing_annuity",
+                        "growing_perpetuity", "irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
+                        "loan_payment_split", "mirr", "nominal_rate", "npv", "number_of_periods", "payback_period",
+                        "perpetuity", "present_value", "present_value_annuity", "profitability_index",
+                        "simple_interest", "sinking_fund", "zero_coupon_bond"}));
+    EXPECT_EQ(pack.forms.size(), 95u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

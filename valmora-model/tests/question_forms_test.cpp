@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ask/question_forms.h"
@@ -10,21 +9,16 @@
 #include "ask/value_readers.h"
 #include "json/json.h"
 #include "lib/model.h"
+#include "support/documented_checks.h"
 
 namespace valmora {
 namespace {
 
+using documented::question_tokens;
+using documented::text_of;
 using qor::ask::IndexedForm;
 using qor::ask::QuestionToken;
 using qor::json::JsonValue;
-
-std::vector<QuestionToken> question_tokens(std::string_view question) {
-    const std::vector<QuestionToken> tokens = qor::ask::tokenize_question(question);
-    const qor::ask::TokenRange range = qor::ask::strip_courtesy(tokens);
-    return qor::ask::copy_tokens(tokens, range.start, range.end);
-}
-
-std::string text_of(const JsonValue* value) { return value && value->is_string() ? value->as_string() : std::string(); }
 
 // Compares what a question read with the inputs it states: the same names in the stated
 // order, each value agreeing as the checks compare them.
@@ -41,10 +35,12 @@ void expect_reads(const std::vector<qor::coerce::InputEntry>& entries, const Jso
 }
 
 // Every documented question of the pack is indexed; the question itself and each of its
-// checks match its form and read back the inputs they state.
+// checks that can match its form match it and read back the inputs they state. A check
+// that changes a value the form states twice cannot match: it is listed.
 TEST(PackQuestionForms, QuestionsAndChecksReadBackTheirInputs) {
     const qor::pack::ModelPack& pack = pack_model();
     std::size_t checks_read = 0;
+    std::vector<std::string> unmatched;
     for (const JsonValue& form : pack.forms) {
         const std::string question = text_of(form.find("q"));
         const std::optional<IndexedForm> indexed = qor::ask::index_documented_forms(pack, form);
@@ -63,14 +59,20 @@ TEST(PackQuestionForms, QuestionsAndChecksReadBackTheirInputs) {
         for (const JsonValue& check : checks->items()) {
             const std::string check_question = text_of(check.find("q"));
             const auto read = qor::ask::match_documented_form(*indexed, question_tokens(check_question));
-            ASSERT_TRUE(read) << "a check does not match its form (is the value it changes a slot?)\n  form:  "
-                              << question << "\n  check: " << check_question;
+            if (!read) {
+                EXPECT_TRUE(documented::changes_a_value_stated_twice(*form.find("inputs"), *check.find("inputs")))
+                    << "a check does not match its form (is the value it changes a slot?)\n  form:  " << question
+                    << "\n  check: " << check_question;
+                unmatched.push_back(check_question);
+                continue;
+            }
             expect_reads(*read, *check.find("inputs"), check_question);
             ++checks_read;
         }
     }
     RecordProperty("forms", static_cast<int>(pack.forms.size()));
     RecordProperty("checks", static_cast<int>(checks_read));
+    RecordProperty("unmatched_checks", documented::joined_lines(unmatched));
 }
 
 // The question reader answers from the documented forms only when every form that a
@@ -106,8 +108,13 @@ TEST(PackQuestionForms, SolvedQuestionsAreNotAmbiguous) {
     for (const JsonValue& form : pack.forms) {
         if (text_of(form.find("outcome")) != "SOLVED") continue;
         expect_one_reading(text_of(form.find("q")));
+        const std::optional<IndexedForm> own = qor::ask::index_documented_forms(pack, form);
+        ASSERT_TRUE(own) << text_of(form.find("q"));
         if (const JsonValue* checks = form.find("checks")) {
-            for (const JsonValue& check : checks->items()) expect_one_reading(text_of(check.find("q")));
+            for (const JsonValue& check : checks->items()) {
+                // One that cannot match its own form is listed by the test above.
+                if (documented::matches_own_form(*own, check)) expect_one_reading(text_of(check.find("q")));
+            }
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "json/json.h"
 #include "lib/model.h"
 #include "py/work_limit.h"
+#include "support/documented_checks.h"
 
 namespace valmora {
 namespace {
@@ -63,16 +64,19 @@ std::vector<std::string> alternative_keys(const JsonValue& outcome) {
     return ::testing::AssertionSuccess();
 }
 
-// Every documented question of the pack, and each of its checks (the same question with one
-// value changed), gives its documented outcome through the whole reader; one that names a
-// capability is read as that capability, and a solved one reads the stated inputs.
+// Every documented question of the pack gives its documented outcome through the whole
+// reader; one that names a capability is read as that capability, and a solved one reads the
+// stated inputs. Each of its checks (the same question with one value changed) that matches
+// its form is read the same way, with the outcome that solving the check's inputs gives; a
+// check that cannot match its form is listed.
 TEST(QuestionReader, EveryDocumentedQuestionGivesItsDocumentedOutcome) {
+    const qor::pack::ModelPack& pack = pack_model();
     int questions = 0;
     int passed = 0;
-    for (const JsonValue& form : pack_model().forms) {
-        const std::string expected = text_at(form, "outcome");
+    std::vector<std::string> unmatched;
+    for (const JsonValue& form : pack.forms) {
         const std::string key = text_at(form, "key");
-        const auto check = [&](const JsonValue& asked) {
+        const auto check = [&](const JsonValue& asked, const std::string& expected) {
             const std::string question = text_at(asked, "q");
             const JsonValue outcome = ask(question);
             ++questions;
@@ -81,15 +85,26 @@ TEST(QuestionReader, EveryDocumentedQuestionGivesItsDocumentedOutcome) {
             if (!key.empty()) ok &= text_at(outcome, "capability") == key;
             if (expected == "SOLVED") ok &= static_cast<bool>(reads_inputs(outcome, *asked.find("inputs")));
             if (ok) ++passed;
-            EXPECT_TRUE(ok) << question << "\n  " << qor::json::write_json(outcome);
+            EXPECT_TRUE(ok) << question << "\n  expected " << expected << "\n  " << qor::json::write_json(outcome);
         };
-        check(form);
-        if (const JsonValue* checks = form.find("checks")) {
-            for (const JsonValue& changed : checks->items()) check(changed);
+        check(form, text_at(form, "outcome"));
+        const JsonValue* checks = form.find("checks");
+        if (!checks) continue;
+        const std::optional<qor::ask::IndexedForm> own = qor::ask::index_documented_forms(pack, form);
+        ASSERT_TRUE(own) << text_at(form, "q");
+        for (const JsonValue& changed : checks->items()) {
+            if (!documented::matches_own_form(*own, changed)) {
+                EXPECT_TRUE(documented::changes_a_value_stated_twice(*form.find("inputs"), *changed.find("inputs")))
+                    << "a check does not match its form: " << text_at(changed, "q");
+                unmatched.push_back(text_at(changed, "q"));
+                continue;
+            }
+            check(changed, documented::solve_stated(pack, *form.find("key"), *changed.find("inputs")).outcome);
         }
     }
     RecordProperty("questions", questions);
     RecordProperty("passed", passed);
+    RecordProperty("unmatched_checks", documented::joined_lines(unmatched));
 }
 
 TEST(QuestionReader, SolvesTheNpvQuestionAsDocumented) {

@@ -22,8 +22,8 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.dist, "valmora-model-torvik");
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
-    EXPECT_EQ(descriptor.caps.size(), 29u);
-    EXPECT_EQ(descriptor.explain.size(), 29u);
+    EXPECT_EQ(descriptor.caps.size(), 36u);
+    EXPECT_EQ(descriptor.explain.size(), 36u);
 
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
@@ -40,12 +40,13 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
             EXPECT_EQ(cap->outputs[i].symbol, procedure.outputs[i].symbol);
             EXPECT_EQ(cap->outputs[i].unit, "");
         }
-        // The conditions are the record's assumptions, and the question its first documented one.
+        // The conditions are the record's assumptions, and the question its first documented
+        // one that states the worked example: bond_ytm's first question prices another bond.
         ASSERT_EQ(cap->conditions.size(), procedure.assumptions.size());
         for (std::size_t i = 0; i < cap->conditions.size(); ++i) {
             EXPECT_EQ(cap->conditions[i], qor::json::JsonValue::from_string(procedure.assumptions[i]));
         }
-        EXPECT_EQ(cap->question, procedure.questions.front());
+        EXPECT_EQ(cap->question, procedure.questions.at(procedure.key == "bond_ytm" ? 1 : 0));
         const bool worded_only = procedure.key == "irr" || procedure.key == "crossover_rate" ||
                                  procedure.key == "fisher_real_rate";
         EXPECT_EQ(cap->cond_math.size(), worded_only ? 0u : cap->conditions.size());
@@ -90,6 +91,9 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
               "risk measures, econometrics, actuarial mathematics, microeconomics and macroeconomics.");
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
+        {"Bonds",
+         {"bond_price_change", "bond_price", "bond_convexity", "forward_rate", "bond_duration", "zero_coupon_bond",
+          "bond_ytm"}},
         {"Capital budgeting",
          {"discounted_payback", "equivalent_annual_annuity", "irr", "mirr", "npv", "crossover_rate", "payback_period",
           "profitability_index"}},

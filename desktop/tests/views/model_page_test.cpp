@@ -30,7 +30,7 @@ TEST(ModelPage, TheOwnModelShowsItsSummaryAndALinkPerCapability) {
     gui.frame_in_window(1180.0F, [&] { model_page(*app.state, palette, "valmora"); });
     EXPECT_TRUE(gui.drew("Valmora Studies", palette.muted));
     EXPECT_TRUE(gui.drew("Valmora", palette.text));
-    EXPECT_TRUE(gui.drew("29 capabilities in 4 topics · version 1.0.3", palette.accent));
+    EXPECT_TRUE(gui.drew("36 capabilities in 5 topics · version 1.0.3", palette.accent));
     EXPECT_TRUE(gui.drew("Capital budgeting", palette.text));
     EXPECT_TRUE(gui.drew("Net present value", palette.accent));
     EXPECT_TRUE(gui.drew("Simple interest", palette.accent));
@@ -50,8 +50,8 @@ TEST(ModelPage, ACapabilityLinkOpensItsPageAndComputesItsWorkedExample) {
     const auto draw = [&] { gui.frame_in_window(1180.0F, [&] { model_page(*app.state, palette, "valmora"); }); };
     draw();
 
-    // Capital budgeting is the first topic: its links run down the first column, the fifth
-    // of them "Net present value".
+    // Bonds is the first topic: its links run down the first column, the fifth of them
+    // "Macaulay and modified duration of a bond".
     const std::vector<ImVec2> links =
         testing::stretches_down(gui, 40.0F, 0.0F, gui.io().DisplaySize.y, draw, testing::over_link);
     ASSERT_GE(links.size(), 5u);
@@ -59,12 +59,12 @@ TEST(ModelPage, ACapabilityLinkOpensItsPageAndComputesItsWorkedExample) {
 
     const app::CapabilityPage* page = app.capability();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->key, "npv");
+    EXPECT_EQ(page->key, "bond_duration");
     EXPECT_TRUE(page->computing);
     EXPECT_EQ(page->job, 1u);
     ASSERT_EQ(app.jobs->size(), 1u);
     EXPECT_EQ(app.jobs->front().job, 1u);
-    EXPECT_EQ(app.jobs->front().request.key, "npv");
+    EXPECT_EQ(app.jobs->front().request.key, "bond_duration");
 }
 
 }  // namespace

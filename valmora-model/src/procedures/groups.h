@@ -9,11 +9,13 @@
 
 namespace valmora {
 
-std::span<const ProcedureRow> interest_rows();            // interest, discounting and rates
-std::span<const ProcedureRow> annuities_rows();           // annuities and perpetuities
-std::span<const ProcedureRow> loans_rows();               // amortizing loans
-std::span<const ProcedureRow> growth_rows();              // growth rates and real rates
-std::span<const ProcedureRow> capital_budgeting_rows();   // one project's cash flows
-std::span<const ProcedureRow> project_comparison_rows();  // comparing projects, discounted payback
+std::span<const ProcedureRow> interest_rows();             // interest, discounting and rates
+std::span<const ProcedureRow> annuities_rows();            // annuities and perpetuities
+std::span<const ProcedureRow> loans_rows();                // amortizing loans
+std::span<const ProcedureRow> growth_rows();               // growth rates and real rates
+std::span<const ProcedureRow> capital_budgeting_rows();    // one project's cash flows
+std::span<const ProcedureRow> project_comparison_rows();   // comparing projects, discounted payback
+std::span<const ProcedureRow> bonds_rows();                // level-coupon bonds: price, risk, yield
+std::span<const ProcedureRow> bond_term_structure_rows();  // zero-coupon bonds and forward rates
 
 }  // namespace valmora

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,7 @@ TwoSum two_sum(double a, double b) {
 // Shewchuk's exact summation with Python's final rounding. The partials are finite,
 // non-overlapping and in increasing magnitude, so their exact sum is the exact sum of the
 // finite items. Infinities and NaNs are kept aside: they would turn the partials into NaN.
-PyResult<double> exact_sum(const std::vector<double>& numbers) {
+PyResult<double> exact_sum(std::span<const double> numbers) {
     std::vector<double> partials;
     double special_sum = 0.0;   // the infinities and NaNs among the items
     double infinity_sum = 0.0;  // the infinities alone: NaN once both signs were seen
@@ -86,7 +87,9 @@ PyResult<PyValue> math_fsum(const PyValue& iterable) {
     std::vector<double> numbers;
     numbers.reserve(items.size());
     for (const PyValue& item : items) numbers.push_back(TRY(value_to_float(item)));
-    return PyValue::floating(TRY(exact_sum(numbers)));
+    return math_fsum(numbers);
 }
+
+PyResult<PyValue> math_fsum(std::span<const double> numbers) { return PyValue::floating(TRY(exact_sum(numbers))); }
 
 }  // namespace qor::py

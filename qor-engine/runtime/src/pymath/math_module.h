@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "py/result.h"
@@ -39,5 +40,8 @@ PyResult<bool> is_finite_number(const PyValue& x);
 // the items decides the result as in Python (inf and -inf together: `Value`
 // "-inf + inf in fsum"); a finite sum beyond the double range is `Overflow`.
 PyResult<PyValue> math_fsum(const PyValue& iterable);
+
+// The same sum of doubles a caller has gathered itself, without making a list of them first.
+PyResult<PyValue> math_fsum(std::span<const double> numbers);
 
 }  // namespace qor::py

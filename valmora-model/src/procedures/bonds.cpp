@@ -1,0 +1,179 @@
+// Level-coupon bonds on a coupon date: the price from the yield, the duration and convexity
+// that measure its sensitivity to the yield, the yield that a price implies, and the price
+// change for a change of the yield.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "procedures/groups.h"
+#include "procedures/kernels/bond_pricing.h"
+#include "py/objects.h"
+#include "py/subscript.h"
+#include "pymath/math_module.h"
+#include "solving/formula.h"
+#include "solving/solve_and_check.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view no_yield_message = "no yield between -50% and 100% per period gives this price";
+constexpr std::string_view yield_change_message =
+    "yield_change must keep the yield between -100% and 100% (and |change| < 50%)";
+
+// The yield search halves at most this often; doubles are adjacent long before, except
+// for a yield extremely close to 0, where they are densest.
+constexpr std::int64_t most_halvings = 300;
+
+// A bond's terms and its nominal annual yield, as the price, duration and convexity take
+// them: face, coupon_rate, ytm, years, frequency. The yield is checked after the bond.
+struct PricedBond {
+    BondTerms bond;
+    PyValue ytm;  // float, strictly between -1 and 1
+    PyValue y;    // float, the yield per coupon period
+};
+
+PyResult<PricedBond> priced_bond(std::span<const PyValue> in) {
+    BondTerms bond = TRY(require_bond_inputs(in[0], in[1], in[3], in[4]));
+    PyValue ytm = TRY(require_rate("ytm", in[2], TRY(-real(1.0)), real(1.0)));
+    PyValue y = TRY(ytm / bond.frequency);
+    return PricedBond{std::move(bond), std::move(ytm), std::move(y)};
+}
+
+// The exactly rounded sum of the terms a formula has gathered.
+PyResult<PyValue> exact_sum(std::span<const double> terms) { return qor::py::math_fsum(terms); }
+
+PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
+    const PricedBond b = TRY(priced_bond(in));
+    const PyValue price = TRY(bond_price_at_yield(b.bond.face, b.bond.coupon, b.bond.periods, b.y));
+    return outputs({{"price", price},
+                    {"current_yield", (b.bond.face * b.bond.coupon_rate) / price},
+                    {"coupon", b.bond.coupon}});
+}
+
+// The price here is the sum of the flows' present values, which can differ from the closed
+// form's in the last bits; the duration weighs the same present values.
+PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) {
+    const PricedBond b = TRY(priced_bond(in));
+    const PyValue v = TRY(1 / (1 + b.y));
+    // One list of terms serves both sums: the flows' present values, then each weighted by
+    // its time in years.
+    std::vector<double> terms = TRY(discounted_flows(b.bond.face, b.bond.coupon, b.bond.periods, v));
+    const PyValue price = TRY(exact_sum(terms));
+    // The period k as a float divides by the frequency with the bits of the int k / m, every
+    // count being exact in a double.
+    for (std::size_t k = 1; k <= terms.size(); ++k) {
+        terms[k - 1] = TRY(term_value((real(static_cast<double>(k)) / b.bond.frequency) * real(terms[k - 1])));
+    }
+    const PyValue macaulay = TRY(exact_sum(terms) / price);
+    return outputs({{"macaulay_duration", macaulay},
+                    {"modified_duration", macaulay / (1 + b.ytm / b.bond.frequency)},
+                    {"price", price}});
+}
+
+// Every period pays the coupon, the last the face as well.
+PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) {
+    const PricedBond b = TRY(priced_bond(in));
+    const PyValue v = TRY(1 / (1 + b.y));
+    const std::int64_t n = b.bond.periods.as_int();
+    const PyValue last = TRY(b.bond.coupon + b.bond.face);
+    const auto cash_flow = [&](std::int64_t k) -> const PyValue& { return k == n ? last : b.bond.coupon; };
+    std::vector<double> terms;
+    terms.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(cash_flow(k) * pow(v, whole(k)))));
+    const PyValue price = TRY(exact_sum(terms));
+    for (std::int64_t k = 1; k <= n; ++k) {
+        terms[k - 1] = TRY(term_value(((cash_flow(k) * whole(k)) * whole(k + 1)) * pow(v, whole(k + 2))));
+    }
+    const PyValue total = TRY(exact_sum(terms));
+    return outputs({{"convexity", total / ((b.bond.frequency * b.bond.frequency) * price)}, {"price", price}});
+}
+
+// The price falls as the yield rises, so one yield per period in (-50%, 100%) at most gives
+// the price; bisection finds it to adjacent doubles. A gap of exactly 0 at an end of the
+// bracket does not bracket it.
+PyResult<PyValue> solve_bond_ytm(std::span<const PyValue> in) {
+    const BondTerms bond = TRY(require_bond_inputs(in[1], in[2], in[3], in[4]));
+    const PyValue price = TRY(require_positive("price", in[0]));
+    const PyValue gap = bond_yield_gap(bond.face, bond.coupon, bond.periods, price);
+    PyValue lo = TRY(-real(0.5));
+    PyValue hi = real(1.0);
+    const bool bracketed = TRY(0 < qor::py::call_value(gap, lo)) && TRY(qor::py::call_value(gap, hi) < 0);
+    TRY(refuse_unless(bracketed, no_yield_message));
+    for (std::int64_t step = 0; step < most_halvings; ++step) {
+        PyValue mid = TRY((lo + hi) / 2);
+        if (same_number(mid, lo) || same_number(mid, hi)) break;  // lo and hi are adjacent doubles
+        // A gap of exactly 0, or NaN, moves hi.
+        (TRY(0 < qor::py::call_value(gap, mid)) ? lo : hi) = std::move(mid);
+    }
+    const PyValue y = TRY((lo + hi) / 2);
+    return outputs({{"ytm", y * bond.frequency}, {"current_yield", (bond.face * bond.coupon_rate) / price}});
+}
+
+// Reprices the bond at the reported yield instead of searching again: the price the flows
+// give there, relative to the price asked about, and the current yield recomputed.
+PyResult<PyValue> recheck_bond_ytm(const PyValue& first, const PyValue& fresh) {
+    const PyValue ytm = get(first, "ytm");
+    if (!ytm.is_real_number() || !TRY(isfinite(ytm))) return infinite_residual();
+    const PyValue face = TRY(item(fresh, "face"));
+    const PyValue coupon_rate = TRY(item(fresh, "coupon_rate"));
+    const PyValue price = TRY(item(fresh, "price"));
+    const PyValue m = get(fresh, "frequency", whole(2));
+    const PyValue n = TRY(round(item(fresh, "years") * m));
+    const PyResult<PyValue> repriced = bond_ytm_residual(face, coupon_rate, m, n, ytm, price);
+    if (!repriced) {
+        const qor::py::ErrorKind kind = repriced.error().kind;
+        if (kind == qor::py::ErrorKind::ZeroDivision || kind == qor::py::ErrorKind::Overflow) return infinite_residual();
+        return repriced;
+    }
+    const PyValue current_yield =
+        qor::py::make_dict({{qor::py::make_str("current_yield"), TRY((face * coupon_rate) / price)}});
+    return max_of(*repriced, check_residual(first, current_yield));
+}
+
+// The duration and the convexity at the current yield estimate the change; repricing at the
+// new yield gives it exactly. The current price is the duration's (a sum of flows), the new
+// one the closed form's, so a zero change of the yield leaves a change of rounding size.
+PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
+    const PyValue at_ytm[] = {in[0], in[1], in[2], in[3], in[5]};
+    const PyValue duration = TRY(solve_bond_duration(at_ytm));
+    const PyValue convexity = TRY(item(TRY(solve_bond_convexity(at_ytm)), "convexity"));
+    const PyValue dy = TRY(require_finite("yield_change", in[4]));
+    const PyValue& ytm = in[2];
+    const bool kept = TRY(abs(dy) < 0.5) && TRY(-1 < ytm + dy) && TRY(ytm + dy < 1);
+    TRY(refuse_unless(kept, yield_change_message));
+    const PyValue price = TRY(item(duration, "price"));
+    const PyValue modified = TRY(item(duration, "modified_duration"));
+    const PyValue at_new_ytm[] = {in[0], in[1], TRY(ytm + dy), in[3], in[5]};
+    const PyValue new_price = TRY(item(TRY(solve_bond_price(at_new_ytm)), "price"));
+    return outputs({{"duration_estimate", ((-modified) * price) * dy},
+                    {"duration_convexity_estimate", ((-modified) * price) * dy + (((0.5 * convexity) * price) * dy) * dy},
+                    {"actual_change", new_price - price},
+                    {"new_price", new_price},
+                    {"price", price}});
+}
+
+constexpr SolverInput priced_bond_inputs[] = {required("face"), required("coupon_rate"), required("ytm"),
+                                              required("years"), optional("frequency", 2)};
+constexpr SolverInput price_change_inputs[] = {required("face"),  required("coupon_rate"),  required("ytm"),
+                                               required("years"), required("yield_change"), optional("frequency", 2)};
+constexpr SolverInput ytm_inputs[] = {required("price"), required("face"), required("coupon_rate"), required("years"),
+                                      optional("frequency", 2)};
+
+constexpr ProcedureRow rows[] = {
+    {"bond_convexity", priced_bond_inputs, solve_bond_convexity},
+    {"bond_duration", priced_bond_inputs, solve_bond_duration},
+    {"bond_price", priced_bond_inputs, solve_bond_price},
+    {"bond_price_change", price_change_inputs, solve_bond_price_change},
+    {"bond_ytm", ytm_inputs, solve_bond_ytm, recheck_bond_ytm},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> bonds_rows() { return rows; }
+
+}  // namespace valmora

@@ -1,0 +1,92 @@
+#include "procedures/kernels/bond_pricing.h"
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "procedures/kernels/payment_periods.h"
+#include "py/convert.h"
+#include "py/function.h"
+#include "py/objects.h"
+#include "py/remainder.h"
+#include "pymath/math_module.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+using namespace formula;
+
+namespace {
+
+constexpr std::string_view coupon_rate_message = "coupon_rate must be a decimal between 0 and 1 (write 5% or 0.05)";
+constexpr std::string_view frequency_message = "frequency is 1, 2, 3, 4, 6 or 12 coupons a year";
+
+// Coupons are paid on a calendar that divides the year evenly in months.
+constexpr std::int64_t months_a_year = 12;
+
+}  // namespace
+
+bool same_number(const PyValue& a, const PyValue& b) {
+    if (a.is(qor::py::Kind::Float) && b.is(qor::py::Kind::Float)) return a.as_float() == b.as_float();
+    return a == b;
+}
+
+PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coupon_rate, const PyValue& years,
+                                        const PyValue& frequency) {
+    const PyValue f = TRY(require_positive("face", face));
+    const PyValue rate = TRY(require_finite("coupon_rate", coupon_rate));
+    TRY(refuse_unless(TRY(0 <= rate) && TRY(rate < 1), coupon_rate_message));
+    const PyValue m = TRY(require_whole_number("frequency", frequency, whole(1), whole(months_a_year)));
+    TRY(refuse_unless(TRY(qor::py::op_mod(whole(months_a_year), m)) == 0, frequency_message));
+    const PyValue y = TRY(require_positive("years", years));
+    const PyValue n = TRY(payment_periods(y, m, "years"));
+    const PyValue c = TRY((f * rate) / m);
+    return BondTerms{f, rate, m, n, c};
+}
+
+PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
+                                      const PyValue& y) {
+    const PyValue growth = TRY(1 + y);
+    if (same_number(growth, real(1.0))) return (coupon * periods) + face;
+    const PyValue d = TRY(pow(growth, -periods));
+    return ((coupon * (1 - d)) / y) + (face * d);
+}
+
+PyResult<double> term_value(const PyResult<PyValue>& term) {
+    if (!term) return std::unexpected(term.error());
+    return qor::py::value_to_float(*term);
+}
+
+PyResult<std::vector<double>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
+                                               const PyValue& v) {
+    if (!periods.is(qor::py::Kind::Int)) return qor::py::type_error("the number of periods must be an int");
+    const std::int64_t n = periods.as_int();
+    std::vector<double> flows;
+    flows.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(coupon * pow(v, whole(k)))));
+    if (flows.empty()) return qor::py::index_error();  // no last flow to take the face
+    flows.back() = TRY(term_value(real(flows.back()) + face * pow(v, periods)));
+    return flows;
+}
+
+PyResult<PyValue> bond_ytm_residual(const PyValue& face, const PyValue& coupon_rate, const PyValue& frequency,
+                                    const PyValue& periods, const PyValue& ytm, const PyValue& price) {
+    const PyValue c = TRY((face * coupon_rate) / frequency);
+    const PyValue y = TRY(ytm / frequency);
+    const PyValue v = TRY(1 / (1 + y));
+    const PyValue model = TRY(qor::py::math_fsum(TRY(discounted_flows(face, c, periods, v))));
+    return abs(model - price) / max_of(1.0, price);
+}
+
+PyValue bond_yield_gap(PyValue face, PyValue coupon, PyValue periods, PyValue price) {
+    return qor::py::make_function([face = std::move(face), coupon = std::move(coupon), periods = std::move(periods),
+                                   price = std::move(price)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
+        const PyValue y = arguments.empty() ? PyValue::none() : arguments.front();
+        PyResult<PyValue> gap = bond_price_at_yield(face, coupon, periods, y) - price;
+        if (!gap && gap.error().kind == qor::py::ErrorKind::Overflow) return real(std::numeric_limits<double>::infinity());
+        return gap;
+    });
+}
+
+}  // namespace valmora

@@ -1,0 +1,563 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "procedures/groups.h"
+#include "procedures/kernels/bond_pricing.h"
+#include "py/function.h"
+#include "py/subscript.h"
+#include "support/procedure_tests.h"
+
+namespace valmora {
+namespace {
+
+using namespace procedure_tests;
+using qor::coerce::CoercedValue;
+
+// ---- the bond procedures as the dispatcher serves them ----
+
+std::vector<ProcedureRow> gathered_bond_rows() {
+    std::vector<ProcedureRow> rows;
+    for (const auto group : {bonds_rows(), bond_term_structure_rows()}) rows.insert(rows.end(), group.begin(), group.end());
+    std::ranges::sort(rows, {}, &ProcedureRow::key);
+    return rows;
+}
+
+std::span<const ProcedureRow> bond_table() {
+    static const std::vector<ProcedureRow> rows = gathered_bond_rows();
+    return rows;
+}
+
+ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_with(bond_table(), key, inputs); }
+
+const ProcedureRow& row_of(std::string_view key) {
+    const ProcedureRow* row = find_row(bond_table(), key);
+    EXPECT_TRUE(row) << key;
+    return *row;
+}
+
+PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) { return row_of(key).solve(arguments); }
+
+CoercedValue every(std::int64_t n) { return CoercedValue::integer(n); }
+
+// The worked bond: 1000 face, 5% coupons twice a year for 10 years.
+CoercedInputs worked_bond(double ytm) {
+    return coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(10)}, {"ytm", number(ytm)},
+                    {"frequency", every(2)}});
+}
+
+CoercedInputs ytm_of(double price, double face, double coupon_rate, double years, std::int64_t frequency) {
+    return coerced({{"price", number(price)}, {"face", number(face)}, {"coupon_rate", number(coupon_rate)},
+                    {"years", number(years)}, {"frequency", every(frequency)}});
+}
+
+// ---- expected outputs ----
+
+struct Expected {
+    std::string symbol;
+    double value;
+    double tolerance;  // absolute; relative when `relative`
+    bool relative = false;
+};
+
+// A value as printed: ten significant digits or more agree within 1e-9 relative, fewer to
+// half a unit of the last printed digit.
+Expected printed(const char* symbol, const char* text) {
+    const std::string digits(text);
+    int significant = 0;
+    bool leading = true;
+    for (const char ch : digits) {
+        if (ch < '0' || ch > '9') continue;
+        if (leading && ch == '0') continue;
+        leading = false;
+        ++significant;
+    }
+    const std::size_t point = digits.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+    const double value = std::stod(digits);
+    if (significant >= 10) return {symbol, value, 1e-9, true};
+    return {symbol, value, 0.5 * std::pow(10.0, -decimals)};
+}
+
+Expected exactly(const char* symbol, double value) { return {symbol, value, 0.0}; }
+Expected within(const char* symbol, double value, double tolerance) { return {symbol, value, tolerance}; }
+
+struct OutputCase {
+    const char* what;
+    std::string key;
+    CoercedInputs inputs;
+    std::vector<Expected> outputs;  // all of them, in the answer's order
+};
+
+// The outcome's outputs are the case's, in order, as numbers, and its re-check passes.
+void expect_outputs(const OutputCase& c) {
+    SCOPED_TRACE(c.what);
+    const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
+    ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
+    EXPECT_LE(outcome.residual(), 1e-9);
+    const auto& pairs = outcome.output_pairs();
+    ASSERT_EQ(pairs.size(), c.outputs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const Expected& e = c.outputs[k];
+        EXPECT_EQ(pairs[k].first, e.symbol);
+        ASSERT_TRUE(pairs[k].second.is_number()) << e.symbol;
+        const double actual = number_of(pairs[k].second);
+        const double allowed = e.relative ? e.tolerance * std::fabs(e.value) : e.tolerance;
+        EXPECT_LE(std::fabs(actual - e.value), allowed) << e.symbol << ": " << actual << " vs " << e.value;
+    }
+}
+
+// ---- values ----
+
+TEST(Bonds, WorkedValuesInOutputOrder) {
+    const OutputCase cases[] = {
+        {"price", "bond_price", worked_bond(0.06),
+         {printed("price", "925.6126257"), printed("current_yield", "0.05401827785"), exactly("coupon", 25.0)}},
+        {"price at a zero yield: face and all coupons", "bond_price", worked_bond(0.0),
+         {exactly("price", 1500.0), exactly("current_yield", 50.0 / 1500.0), exactly("coupon", 25.0)}},
+        {"a par bond", "bond_price",
+         coerced({{"face", number(1000)}, {"coupon_rate", number(0.06)}, {"years", number(5)}, {"ytm", number(0.06)}, {"frequency", every(1)}}),
+         {printed("price", "1000.000000"), printed("current_yield", "0.06000000000"), exactly("coupon", 60.0)}},
+        {"duration", "bond_duration", worked_bond(0.06),
+         {printed("macaulay_duration", "7.894997340"), printed("modified_duration", "7.665045961"), printed("price", "925.6126257")}},
+        {"duration of a zero-coupon bond is its term", "bond_duration",
+         coerced({{"face", number(1000)}, {"coupon_rate", number(0)}, {"years", number(7)}, {"ytm", number(0.05)}, {"frequency", every(1)}}),
+         {printed("macaulay_duration", "7.000000000"), printed("modified_duration", "6.666666667"), printed("price", "710.6813307")}},
+        {"convexity", "bond_convexity", worked_bond(0.06), {printed("convexity", "71.78539801"), printed("price", "925.6126257")}},
+        {"price change", "bond_price_change",
+         coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(10)}, {"ytm", number(0.06)},
+                  {"yield_change", number(0.01)}, {"frequency", every(2)}}),
+         {printed("duration_estimate", "-70.9486"), printed("duration_convexity_estimate", "-67.6264"),
+          printed("actual_change", "-67.7367"), printed("new_price", "857.876"), printed("price", "925.613")}},
+        {"zero-coupon bond, semiannual", "zero_coupon_bond",
+         coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}, {"compounding", CoercedValue::text("semiannual")}}),
+         {printed("price", "610.270943"), printed("discount_factor", "0.610270943")}},
+        {"zero-coupon bond, continuous", "zero_coupon_bond",
+         coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}, {"compounding", CoercedValue::text("continuous")}}),
+         {printed("price", "606.530660"), exactly("discount_factor", std::exp(-0.5))}},
+        {"zero-coupon bond, annual by default", "zero_coupon_bond",
+         coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}}),
+         {printed("price", "613.913254"), printed("discount_factor", "0.613913254")}},
+        {"forward rate", "forward_rate",
+         coerced({{"spot_rate_1", number(0.04)}, {"maturity_1", number(1)}, {"spot_rate_2", number(0.05)}, {"maturity_2", number(2)}}),
+         {printed("forward_rate", "0.06009615385")}},
+        {"forward rate from today is the spot rate", "forward_rate",
+         coerced({{"spot_rate_1", number(0.04)}, {"maturity_1", number(0)}, {"spot_rate_2", number(0.05)}, {"maturity_2", number(2)}}),
+         {within("forward_rate", 0.05, 1e-15)}},
+    };
+    for (const OutputCase& c : cases) expect_outputs(c);
+}
+
+TEST(Bonds, YieldsToMaturity) {
+    const OutputCase cases[] = {
+        {"priced at face: the coupon rate", "bond_ytm", ytm_of(1000, 1000, 0.06, 5, 2),
+         {within("ytm", 0.06, 1e-12), within("current_yield", 0.06, 1e-12)}},
+        {"below face", "bond_ytm", ytm_of(925.61, 1000, 0.05, 10, 2),
+         {printed("ytm", "0.0600004"), printed("current_yield", "0.0540184")}},
+        {"above face", "bond_ytm", ytm_of(1268.186, 1000, 0.05, 10, 2),
+         {printed("ytm", "0.0202407"), printed("current_yield", "0.0394264")}},
+        {"next to the bracket's low end", "bond_ytm", ytm_of(1999, 1000, 0, 1, 1),
+         {printed("ytm", "-0.4997499"), exactly("current_yield", 0.0)}},
+        {"next to the bracket's high end", "bond_ytm", ytm_of(501, 1000, 0, 1, 1),
+         {printed("ytm", "0.9960080"), exactly("current_yield", 0.0)}},
+        // The low end's price overflows and counts as above any price; the bond is nearly a
+        // perpetuity, whose yield is the coupon over the price.
+        {"12000 monthly coupons", "bond_ytm", ytm_of(900, 1000, 0.05, 1000, 12),
+         {printed("ytm", "0.0555556"), printed("current_yield", "0.0555556")}},
+    };
+    for (const OutputCase& c : cases) expect_outputs(c);
+}
+
+// A bond priced at its face plus all its coupons yields nothing, at any frequency and
+// length. The search can end a hair from 0 (the last bond at -2.8e-16 per period), where the
+// closed form prices it 3% off; repricing the flows one by one confirms the answer.
+TEST(Bonds, ABondPricedAtItsCouponsYieldsNothing) {
+    const struct {
+        double price, face, coupon_rate, years;
+        std::int64_t frequency;
+    } bonds[] = {
+        {1500, 1000, 0.05, 10, 2},
+        {1250, 1000, 0.05, 5, 1},
+        {112, 100, 0.04, 3, 4},
+        {118.03, 100, 0.1803, 1, 1},
+    };
+    for (const auto& b : bonds) {
+        const ProcedureOutcome outcome = dispatch("bond_ytm", ytm_of(b.price, b.face, b.coupon_rate, b.years, b.frequency));
+        ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs) << b.price;
+        EXPECT_LE(std::fabs(number_of(outcome.output_pairs()[0].second)), 1e-12) << b.price;
+        EXPECT_LE(outcome.residual(), 1e-9) << b.price;
+    }
+    const auto last = solve("bond_ytm", {F(118.03), F(100), F(0.1803), F(1), I(1)});
+    ASSERT_TRUE(last);
+    const PyValue y = F(item(*last, "ytm"));
+    const PyValue coupon = F(100 * 0.1803);
+    const auto closed_form = bond_price_at_yield(F(100), coupon, I(1), y);
+    ASSERT_TRUE(closed_form);
+    EXPECT_GT(std::fabs(closed_form->as_float() - 118.03), 1.0) << "the closed form no longer misprices here";
+    const auto residual = bond_ytm_residual(F(100), F(0.1803), I(1), I(1), y, F(118.03));
+    ASSERT_TRUE(residual);
+    EXPECT_LE(residual->as_float(), 1e-15);
+}
+
+// So small a yield that 1 + y rounds to 1 keeps the coupons, which the closed form's
+// difference 1 - (1 + y)^-n would drop.
+TEST(Bonds, AYieldThatRoundsAwayPricesAsZero) {
+    for (const double ytm : {1e-17, -1e-17, 2.2e-16}) {
+        const ProcedureOutcome outcome = dispatch("bond_price", worked_bond(ytm));
+        ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs) << ytm;
+        EXPECT_EQ(number_of(outcome.output_pairs()[0].second), 1500.0) << ytm;
+    }
+    EXPECT_EQ(shown(bond_price_at_yield(F(1000), F(25), I(20), F(5e-18))), "1500.0");
+    EXPECT_EQ(shown(bond_price_at_yield(F(1000), F(25), I(20), I(0))), "1500.0");
+}
+
+// The prices of the duration and convexity sum the flows, the bond price's is the closed
+// form: they agree to rounding, and each keeps its own.
+TEST(Bonds, EachPriceKeepsItsOwnComputation) {
+    const auto price = solve("bond_price", {F(1000), F(0.05), F(0.06), F(10), I(2)});
+    const auto duration = solve("bond_duration", {F(1000), F(0.05), F(0.06), F(10), I(2)});
+    const auto convexity = solve("bond_convexity", {F(1000), F(0.05), F(0.06), F(10), I(2)});
+    ASSERT_TRUE(price && duration && convexity);
+    EXPECT_EQ(item(*price, "price"), 925.6126256977225);
+    EXPECT_EQ(item(*duration, "price"), 925.6126256977227);
+    expect_close(item(*convexity, "price"), 925.6126256977225, "convexity price");
+
+    // No change of the yield: both estimates are zero, the exact change only rounding.
+    const auto change = solve("bond_price_change", {F(1000), F(0.05), F(0.06), F(10), F(0.0), I(2)});
+    ASSERT_TRUE(change);
+    EXPECT_EQ(item(*change, "duration_estimate"), -0.0);
+    EXPECT_EQ(item(*change, "duration_convexity_estimate"), 0.0);
+    EXPECT_NE(item(*change, "actual_change"), 0.0);
+    EXPECT_LT(std::fabs(item(*change, "actual_change")), 1e-12);
+}
+
+// ---- refusals ----
+
+struct Refusal {
+    std::string key;
+    std::vector<PyValue> arguments;  // in the solver's order
+    std::string message;
+};
+
+// Arguments of the price, duration and convexity: face, coupon_rate, ytm, years, frequency.
+std::vector<PyValue> bond(PyValue face, PyValue coupon_rate, PyValue ytm, PyValue years, PyValue frequency) {
+    return {std::move(face), std::move(coupon_rate), std::move(ytm), std::move(years), std::move(frequency)};
+}
+
+PyValue S(const char* text) { return qor::py::make_str(text); }
+
+// Only the first failing check is reported, in the order face, coupon_rate, frequency,
+// years and its periods, then the yield; every later input below is bad too.
+TEST(Bonds, ChecksOfTheBondInOrder) {
+    const std::string rate_message = "ytm must be a decimal rate between -1 and 1 (write 5% or 0.05)";
+    const Refusal cases[] = {
+        {"bond_price", bond(F(0), F(2), F(5), F(-1), I(5)), "face must be positive"},
+        {"bond_price", bond(F(nan), F(2), F(5), F(-1), I(5)), "face must be a finite number"},
+        {"bond_duration", bond(F(-inf), F(2), F(5), F(-1), I(5)), "face must be a finite number"},
+        {"bond_convexity", bond(S("1000"), F(0.05), F(0.06), F(10), I(2)), "face must be a finite number"},
+        {"bond_price", bond(PyValue::boolean(true), F(0.05), F(0.06), F(10), I(2)), "face must be a finite number"},
+        {"bond_price", bond(F(1000), F(inf), F(5), F(-1), I(5)), "coupon_rate must be a finite number"},
+        {"bond_price", bond(F(1000), F(1), F(5), F(-1), I(5)), "coupon_rate must be a decimal between 0 and 1 (write 5% or 0.05)"},
+        {"bond_price", bond(F(1000), F(-0.01), F(5), F(-1), I(5)), "coupon_rate must be a decimal between 0 and 1 (write 5% or 0.05)"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(-1), I(5)), "frequency is 1, 2, 3, 4, 6 or 12 coupons a year"},
+        {"bond_duration", bond(F(1000), F(0.05), F(5), F(-1), I(7)), "frequency is 1, 2, 3, 4, 6 or 12 coupons a year"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(-1), I(24)), "frequency must be at most 12"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(-1), I(0)), "frequency must be at least 1"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(-1), F(2.5)), "frequency must be a whole number"},
+        {"bond_convexity", bond(F(1000), F(0.05), F(5), F(-1), S("2")), "frequency must be a whole number"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(0), I(2)), "years must be positive"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(nan), I(2)), "years must be a finite number"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(1000.5), I(2)), "years must be at most 1000"},
+        {"bond_duration", bond(F(1000), F(0.05), F(5), F(1e308), I(12)), "years must be at most 1000"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(10.25), I(2)),
+         "years times the number of payments per year must be a whole number of periods (at least 1)"},
+        {"bond_price", bond(F(1000), F(0.05), F(5), F(0.25), I(1)),
+         "years times the number of payments per year must be a whole number of periods (at least 1)"},
+        {"bond_price", bond(F(1000), F(0.05), F(1), F(10), I(2)), rate_message},
+        {"bond_duration", bond(F(1000), F(0.05), F(-1), F(10), I(2)), rate_message},
+        {"bond_convexity", bond(F(1000), F(0.05), F(nan), F(10), I(2)), "ytm must be a finite number"},
+        {"bond_convexity", bond(F(1000), F(0.05), S("0.06"), F(10), I(2)), "ytm must be a finite number"},
+    };
+    for (const Refusal& c : cases) EXPECT_EQ(message_of(solve(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
+}
+
+TEST(Bonds, ChecksOfTheYieldAndThePriceChange) {
+    const std::string no_yield = "no yield between -50% and 100% per period gives this price";
+    const std::string kept_yield = "yield_change must keep the yield between -100% and 100% (and |change| < 50%)";
+    const Refusal cases[] = {
+        // The bond is checked before its price.
+        {"bond_ytm", {F(0), F(-1), F(0.05), F(10), I(2)}, "face must be positive"},
+        {"bond_ytm", {F(-5), F(1000), F(0.05), F(10.25), I(2)},
+         "years times the number of payments per year must be a whole number of periods (at least 1)"},
+        {"bond_ytm", {F(0), F(1000), F(0.05), F(10), I(2)}, "price must be positive"},
+        {"bond_ytm", {F(nan), F(1000), F(0.05), F(10), I(2)}, "price must be a finite number"},
+        {"bond_ytm", {F(10), F(1000), F(0.05), F(10), I(2)}, no_yield},
+        // The values at -50% and at 100% per period: a gap of exactly 0 brackets nothing.
+        {"bond_ytm", {F(2000), F(1000), F(0), F(1), I(1)}, no_yield},
+        {"bond_ytm", {F(500), F(1000), F(0), F(1), I(1)}, no_yield},
+        {"bond_ytm", {F(1e308), F(1000), F(0.05), F(10), I(2)}, no_yield},
+        {"bond_price_change", {F(1000), F(0.05), F(1), F(10), F(nan), I(2)}, "ytm must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"bond_price_change", {F(1000), F(0.05), F(0.06), F(10), F(inf), I(2)}, "yield_change must be a finite number"},
+        {"bond_price_change", {F(1000), F(0.05), F(0.06), F(10), S("0.01"), I(2)}, "yield_change must be a finite number"},
+        {"bond_price_change", {F(1000), F(0.05), F(0.06), F(10), F(0.5), I(2)}, kept_yield},
+        {"bond_price_change", {F(1000), F(0.05), F(0.06), F(10), F(-0.5), I(2)}, kept_yield},
+        {"bond_price_change", {F(1000), F(0.05), F(0.6), F(10), F(0.45), I(2)}, kept_yield},
+        {"bond_price_change", {F(1000), F(0.05), F(-0.6), F(10), F(-0.45), I(2)}, kept_yield},
+        {"bond_price_change", {F(1000), F(0.05), F(0.06), F(10), F(1), I(2)}, kept_yield},
+    };
+    for (const Refusal& c : cases) EXPECT_EQ(message_of(solve(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
+}
+
+TEST(Bonds, ChecksOfTheZeroCouponBondAndTheForwardRate) {
+    const Refusal cases[] = {
+        {"zero_coupon_bond", {F(0), F(1), F(-1), S("weekly")}, "face must be positive"},
+        {"zero_coupon_bond", {F(1000), F(1), F(-1), S("weekly")}, "ytm must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"zero_coupon_bond", {F(1000), F(-1), F(10), S("annual")}, "ytm must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"zero_coupon_bond", {F(1000), F(0.05), F(-1), S("weekly")}, "years must not be negative"},
+        {"zero_coupon_bond", {F(1000), F(0.05), F(inf), S("annual")}, "years must be a finite number"},
+        {"zero_coupon_bond", {F(1000), F(0.05), F(10), S("weekly")}, "compounding is annual, semiannual, quarterly, monthly or continuous"},
+        {"zero_coupon_bond", {F(1000), F(0.05), F(10), S("Annual")}, "compounding is annual, semiannual, quarterly, monthly or continuous"},
+        {"zero_coupon_bond", {F(1000), F(0.05), F(10), I(1)}, "compounding is annual, semiannual, quarterly, monthly or continuous"},
+        {"forward_rate", {F(1), F(-1), F(2), F(0)}, "spot_rate_1 must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"forward_rate", {F(0.04), F(-1), F(2), F(0)}, "maturity_1 must not be negative"},
+        {"forward_rate", {F(0.04), F(1), F(nan), F(0)}, "spot_rate_2 must be a finite number"},
+        {"forward_rate", {F(0.04), F(2), F(0.05), F(0)}, "maturity_2 must be positive"},
+        {"forward_rate", {F(0.04), F(2), F(0.05), F(2)}, "maturity_2 must be later than maturity_1"},
+        {"forward_rate", {F(0.04), F(2), F(0.05), F(1)}, "maturity_2 must be later than maturity_1"},
+    };
+    for (const Refusal& c : cases) EXPECT_EQ(message_of(solve(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
+}
+
+// The edges of the bond's terms that are accepted, with the periods they count.
+TEST(Bonds, TermsAtTheirBounds) {
+    const struct {
+        PyValue coupon_rate, years, frequency;
+        std::int64_t periods;
+    } cases[] = {
+        {F(0), F(10), I(2), 20},
+        {F(0.999), F(1000), I(12), 12000},
+        {F(0.05), F(10.25), I(4), 41},
+        {F(0.05), F(10.0000000001), I(2), 20},
+        {F(0.05), F(1), I(1), 1},
+        {F(0.05), F(2), F(6.0), 12},
+    };
+    for (const auto& c : cases) {
+        const auto terms = require_bond_inputs(F(1000), c.coupon_rate, c.years, c.frequency);
+        ASSERT_TRUE(terms) << shown(c.years) << ": " << terms.error().message;
+        EXPECT_EQ(shown(terms->periods), std::to_string(c.periods));
+        EXPECT_TRUE(terms->frequency.is(qor::py::Kind::Int));
+    }
+    // The yield's open bounds: anything inside prices.
+    EXPECT_TRUE(solve("bond_price", bond(F(1000), F(0.05), F(-0.5), F(10), I(2))));
+    EXPECT_TRUE(solve("bond_price", bond(F(1000), F(0.05), F(0.999999), F(10), I(2))));
+}
+
+// ---- the yield search's objective and its re-check ----
+
+TEST(Bonds, TheYieldGap) {
+    // Nearly a perpetuity: the price is about 25 / y.
+    const PyValue gap = bond_yield_gap(F(1000), F(25), I(12000), F(900));
+    // At -50% per period over 12000 periods the price is 2^12000: beyond the doubles, above any price.
+    EXPECT_EQ(shown(qor::py::call_value(gap, F(-0.5))), "inf");
+    const auto above = qor::py::call_value(gap, F(0.027));
+    const auto below = qor::py::call_value(gap, F(0.028));
+    ASSERT_TRUE(above && below);
+    EXPECT_GT(above->as_float(), 0.0);
+    EXPECT_LT(below->as_float(), 0.0);
+    // A call without a yield is an internal error, not a user's message.
+    const std::vector<PyValue> none;
+    const auto unset = gap.as_function().call(none);
+    ASSERT_FALSE(unset);
+    EXPECT_NE(unset.error().kind, ErrorKind::Value);
+}
+
+PyValue result_dict(std::vector<std::pair<const char*, PyValue>> entries) {
+    std::vector<qor::py::ValuePair> pairs;
+    for (auto& [key, value] : entries) pairs.emplace_back(S(key), std::move(value));
+    return qor::py::make_dict(std::move(pairs));
+}
+
+// The yield's re-check reprices the bond; a yield it cannot reprice at never passes.
+TEST(Bonds, TheYieldsReCheck) {
+    const PyValue fresh = result_dict({{"price", F(925.61)}, {"face", F(1000)}, {"coupon_rate", F(0.05)}, {"years", F(10)}});
+    const auto recheck = row_of("bond_ytm").recheck;
+    ASSERT_TRUE(recheck);
+    const auto residual = [&](PyValue first) { return shown(recheck(first, fresh)); };
+    const auto answer = solve("bond_ytm", {F(925.61), F(1000), F(0.05), F(10), I(2)});
+    ASSERT_TRUE(answer);
+    const auto passed = recheck(*answer, fresh);
+    ASSERT_TRUE(passed);
+    EXPECT_LE(passed->as_float(), 1e-12);
+    EXPECT_EQ(residual(result_dict({{"current_yield", F(0.05)}})), "inf");
+    EXPECT_EQ(residual(result_dict({{"ytm", F(nan)}, {"current_yield", F(0.05)}})), "inf");
+    EXPECT_EQ(residual(result_dict({{"ytm", F(inf)}, {"current_yield", F(0.05)}})), "inf");
+    EXPECT_EQ(residual(result_dict({{"ytm", S("0.06")}, {"current_yield", F(0.05)}})), "inf");
+    // A yield of -100% per period cannot discount: the residual is infinite, not an error.
+    EXPECT_EQ(residual(result_dict({{"ytm", F(-2)}, {"current_yield", F(0.05)}})), "inf");
+    // A yield a little off reprices a little off.
+    const auto off = recheck(result_dict({{"ytm", F(0.061)}, {"current_yield", F(0.0540184310886875)}}), fresh);
+    ASSERT_TRUE(off);
+    EXPECT_GT(off->as_float(), 1e-3);
+    // A current yield that differs is a failed check too.
+    const auto drifted = recheck(result_dict({{"ytm", F(item(*answer, "ytm"))}, {"current_yield", F(0.06)}}), fresh);
+    ASSERT_TRUE(drifted);
+    EXPECT_GT(drifted->as_float(), 0.05);
+}
+
+// ---- defaults and the re-solve ----
+
+// Leaving the frequency out is the same as giving the int 2, in the answer and the re-check;
+// leaving the compounding out is annual compounding.
+TEST(Bonds, DefaultsInTheAnswerAndTheReCheck) {
+    const auto without = [](CoercedInputs inputs, const char* symbol) {
+        inputs.erase(inputs.find(symbol));
+        return inputs;
+    };
+    const CoercedInputs change = coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(10)},
+                                          {"ytm", number(0.06)}, {"yield_change", number(0.01)}, {"frequency", every(2)}});
+    const std::pair<std::string, CoercedInputs> stated[] = {
+        {"bond_price", worked_bond(0.06)},       {"bond_duration", worked_bond(0.06)},
+        {"bond_convexity", worked_bond(0.06)},   {"bond_price_change", change},
+        {"bond_ytm", ytm_of(925.61, 1000, 0.05, 10, 2)},
+        {"zero_coupon_bond",
+         coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}, {"compounding", CoercedValue::text("annual")}})},
+    };
+    for (const auto& [key, inputs] : stated) {
+        const char* optional = key == "zero_coupon_bond" ? "compounding" : "frequency";
+        const ProcedureOutcome given = dispatch(key, inputs);
+        const ProcedureOutcome defaulted = dispatch(key, without(inputs, optional));
+        ASSERT_EQ(given.kind(), ProcedureOutcome::Kind::outputs) << key;
+        ASSERT_EQ(defaulted.kind(), ProcedureOutcome::Kind::outputs) << key;
+        EXPECT_EQ(defaulted.output_pairs(), given.output_pairs()) << key;
+        if (key == "bond_ytm") {
+            EXPECT_LE(defaulted.residual(), 1e-12);
+        } else {
+            EXPECT_EQ(defaulted.residual(), 0.0) << key;
+        }
+    }
+}
+
+// ---- failures of the arithmetic ----
+
+// The result of `run` and what it wrote to stderr with QOR_DEBUG set; unset afterwards.
+template <class Run>
+auto with_debug(Run run) {
+    setenv("QOR_DEBUG", "1", 1);
+    ::testing::internal::CaptureStderr();
+    auto result = run();
+    std::string lines = ::testing::internal::GetCapturedStderr();
+    unsetenv("QOR_DEBUG");
+    return std::pair{std::move(result), std::move(lines)};
+}
+
+// No coupons, and a discount that underflows over 12000 periods: the price is 0.0 and the
+// division by it is an internal error, written once when QOR_DEBUG is set.
+TEST(Bonds, APriceOfZeroIsAnInternalError) {
+    const CoercedInputs vanishing = coerced({{"face", number(1000)}, {"coupon_rate", number(0)}, {"years", number(1000)},
+                                             {"ytm", number(0.99)}, {"frequency", every(12)}});
+    for (const char* key : {"bond_price", "bond_duration", "bond_convexity"}) {
+        const auto [outcome, lines] = with_debug([&] { return dispatch(key, vanishing); });
+        EXPECT_EQ(outcome.kind(), ProcedureOutcome::Kind::no_answer) << key;
+        EXPECT_EQ(lines, "internal error: ZeroDivision\n") << key;
+    }
+    EXPECT_EQ(dispatch("bond_price", vanishing).kind(), ProcedureOutcome::Kind::no_answer);
+}
+
+struct HostileCase {
+    std::string key;
+    CoercedInputs inputs;
+    ProcedureOutcome::Kind kind;
+};
+
+// Text, NaN, infinities, the largest doubles and the longest bonds end in a message, no
+// answer or an answer whose re-check judges it, quickly; never in a crash or a hang.
+TEST(Bonds, HostileInputs) {
+    using Kind = ProcedureOutcome::Kind;
+    const auto bond_with = [](const char* symbol, CoercedValue value) {
+        CoercedInputs inputs = worked_bond(0.06);
+        inputs.insert_or_assign(symbol, std::move(value));
+        return inputs;
+    };
+    const auto ytm_with = [](const char* symbol, CoercedValue value) {
+        CoercedInputs inputs = ytm_of(925.61, 1000, 0.05, 10, 2);
+        inputs.insert_or_assign(symbol, std::move(value));
+        return inputs;
+    };
+    const HostileCase cases[] = {
+        {"bond_price", bond_with("face", CoercedValue::text("1000")), Kind::message},
+        {"bond_price", bond_with("ytm", CoercedValue::boolean(true)), Kind::message},
+        {"bond_duration", bond_with("years", number(nan)), Kind::message},
+        {"bond_convexity", bond_with("coupon_rate", number(-inf)), Kind::message},
+        {"bond_price", bond_with("face", number(1e308)), Kind::outputs},
+        {"bond_duration", bond_with("face", number(1e308)), Kind::outputs},
+        // Its curvature's sum leaves the doubles.
+        {"bond_convexity", bond_with("face", number(1e308)), Kind::no_answer},
+        {"bond_price", bond_with("face", number(5e-324)), Kind::outputs},
+        {"bond_duration", bond_with("years", number(1000.5)), Kind::message},
+        {"bond_price", bond_with("frequency", every(1000000)), Kind::message},
+        // 12000 periods at a yield near -100%: the discount overflows.
+        {"bond_duration", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(1000)},
+                                   {"ytm", number(-0.99)}, {"frequency", every(12)}}),
+         Kind::no_answer},
+        {"bond_convexity", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(1000)},
+                                    {"ytm", number(-0.99)}, {"frequency", every(1)}}),
+         Kind::no_answer},
+        {"bond_price", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(1000)},
+                                {"ytm", number(-0.99)}, {"frequency", every(1)}}),
+         Kind::no_answer},
+        {"bond_duration", coerced({{"face", number(1000)}, {"coupon_rate", number(0.999)}, {"years", number(1000)},
+                                   {"ytm", number(0.999)}, {"frequency", every(12)}}),
+         Kind::outputs},
+        {"bond_ytm", ytm_with("price", CoercedValue::text("925.61")), Kind::message},
+        {"bond_ytm", ytm_with("price", number(inf)), Kind::message},
+        {"bond_ytm", ytm_with("price", number(5e-324)), Kind::message},
+        {"bond_ytm", ytm_with("face", number(1e308)), Kind::message},
+        {"bond_ytm", ytm_of(1e-300, 1e-300, 0.05, 1000, 12), Kind::outputs},
+        {"bond_ytm", ytm_of(1e308, 1e308, 0.999, 1000, 12), Kind::outputs},
+        {"bond_price_change", coerced({{"face", number(1e308)}, {"coupon_rate", number(0.999)}, {"years", number(1000)},
+                                       {"ytm", number(0.5)}, {"yield_change", number(-0.4999)}, {"frequency", every(12)}}),
+         Kind::no_answer},
+        {"bond_price_change", coerced({{"face", number(1000)}, {"coupon_rate", number(0.999)}, {"years", number(1000)},
+                                       {"ytm", number(0.5)}, {"yield_change", number(-0.4999)}, {"frequency", every(12)}}),
+         Kind::outputs},
+        {"bond_price_change", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(10)},
+                                       {"ytm", number(0.06)}, {"yield_change", CoercedValue::text("1%")}}),
+         Kind::message},
+        {"zero_coupon_bond", coerced({{"face", number(1000)}, {"ytm", number(-0.99)}, {"years", number(1e308)}}), Kind::no_answer},
+        {"zero_coupon_bond",
+         coerced({{"face", number(1000)}, {"ytm", number(-0.99)}, {"years", number(1e308)}, {"compounding", CoercedValue::text("continuous")}}),
+         Kind::no_answer},
+        {"zero_coupon_bond", coerced({{"face", number(1e308)}, {"ytm", number(0.05)}, {"years", number(1e308)}}), Kind::outputs},
+        {"zero_coupon_bond", coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}, {"compounding", number(2)}}),
+         Kind::message},
+        {"forward_rate", coerced({{"spot_rate_1", number(-0.99)}, {"maturity_1", number(1e308)}, {"spot_rate_2", number(0.05)},
+                                  {"maturity_2", number(inf)}}),
+         Kind::message},
+        {"forward_rate", coerced({{"spot_rate_1", number(0.5)}, {"maturity_1", number(1e300)}, {"spot_rate_2", number(0.05)},
+                                  {"maturity_2", number(1e308)}}),
+         Kind::no_answer},
+        {"forward_rate", coerced({{"spot_rate_1", number(0.04)}, {"maturity_1", number(1)}, {"spot_rate_2", number(0.05)},
+                                  {"maturity_2", number(1.0000000000000002)}}),
+         Kind::no_answer},
+        {"forward_rate", coerced({{"spot_rate_1", CoercedValue::text("4%")}, {"maturity_1", number(1)}, {"spot_rate_2", number(0.05)},
+                                  {"maturity_2", number(2)}}),
+         Kind::message},
+    };
+    for (const HostileCase& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(outcome.kind(), c.kind) << c.key << (outcome.kind() == ProcedureOutcome::Kind::message ? ": " + outcome.message_text() : "");
+        EXPECT_LT(seconds, 5.0) << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace valmora

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the documented-question tests share about a form's checks. A check is its form's
+// question with one written value changed; it only confirms that the value is a slot. A value
+// the form states twice stays fixed, so a check that changes it matches no form, and a check
+// may ask for what its procedure refuses on purpose (equal maturities of a forward rate).
+// The tests therefore solve each check's own inputs for its expected outcome, and list rather
+// than fail a check that cannot match its form.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/question_forms.h"
+#include "ask/tokens.h"
+#include "ask/value_readers.h"
+#include "engine/answer_object.h"
+#include "engine/solve.h"
+#include "json/json.h"
+#include "pack/model_pack.h"
+
+namespace valmora::documented {
+
+// The tokens the reader matches a question by: the question's own less its courtesy words.
+inline std::vector<qor::ask::QuestionToken> question_tokens(std::string_view question) {
+    const std::vector<qor::ask::QuestionToken> tokens = qor::ask::tokenize_question(question);
+    const qor::ask::TokenRange range = qor::ask::strip_courtesy(tokens);
+    return qor::ask::copy_tokens(tokens, range.start, range.end);
+}
+
+inline std::string text_of(const qor::json::JsonValue* value) {
+    return value && value->is_string() ? value->as_string() : std::string();
+}
+
+// The engine's answer to a request for `key` with the stated `inputs`.
+inline qor::engine::SolveAnswer solve_stated(const qor::pack::ModelPack& pack, const qor::json::JsonValue& key,
+                                             const qor::json::JsonValue& inputs) {
+    qor::json::JsonValue request = qor::json::JsonValue::object();
+    request.set("key", key);
+    request.set("inputs", inputs);
+    const qor::engine::SolveRequest read = qor::engine::read_solve_request(request);
+    return qor::engine::solve(pack, read.key, read.inputs, read.target);
+}
+
+// Whether a check's question matches the form it belongs to.
+inline bool matches_own_form(const qor::ask::IndexedForm& form, const qor::json::JsonValue& check) {
+    return qor::ask::match_documented_form(form, question_tokens(text_of(check.find("q")))).has_value();
+}
+
+// Whether a check changes a value that its form states for two inputs (coupon rate and yield
+// both 6%): the reader cannot tell which input such a value belongs to and keeps both fixed,
+// so only such a check may fail to match its form.
+inline bool changes_a_value_stated_twice(const qor::json::JsonValue& form_inputs,
+                                         const qor::json::JsonValue& check_inputs) {
+    for (const auto& [name, stated] : form_inputs.members()) {
+        const qor::json::JsonValue* changed = check_inputs.find(name);
+        if (changed && qor::ask::values_agree(stated, *changed, false)) continue;
+        for (const auto& [other, value] : form_inputs.members()) {
+            if (other != name && qor::ask::values_agree(stated, value, false)) return true;
+        }
+    }
+    return false;
+}
+
+inline std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+}  // namespace valmora::documented
