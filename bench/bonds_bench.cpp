@@ -12,7 +12,6 @@
 
 #include "engine/native_solver.h"
 #include "plain_procedures.h"
-#include "procedures/groups.h"
 #include "solving/dispatch.h"
 
 // The bond procedures through the dispatcher on inputs the engine has already coerced (the
@@ -191,23 +190,12 @@ std::optional<double> shown_number(const ProcedureOutcome& outcome, std::string_
     return std::nullopt;
 }
 
-std::vector<valmora::ProcedureRow> gathered_bond_rows() {
-    std::vector<valmora::ProcedureRow> rows;
-    for (const auto group : {valmora::bonds_rows(), valmora::bond_term_structure_rows()}) rows.insert(rows.end(), group.begin(), group.end());
-    return rows;
-}
-
-ProcedureOutcome dispatch_bond(std::string_view key, const CoercedInputs& inputs) {
-    static const std::vector<valmora::ProcedureRow> rows = gathered_bond_rows();
-    return valmora::dispatch_with(rows, key, inputs);
-}
-
 // Times the dispatcher, then the plain version for as many iterations, after making sure
 // both give the same answer and residual.
 template <class Plain>
 void time_against_plain(benchmark::State& state, std::string_view key, const CoercedInputs& inputs,
                         std::string_view symbol, Plain plain) {
-    const ProcedureOutcome outcome = dispatch_bond(key, inputs);
+    const ProcedureOutcome outcome = valmora::dispatch_native(key, inputs);
     const std::optional<plain_double::Checked> expected = plain();
     if (!expected || shown_number(outcome, symbol) != expected->value || !(outcome.residual() <= 1e-9) ||
         outcome.residual() != expected->residual) {
@@ -215,7 +203,7 @@ void time_against_plain(benchmark::State& state, std::string_view key, const Coe
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(dispatch_bond(key, inputs));
+    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(key, inputs));
     const double dispatch_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto plain_start = std::chrono::steady_clock::now();
     for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) benchmark::DoNotOptimize(plain());

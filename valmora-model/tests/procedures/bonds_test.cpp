@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "procedures/groups.h"
 #include "procedures/kernels/bond_pricing.h"
 #include "py/function.h"
 #include "py/subscript.h"
@@ -23,22 +22,10 @@ using qor::coerce::CoercedValue;
 
 // ---- the bond procedures as the dispatcher serves them ----
 
-std::vector<ProcedureRow> gathered_bond_rows() {
-    std::vector<ProcedureRow> rows;
-    for (const auto group : {bonds_rows(), bond_term_structure_rows()}) rows.insert(rows.end(), group.begin(), group.end());
-    std::ranges::sort(rows, {}, &ProcedureRow::key);
-    return rows;
-}
-
-std::span<const ProcedureRow> bond_table() {
-    static const std::vector<ProcedureRow> rows = gathered_bond_rows();
-    return rows;
-}
-
-ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_with(bond_table(), key, inputs); }
+ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_native(key, inputs); }
 
 const ProcedureRow& row_of(std::string_view key) {
-    const ProcedureRow* row = find_row(bond_table(), key);
+    const ProcedureRow* row = find_row(procedure_table(), key);
     EXPECT_TRUE(row) << key;
     return *row;
 }
@@ -556,6 +543,90 @@ TEST(Bonds, HostileInputs) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(outcome.kind(), c.kind) << c.key << (outcome.kind() == ProcedureOutcome::Kind::message ? ": " + outcome.message_text() : "");
         EXPECT_LT(seconds, 5.0) << c.key;
+    }
+}
+
+
+// ---- through `solve`, with the model's records ----
+
+// A refusal reaches the user framed by the procedure's name; the engine's own reading of the
+// inputs comes first, so a compounding outside the choices never reaches the solver.
+TEST(Bonds, RefusalsThroughSolve) {
+    const auto bond_inputs = [](std::vector<InputEntry> extra) {
+        std::vector<InputEntry> inputs = {num("face", 1000), num("coupon_rate", 0.05), num("years", 10), num("ytm", 0.06)};
+        inputs.insert(inputs.end(), extra.begin(), extra.end());
+        return inputs;
+    };
+    const RefusalCase cases[] = {
+        {"bond_price", bond_inputs({count("frequency", 5)}), "Bond price from its yield: frequency is 1, 2, 3, 4, 6 or 12 coupons a year."},
+        {"bond_duration", bond_inputs({count("frequency", 24)}), "Macaulay and modified duration of a bond: frequency must be at most 12."},
+        {"bond_price", {num("face", 1000), num("coupon_rate", 0.05), num("years", 10.25), num("ytm", 0.06), count("frequency", 2)},
+         "Bond price from its yield: years times the number of payments per year must be a whole number of periods (at least 1)."},
+        {"bond_convexity", {num("face", -1), num("coupon_rate", 0.05), num("years", 10), num("ytm", 1)},
+         "Convexity of a bond: face must be positive."},
+        {"bond_ytm", {num("price", 10), num("face", 1000), num("coupon_rate", 0.05), num("years", 10)},
+         "Yield to maturity of a bond: no yield between -50% and 100% per period gives this price."},
+        {"bond_price_change", {num("face", 1000), num("coupon_rate", 0.05), num("years", 10), num("ytm", 0.06), num("yield_change", 0.5)},
+         "Bond price change from duration and convexity: yield_change must keep the yield between -100% and 100% (and |change| < 50%)."},
+        {"forward_rate", {num("spot_rate_1", 0.04), num("maturity_1", 2), num("spot_rate_2", 0.05), num("maturity_2", 1)},
+         "Implied forward rate from spot rates: maturity_2 must be later than maturity_1."},
+        {"zero_coupon_bond", {num("face", 1000), num("ytm", 0.05), num("years", -1)}, "Price of a zero-coupon bond: years must not be negative."},
+    };
+    for (const RefusalCase& c : cases) expect_refused(c);
+    const SolveAnswer weekly = ask("zero_coupon_bond", {num("face", 1000), num("ytm", 0.05), num("years", 10), text("compounding", "weekly")});
+    EXPECT_EQ(weekly.outcome, "INVALID_INPUT");
+    EXPECT_EQ(weekly.message.find("compounding is annual, semiannual"), std::string::npos) << weekly.message;
+    EXPECT_EQ(ask("bond_price", {num("face", 1000), num("coupon_rate", 0.05), num("years", 10)}).outcome, "NEEDS_INPUT");
+}
+
+// The answers the procedures document, and the two mends, as a user reads them.
+TEST(Bonds, AnswersThroughSolve) {
+    const ValueCase cases[] = {
+        {"bond_price", {num("face", 1000), num("coupon_rate", 0.05), num("years", 10), num("ytm", 0.06), count("frequency", 2)},
+         {{"price", 925.6126256977225}, {"current_yield", 0.05401827785388108}, {"coupon", 25.0}}, true},
+        {"bond_price", {num("face", 1000), num("coupon_rate", 0.05), num("years", 10), num("ytm", 1e-17)},
+         {{"price", 1500.0}, {"current_yield", 50.0 / 1500.0}, {"coupon", 25.0}}, true},
+        {"bond_duration", {num("face", 1000), num("coupon_rate", 0.05), num("years", 10), num("ytm", 0.06)},
+         {{"macaulay_duration", 7.894997340182342}, {"modified_duration", 7.665045961342079}, {"price", 925.6126256977227}}, true},
+        {"zero_coupon_bond", {num("face", 1000), num("ytm", 0.05), num("years", 10), text("compounding", "semiannual")},
+         {{"price", 610.2709428588308}, {"discount_factor", 0.6102709428588308}}},
+        {"forward_rate", {num("spot_rate_1", 0.04), num("maturity_1", 1), num("spot_rate_2", 0.05), num("maturity_2", 2)},
+         {{"forward_rate", 0.060096153846153744}}},
+    };
+    for (const ValueCase& c : cases) expect_solved_values(c);
+    const SolveAnswer at_coupons = ask("bond_ytm", {num("price", 118.03), num("face", 100), num("coupon_rate", 0.1803), num("years", 1), count("frequency", 1)});
+    ASSERT_EQ(at_coupons.outcome, "SOLVED") << at_coupons.message;
+    EXPECT_LE(std::fabs(output(at_coupons, "ytm")), 1e-12);
+}
+
+// With QOR_DEBUG set, a price of 0.0 is reported as an internal error once.
+TEST(Bonds, InternalErrorThroughSolve) {
+    setenv("QOR_DEBUG", "", 1);
+    ::testing::internal::CaptureStderr();
+    const SolveAnswer answer = ask("bond_price", {num("face", 1000), num("coupon_rate", 0), num("years", 1000), num("ytm", 0.99), count("frequency", 12)});
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    unsetenv("QOR_DEBUG");
+    EXPECT_EQ(answer.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(lines, "internal error: ZeroDivision\n");
+}
+
+// The yield search and the sums included: a budget that runs out anywhere is never an answer.
+TEST(Bonds, WorkLimitNeverBecomesAnAnswer) {
+    const Request requests[] = {
+        {"bond_price", {num("face", 1000), num("coupon_rate", 0.05), num("years", 10), num("ytm", 0.06)}},
+        {"bond_convexity", {num("face", 1000), num("coupon_rate", 0.05), num("years", 3), num("ytm", 0.06)}},
+        {"bond_ytm", {num("price", 925.61), num("face", 1000), num("coupon_rate", 0.05), num("years", 10)}},
+        {"bond_price_change", {num("face", 1000), num("coupon_rate", 0.05), num("years", 2), num("ytm", 0.06), num("yield_change", 0.01)}},
+        {"zero_coupon_bond", {num("face", 1000), num("ytm", 0.05), num("years", 10), text("compounding", "continuous")}},
+        {"forward_rate", {num("spot_rate_1", 0.04), num("maturity_1", 1), num("spot_rate_2", 0.05), num("maturity_2", 2)}},
+    };
+    for (const Request& request : requests) expect_work_limit_never_answers(request);
+}
+
+TEST(Bonds, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"bond_convexity", "bond_duration", "bond_price", "bond_price_change", "bond_ytm", "forward_rate",
+                            "zero_coupon_bond"}) {
+        expect_documented_forms_match_record(key);
     }
 }
 
