@@ -163,8 +163,9 @@ TEST(Bonds, YieldsToMaturity) {
 }
 
 // A bond priced at its face plus all its coupons yields nothing, at any frequency and
-// length. The search can end a hair from 0 (the last bond at -2.8e-16 per period), where the
-// closed form prices it 3% off; repricing the flows one by one confirms the answer.
+// length. The search can end a hair from 0 (the last bond at -2.8e-16 per period); repricing
+// the flows one by one confirms the answer, and the closed form, which keeps its digits there
+// through the annuity's repaid share, agrees.
 TEST(Bonds, ABondPricedAtItsCouponsYieldsNothing) {
     const struct {
         double price, face, coupon_rate, years;
@@ -187,7 +188,7 @@ TEST(Bonds, ABondPricedAtItsCouponsYieldsNothing) {
     const PyValue coupon = F(100 * 0.1803);
     const auto closed_form = bond_price_at_yield(F(100), coupon, I(1), y);
     ASSERT_TRUE(closed_form);
-    EXPECT_GT(std::fabs(closed_form->as_float() - 118.03), 1.0) << "the closed form no longer misprices here";
+    EXPECT_NEAR(closed_form->as_float(), 118.03, 1e-9);
     const auto residual = bond_ytm_residual(F(100), F(0.1803), I(1), I(1), y, F(118.03));
     ASSERT_TRUE(residual);
     EXPECT_LE(residual->as_float(), 1e-15);
@@ -203,6 +204,19 @@ TEST(Bonds, AYieldThatRoundsAwayPricesAsZero) {
     }
     EXPECT_EQ(shown(bond_price_at_yield(F(1000), F(25), I(20), F(5e-18))), "1500.0");
     EXPECT_EQ(shown(bond_price_at_yield(F(1000), F(25), I(20), I(0))), "1500.0");
+}
+
+// A yield just large enough that 1 + y does not round to 1: the closed form's 1 - (1 + y)^-n
+// would keep none of the coupons' digits (6e-16 a year priced the bond at 1370.07); the
+// price stays that of the flows, a hair under face plus coupons.
+TEST(Bonds, ATinyYieldKeepsTheCouponsWorth) {
+    for (const double ytm : {6e-16, -6e-16, 1e-14, 1e-10, 1e-6}) {
+        const ProcedureOutcome outcome = dispatch("bond_price", worked_bond(ytm));
+        ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs) << ytm;
+        const double price = number_of(outcome.output_pairs()[0].second);
+        // d price / d ytm at 0 is -(25 x 210 + 1000 x 20) / 2 per unit of the yearly yield.
+        EXPECT_NEAR(price, 1500.0 - 12625.0 * ytm, 1e-9 + 1e-3 * std::fabs(ytm) * 12625.0) << ytm;
+    }
 }
 
 // The prices of the duration and convexity sum the flows, the bond price's is the closed
