@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/native_solver.h"
+#include "pymath/math_module.h"
 #include "plain_procedures.h"
 #include "solving/dispatch.h"
 
@@ -63,40 +64,9 @@ CoercedInputs ytm_inputs(const Bond& bond, double price) {
 
 // ---- the same computations on plain doubles ----------------------------------------------
 
-// The correctly rounded sum of finite terms (Shewchuk's partials with round-half-even), the
-// result the runtime's fsum gives.
-double exact_sum(const std::vector<double>& terms) {
-    std::vector<double> partials;
-    for (double x : terms) {
-        std::size_t kept = 0;
-        for (double y : partials) {
-            if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
-            const double hi = x + y;
-            const double lo = y - (hi - x);
-            if (lo != 0.0) partials[kept++] = lo;
-            x = hi;
-        }
-        partials.resize(kept);
-        partials.push_back(x);
-    }
-    if (partials.empty()) return 0.0;
-    std::size_t n = partials.size();
-    double hi = partials[--n];
-    double lo = 0.0;
-    while (n > 0) {
-        const double x = hi;
-        const double y = partials[--n];
-        hi = x + y;
-        lo = y - (hi - x);
-        if (lo != 0.0) break;
-    }
-    if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
-        const double twice = lo * 2.0;
-        const double x = hi + twice;
-        if (x - hi == twice) hi = x;
-    }
-    return hi;
-}
+// The correctly rounded sum of finite terms: the runtime's own fsum over plain doubles, which
+// builds no runtime values for the terms.
+double exact_sum(const std::vector<double>& terms) { return qor::py::math_fsum(terms)->as_float(); }
 
 std::int64_t periods_of(const Bond& bond) {
     return static_cast<std::int64_t>(std::nearbyint(bond.years * static_cast<double>(bond.frequency)));

@@ -1,21 +1,11 @@
 #include "compute/svg_number_text.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "num/decimal_literal.h"
 
 namespace torvik::compute {
-
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t skip_digits(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_digit(text[at])) ++at;
-    return at;
-}
-
-}  // namespace
 
 std::optional<double> read_svg_number(std::string_view text) {
     if (!is_svg_number(text)) return std::nullopt;
@@ -31,14 +21,10 @@ bool is_svg_number(std::string_view text) {
 }
 
 bool below_power_of_ten(std::string_view text, std::size_t digits) {
-    std::size_t at = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
-    while (at < text.size() && text[at] == '0') ++at;
-    const std::size_t whole_end = skip_digits(text, at);
-    if (whole_end - at > digits) return false;
-    for (std::size_t rest = whole_end; rest < text.size(); ++rest) {
-        if (text[rest] == 'e' || text[rest] == 'E') return false;
-    }
-    return true;
+    if (text.find_first_of("eE") != std::string_view::npos) return false;
+    if (text.starts_with('+') || text.starts_with('-')) text.remove_prefix(1);
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
+    return std::min(text.find_first_not_of("0123456789"), text.size()) <= digits;
 }
 
 void append_short_number(double value, std::string& out) {

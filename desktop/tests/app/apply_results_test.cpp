@@ -39,6 +39,16 @@ std::vector<compute::RenderedFigure> one_figure(std::string title) {
     return {compute::RenderedFigure{"fig", std::move(title), "", "<svg/>", nullptr}};
 }
 
+// Redraws the app starts are kept, to be run (or not) by the test.
+std::shared_ptr<std::vector<workers::RenderJob>> keep_redraws(AppState& app) {
+    auto redraws = std::make_shared<std::vector<workers::RenderJob>>();
+    app.start_render = [redraws](workers::RenderJob job) {
+        redraws->push_back(std::move(job));
+        return true;
+    };
+    return redraws;
+}
+
 void send(AppState& app, workers::ComputeMessage message) { ASSERT_FALSE(app.results_tx.send(std::move(message))); }
 
 TEST(ApplyResults, OnlyTheLatestJobOfTheShownPageIsApplied) {
@@ -114,11 +124,7 @@ TEST(ApplyResults, FiguresDrawnInTheOtherThemeAreDrawnAgain) {
     for (const bool rendered_dark : {false, true}) {
         QuietApp quiet;
         auto& app = quiet.state;
-        auto redraws = std::make_shared<std::vector<workers::RenderJob>>();
-        app->start_render = [redraws](workers::RenderJob job) {
-            redraws->push_back(std::move(job));
-            return true;
-        };
+        const auto redraws = keep_redraws(*app);
         CountingUploader counter;
         resolve_capability(*app, "valmora", "npv", true);
         app->dark = true;  // switched while the worker drew
@@ -139,11 +145,7 @@ TEST(ApplyResults, FiguresDrawnInTheOtherThemeAreDrawnAgain) {
 TEST(ApplyResults, WithRealFiguresASwitchDuringTheComputationEndsWithEveryFigureInTheThemeShown) {
     QuietApp quiet;
     auto& app = quiet.state;
-    auto redraws = std::make_shared<std::vector<workers::RenderJob>>();
-    app->start_render = [redraws](workers::RenderJob job) {
-        redraws->push_back(std::move(job));
-        return true;
-    };
+    const auto redraws = keep_redraws(*app);
     CountingUploader counter;
     resolve_capability(*app, "valmora", "npv", true);
     ASSERT_EQ(quiet.jobs->size(), 1U);
