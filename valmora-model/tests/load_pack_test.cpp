@@ -28,19 +28,23 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // All 36 procedures of time value of money, loans, capital budgeting and bonds, in key order.
+    // All 48 procedures of time value of money, loans, capital budgeting, bonds, options and
+    // stocks, in key order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "annuity_rate", "bond_convexity", "bond_duration", "bond_price", "bond_price_change",
-                        "bond_ytm", "cagr", "compound_interest", "continuous_compounding", "crossover_rate",
-                        "discounted_payback", "doubling_time", "effective_annual_rate", "equivalent_annual_annuity",
-                        "fisher_real_rate", "forward_rate", "future_value_annuity", "growing_annuity",
-                        "growing_perpetuity", "irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
+                        "annuity_rate", "binomial_option", "black_scholes", "bond_convexity", "bond_duration",
+                        "bond_price", "bond_price_change", "bond_ytm", "bs_greeks", "cagr", "capm",
+                        "compound_interest", "continuous_compounding", "crossover_rate", "discounted_payback",
+                        "doubling_time", "effective_annual_rate", "equivalent_annual_annuity", "fisher_real_rate",
+                        "forward_price", "forward_price_dividends", "forward_rate", "future_value_annuity",
+                        "gordon_growth", "gordon_implied_return", "growing_annuity", "growing_perpetuity",
+                        "implied_volatility", "irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
                         "loan_payment_split", "mirr", "nominal_rate", "npv", "number_of_periods", "payback_period",
                         "perpetuity", "present_value", "present_value_annuity", "profitability_index",
-                        "simple_interest", "sinking_fund", "zero_coupon_bond"}));
-    EXPECT_EQ(pack.forms.size(), 95u);
+                        "put_call_parity", "simple_interest", "sinking_fund", "two_stage_ddm", "wacc",
+                        "zero_coupon_bond"}));
+    EXPECT_EQ(pack.forms.size(), 123u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

@@ -22,8 +22,10 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.dist, "valmora-model-torvik");
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
-    EXPECT_EQ(descriptor.caps.size(), 36u);
-    EXPECT_EQ(descriptor.explain.size(), 36u);
+    // Every record has its explanation but bs_greeks.
+    EXPECT_EQ(descriptor.caps.size(), 48u);
+    EXPECT_EQ(descriptor.explain.size(), 47u);
+    EXPECT_EQ(descriptor.find_explain("bs_greeks"), nullptr);
 
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
@@ -100,6 +102,10 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
         {"Loans and annuities",
          {"loan_cumulative_interest", "loan_payment_split", "loan_payment", "number_of_periods", "loan_balance"}},
         {"Macroeconomics", {"fisher_real_rate"}},
+        {"Stocks", {"capm", "gordon_growth", "gordon_implied_return", "two_stage_ddm", "wacc"}},
+        {"Stocks and options",
+         {"binomial_option", "bs_greeks", "black_scholes", "forward_price", "forward_price_dividends",
+          "implied_volatility", "put_call_parity"}},
         {"Time value of money",
          {"cagr", "compound_interest", "continuous_compounding", "doubling_time", "effective_annual_rate",
           "future_value_annuity", "annuity_rate", "nominal_rate", "growing_annuity", "growing_perpetuity", "perpetuity",

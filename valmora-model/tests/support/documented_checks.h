@@ -2,11 +2,14 @@
 
 // What the documented-question tests share about a form's checks. A check is its form's
 // question with one written value changed; it only confirms that the value is a slot. A value
-// the form states twice stays fixed, so a check that changes it matches no form, and a check
-// may ask for what its procedure refuses on purpose (equal maturities of a forward rate).
+// the form writes twice (6% twice, or 1 beside 1%) stays fixed, so a check that changes it
+// matches no form, and a check may ask for what its procedure refuses on purpose (equal
+// maturities of a forward rate, a dividend paid after delivery).
 // The tests therefore solve each check's own inputs for its expected outcome, and list rather
 // than fail a check that cannot match its form.
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,16 +50,30 @@ inline bool matches_own_form(const qor::ask::IndexedForm& form, const qor::json:
     return qor::ask::match_documented_form(form, question_tokens(text_of(check.find("q")))).has_value();
 }
 
-// Whether a check changes a value that its form states for two inputs (coupon rate and yield
-// both 6%): the reader cannot tell which input such a value belongs to and keeps both fixed,
-// so only such a check may fail to match its form.
+// Whether two stated values are written with the same number: equal values (coupon rate and
+// yield both 6%), or a plain number beside a percentage of it (t = 1 beside 1%), since the
+// reader reads "1%" as 1 as well as 0.01.
+inline bool written_alike(const qor::json::JsonValue& a, const qor::json::JsonValue& b) {
+    if (qor::ask::values_agree(a, b, false)) return true;
+    if (!a.is_number() || !b.is_number()) return false;
+    const double x = std::strtod(std::string(a.number_text()).c_str(), nullptr);
+    const double y = std::strtod(std::string(b.number_text()).c_str(), nullptr);
+    const auto percent_of = [](double whole, double part) {
+        return whole != 0.0 && std::abs(whole - 100.0 * part) <= 1e-9 * std::abs(whole);
+    };
+    return percent_of(x, y) || percent_of(y, x);
+}
+
+// Whether a check changes a value that its form writes for two inputs: the reader cannot
+// tell which input such a value belongs to and keeps both fixed, so only such a check may
+// fail to match its form.
 inline bool changes_a_value_stated_twice(const qor::json::JsonValue& form_inputs,
                                          const qor::json::JsonValue& check_inputs) {
     for (const auto& [name, stated] : form_inputs.members()) {
         const qor::json::JsonValue* changed = check_inputs.find(name);
         if (changed && qor::ask::values_agree(stated, *changed, false)) continue;
         for (const auto& [other, value] : form_inputs.members()) {
-            if (other != name && qor::ask::values_agree(stated, value, false)) return true;
+            if (other != name && written_alike(stated, value)) return true;
         }
     }
     return false;
