@@ -17,5 +17,10 @@ std::span<const ProcedureRow> capital_budgeting_rows();    // one project's cash
 std::span<const ProcedureRow> project_comparison_rows();   // comparing projects, discounted payback
 std::span<const ProcedureRow> bonds_rows();                // level-coupon bonds: price, risk, yield
 std::span<const ProcedureRow> bond_term_structure_rows();  // zero-coupon bonds and forward rates
+std::span<const ProcedureRow> options_rows();              // European options: prices, parity, Greeks
+std::span<const ProcedureRow> implied_volatility_rows();   // the volatility a market price implies
+std::span<const ProcedureRow> forwards_rows();             // forward prices
+std::span<const ProcedureRow> dividend_discount_rows();    // shares valued from their dividends
+std::span<const ProcedureRow> cost_of_capital_rows();      // CAPM and WACC
 
 }  // namespace valmora

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the option procedures share: reading an option's market inputs, the Black-Scholes-
+// Merton prices with a continuous dividend yield, the standard normal distribution, the
+// payoffs at expiry and the price as a function of the volatility. All of them compute
+// with the runtime's operators, so the kinds of the operands and the order of the steps
+// decide the exact bits of the results.
+
+#include "py/result.h"
+#include "py/value.h"
+
+namespace valmora {
+
+using qor::py::PyResult;
+using qor::py::PyValue;
+
+// An option's six market inputs as the pricing takes them, each a float.
+struct OptionInputs {
+    PyValue spot;            // above 0
+    PyValue strike;          // above 0
+    PyValue time;            // years to expiry, above 0
+    PyValue rate;            // continuously compounded, strictly between -1 and 1
+    PyValue volatility;      // annual, above 0 and below 5
+    PyValue dividend_yield;  // continuous, strictly between -1 and 1
+};
+
+// Validates spot, strike, time, rate, dividend_yield and then volatility: the two rates
+// before the volatility, whose last check catches a percentage typed as a number (20 for
+// 20%). Only the first refused input is reported, as a Value error with the user's
+// message. A procedure without a volatility passes 0.2, which every check accepts.
+PyResult<OptionInputs> require_option_inputs(const PyValue& spot, const PyValue& strike, const PyValue& time,
+                                             const PyValue& rate, const PyValue& volatility,
+                                             const PyValue& dividend_yield);
+
+// Whether `option_type` names the call: "call" or "put" exactly, else a Value error with the
+// user's message.
+PyResult<bool> require_option_type(const PyValue& option_type);
+
+struct BlackScholesPrices {
+    PyValue d1;
+    PyValue d2;
+    PyValue call;
+    PyValue put;
+};
+
+// The European prices C = S e^-qT N(d1) - K e^-rT N(d2) and P = K e^-rT N(-d2) - S e^-qT N(-d1),
+// with d1 = (ln(S/K) + (r - q + s^2/2) T) / (s sqrt(T)) and d2 = d1 - s sqrt(T). The inputs
+// are not checked: a spot over strike that is not positive fails in the logarithm, a zero
+// s sqrt(T) in the division, a discount beyond the doubles in exp.
+PyResult<BlackScholesPrices> black_scholes_prices(const PyValue& spot, const PyValue& strike, const PyValue& time,
+                                                  const PyValue& rate, const PyValue& volatility,
+                                                  const PyValue& dividend_yield);
+
+// N(x) = 0.5 erfc(-x / sqrt(2)), which keeps its digits far into the lower tail.
+PyResult<PyValue> normal_cdf(const PyValue& x);
+// phi(x) = exp(-x^2 / 2) / sqrt(2 pi).
+PyResult<PyValue> normal_pdf(const PyValue& x);
+
+// Function values of one argument, the underlying's price s at expiry: max(s - strike, 0.0)
+// and max(strike - s, 0.0), a difference of zero kept as it is. A call without an argument
+// subtracts None and fails with the runtime's error.
+PyValue call_payoff(PyValue strike);
+PyValue put_payoff(PyValue strike);
+
+// A function value of one argument, a volatility: the Black-Scholes price of the call when
+// `option_type` is "call", else of the put. The volatility is not checked. The parts of
+// the price that do not depend on the volatility are worked out once, by the same steps,
+// so every call gives the bits the whole formula gives.
+PyResult<PyValue> option_price_at_volatility(const OptionInputs& market, const PyValue& option_type);
+
+}  // namespace valmora

@@ -1,0 +1,148 @@
+// European options on an asset with a continuous dividend yield: the Black-Scholes-Merton
+// prices in closed form, the price on a Cox-Ross-Rubinstein tree, the put that put-call
+// parity gives for a call, and the sensitivities of the closed-form prices.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "procedures/groups.h"
+#include "procedures/kernels/option_pricing.h"
+#include "py/objects.h"
+#include "py/subscript.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view probability_message = "the risk-neutral probability is outside 0..1: use more steps";
+constexpr std::string_view parity_bounds_message =
+    "the call price violates the no-arbitrage bounds max(0, S e^-qT - K e^-rT) < C < S e^-qT";
+
+// The tree's size is bounded: its work grows with the square of the steps.
+constexpr std::int64_t most_steps = 1000;
+
+// Parity needs no volatility; this one passes every check of the market inputs.
+constexpr double any_volatility = 0.2;
+
+PyResult<PyValue> solve_black_scholes(std::span<const PyValue> in) {
+    const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[5]));
+    const BlackScholesPrices bs =
+        TRY(black_scholes_prices(o.spot, o.strike, o.time, o.rate, o.volatility, o.dividend_yield));
+    return outputs({{"call", bs.call}, {"put", bs.put}, {"d1", bs.d1}, {"d2", bs.d2}});
+}
+
+// Exercise at expiry only. Each step the price moves up by u = e^(sigma sqrt(dt)) or down by
+// d = 1/u; the risk-neutral probability of the move up grows the asset at r - q, and each
+// level back discounts at r. The delta is that of the first step.
+PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
+    const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[7]));
+    const PyValue n = TRY(require_whole_number("steps", in[5], whole(1), whole(most_steps)));
+    const bool call = TRY(require_option_type(in[6]));
+    const PyValue dt = TRY(o.time / n);
+    const PyValue u = TRY(exp(o.volatility * sqrt(dt)));
+    const PyValue d = TRY(1 / u);
+    const PyValue growth = TRY(exp((o.rate - o.dividend_yield) * dt));
+    const PyValue p = TRY((growth - d) / (u - d));
+    TRY(refuse_unless(TRY(0 < p) && TRY(p < 1), probability_message));
+    const PyValue discount = TRY(exp((-o.rate) * dt));
+    const PyValue payoff = call ? call_payoff(o.strike) : put_payoff(o.strike);
+
+    // The level at expiry, from the lowest price (all moves down) to the highest.
+    const std::int64_t steps = n.as_int();
+    std::vector<PyValue> level;
+    level.reserve(static_cast<std::size_t>(steps) + 1);
+    for (std::int64_t j = 0; j <= steps; ++j) {
+        const PyValue price = TRY((o.spot * pow(u, whole(j))) * pow(d, whole(steps - j)));
+        level.push_back(TRY(qor::py::call_value(payoff, price)));
+    }
+    // Back to the root, one level shorter each step; a node is only read by itself and the
+    // node below it, so each level overwrites the one before in place.
+    const PyValue p_down = TRY(1 - p);
+    PyValue down_value;
+    PyValue up_value;
+    for (std::int64_t i = steps; i >= 1; --i) {
+        if (i == 1) {
+            down_value = level[0];
+            up_value = level[1];
+        }
+        for (std::int64_t j = 0; j < i; ++j) {
+            level[j] = TRY(discount * (p * level[j + 1] + p_down * level[j]));
+        }
+    }
+    return outputs({{"price", level[0]},
+                    {"delta", (up_value - down_value) / ((o.spot * u) - (o.spot * d))},
+                    {"up_factor", u},
+                    {"probability_up", p}});
+}
+
+// P = C - S e^-qT + K e^-rT, for a call strictly inside its no-arbitrage bounds. The call
+// price is checked after the market inputs.
+PyResult<PyValue> solve_put_call_parity(std::span<const PyValue> in) {
+    const OptionInputs o = TRY(require_option_inputs(in[1], in[2], in[3], in[4], real(any_volatility), in[5]));
+    const PyValue c = TRY(require_positive("call_price", in[0]));
+    const PyValue pv_spot = TRY(o.spot * exp((-o.dividend_yield) * o.time));
+    const PyValue pv_strike = TRY(o.strike * exp((-o.rate) * o.time));
+    const PyValue lower = TRY(max_of(real(0.0), pv_spot - pv_strike));
+    TRY(refuse_unless(TRY(lower < c) && TRY(c < pv_spot), parity_bounds_message));
+    return outputs({{"put_price", (c - pv_spot) + pv_strike}, {"pv_strike", pv_strike}, {"pv_spot", pv_spot}});
+}
+
+// The closed-form Greeks: vega per 1.00 of volatility, theta per year of calendar time (the
+// negative of the derivative by the time to expiry), rho per 1.00 of rate. The put's delta
+// is taken from N(-d1) itself, not from the call's.
+PyResult<PyValue> solve_bs_greeks(std::span<const PyValue> in) {
+    const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[5]));
+    const PyValue& s = o.spot;
+    const PyValue& k = o.strike;
+    const PyValue& t = o.time;
+    const PyValue& r = o.rate;
+    const PyValue& sigma = o.volatility;
+    const PyValue& q = o.dividend_yield;
+    const BlackScholesPrices bs = TRY(black_scholes_prices(s, k, t, r, sigma, q));
+    const PyValue dq = TRY(exp((-q) * t));
+    const PyValue dr = TRY(exp((-r) * t));
+    const PyValue sq = TRY(sqrt(t));
+    const PyValue density = TRY(normal_pdf(bs.d1));
+    const PyValue n_d1 = TRY(normal_cdf(bs.d1));
+    const PyValue n_d2 = TRY(normal_cdf(bs.d2));
+    const PyValue n_minus_d1 = TRY(normal_cdf(TRY(-bs.d1)));
+    const PyValue n_minus_d2 = TRY(normal_cdf(TRY(-bs.d2)));
+    const PyValue decay = TRY(((((-s) * dq) * density) * sigma) / (2 * sq));
+    return outputs({
+        {"call_delta", dq * n_d1},
+        {"put_delta", (-dq) * n_minus_d1},
+        {"gamma", (dq * density) / ((s * sigma) * sq)},
+        {"vega", ((s * dq) * density) * sq},
+        {"call_theta", (decay - ((r * k) * dr) * n_d2) + ((q * s) * dq) * n_d1},
+        {"put_theta", (decay + ((r * k) * dr) * n_minus_d2) - ((q * s) * dq) * n_minus_d1},
+        {"call_rho", ((k * t) * dr) * n_d2},
+        {"put_rho", (((-k) * t) * dr) * n_minus_d2},
+    });
+}
+
+constexpr SolverInput black_scholes_inputs[] = {required("spot"), required("strike"),     required("time"),
+                                                required("rate"), required("volatility"), optional("dividend_yield", 0.0)};
+constexpr SolverInput binomial_inputs[] = {required("spot"),       required("strike"),
+                                           required("time"),       required("rate"),
+                                           required("volatility"), required("steps"),
+                                           optional("option_type", "call"), optional("dividend_yield", 0.0)};
+constexpr SolverInput parity_inputs[] = {required("call_price"), required("spot"), required("strike"),
+                                         required("time"),       required("rate"), optional("dividend_yield", 0.0)};
+
+constexpr ProcedureRow rows[] = {
+    {"binomial_option", binomial_inputs, solve_binomial_option},
+    {"black_scholes", black_scholes_inputs, solve_black_scholes},
+    {"bs_greeks", black_scholes_inputs, solve_bs_greeks},
+    {"put_call_parity", parity_inputs, solve_put_call_parity},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> options_rows() { return rows; }
+
+}  // namespace valmora
