@@ -1,0 +1,111 @@
+// A share valued from its dividends: the price under constant growth (Gordon), the return
+// that a price implies under constant growth, and the price when a stage of high growth
+// precedes stable growth forever after.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "procedures/groups.h"
+#include "py/convert.h"
+#include "py/objects.h"
+#include "pymath/math_module.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view one_dividend_message =
+    "give either the dividend just paid (D0) or the next dividend (D1), not both";
+constexpr std::string_view growth_not_below_return_message =
+    "the required return must exceed the growth rate (otherwise the value is infinite)";
+constexpr std::string_view stable_growth_not_below_return_message = "the required return must exceed the stable growth rate";
+constexpr std::string_view dividend_not_positive_message = "the dividend must be positive";
+constexpr std::string_view implied_return_message = "the implied required return is outside -100%..100%";
+
+// Longer high-growth stages than this are not a forecast anyone makes.
+constexpr std::int64_t most_high_growth_years = 200;
+
+PyResult<PyValue> growth_rate(std::string_view name, const PyValue& x) {
+    return require_rate(name, x, TRY(-real(1.0)), real(1.0));
+}
+
+PyResult<PyValue> required_return(const PyValue& x) { return require_rate("required_return", x, real(0.0), real(1.0)); }
+
+// D1 from exactly one of the dividend just paid (D0, grown once by g) and the next one. No
+// sign check: each caller decides whether D1 may be zero or negative.
+PyResult<PyValue> resolve_next_dividend(const PyValue& dividend, const PyValue& next_dividend, const PyValue& growth) {
+    TRY(refuse_unless(dividend.is_none() != next_dividend.is_none(), one_dividend_message));
+    if (!next_dividend.is_none()) return require_finite("next_dividend", next_dividend);
+    const PyValue d0 = TRY(require_finite("dividend", dividend));
+    return d0 * (1 + growth);
+}
+
+// P0 = D1 / (r - g); the dividend yield D1 / P0 is r - g itself.
+PyResult<PyValue> solve_gordon_growth(std::span<const PyValue> in) {
+    const PyValue r = TRY(required_return(in[0]));
+    const PyValue g = TRY(growth_rate("growth", in[1]));
+    TRY(refuse_unless(TRY(g < r), growth_not_below_return_message));
+    const PyValue d1 = TRY(resolve_next_dividend(in[2], in[3], g));
+    return outputs({{"price", d1 / (r - g)}, {"next_dividend", d1}, {"dividend_yield", r - g}});
+}
+
+// r = D1 / P0 + g, for a positive D1 and an implied return inside (-100%, 100%).
+PyResult<PyValue> solve_gordon_implied_return(std::span<const PyValue> in) {
+    const PyValue price = TRY(require_positive("price", in[0]));
+    const PyValue g = TRY(growth_rate("growth", in[1]));
+    const PyValue d1 = TRY(resolve_next_dividend(in[2], in[3], g));
+    TRY(refuse_unless(TRY(0 < d1), dividend_not_positive_message));
+    const PyValue r = TRY(d1 / price + g);
+    TRY(refuse_unless(TRY(-1 < r) && TRY(r < 1), implied_return_message));
+    return outputs({{"required_return", r}, {"dividend_yield", d1 / price}, {"next_dividend", d1}});
+}
+
+// The first n dividends D0 (1 + g1)^k discounted one by one and summed exactly, then the
+// Gordon value at year n of the dividends after it, discounted over n years.
+PyResult<PyValue> solve_two_stage_ddm(std::span<const PyValue> in) {
+    const PyValue d0 = TRY(require_positive("dividend", in[0]));
+    const PyValue g1 = TRY(growth_rate("high_growth", in[1]));
+    const PyValue g2 = TRY(growth_rate("stable_growth", in[3]));
+    const PyValue n = TRY(require_whole_number("high_growth_years", in[2], whole(1), whole(most_high_growth_years)));
+    const PyValue r = TRY(required_return(in[4]));
+    TRY(refuse_unless(TRY(g2 < r), stable_growth_not_below_return_message));
+    const std::int64_t years = n.as_int();
+    std::vector<double> discounted;
+    discounted.reserve(static_cast<std::size_t>(years));
+    // Each power afresh from its exponent, as a running product would round differently.
+    for (std::int64_t k = 1; k <= years; ++k) {
+        discounted.push_back(TRY(qor::py::value_to_float(TRY((d0 * pow(1 + g1, whole(k))) / pow(1 + r, whole(k))))));
+    }
+    const PyValue pv_high_growth = TRY(qor::py::math_fsum(discounted));
+    const PyValue last_high_dividend = TRY(d0 * pow(1 + g1, n));
+    const PyValue terminal_value = TRY((last_high_dividend * (1 + g2)) / (r - g2));
+    const PyValue pv_terminal = TRY(terminal_value / pow(1 + r, n));
+    return outputs({{"price", pv_high_growth + pv_terminal},
+                    {"terminal_value", terminal_value},
+                    {"pv_terminal", pv_terminal},
+                    {"pv_high_growth_dividends", pv_high_growth}});
+}
+
+constexpr SolverInput gordon_growth_inputs[] = {required("required_return"), required("growth"),
+                                                optional("dividend", nullptr), optional("next_dividend", nullptr)};
+constexpr SolverInput gordon_implied_return_inputs[] = {required("price"), required("growth"),
+                                                        optional("dividend", nullptr), optional("next_dividend", nullptr)};
+constexpr SolverInput two_stage_ddm_inputs[] = {required("dividend"), required("high_growth"), required("high_growth_years"),
+                                                required("stable_growth"), required("required_return")};
+
+constexpr ProcedureRow rows[] = {
+    {"gordon_growth", gordon_growth_inputs, solve_gordon_growth},
+    {"gordon_implied_return", gordon_implied_return_inputs, solve_gordon_implied_return},
+    {"two_stage_ddm", two_stage_ddm_inputs, solve_two_stage_ddm},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> dividend_discount_rows() { return rows; }
+
+}  // namespace valmora

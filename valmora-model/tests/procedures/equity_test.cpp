@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "procedures/groups.h"
+#include "py/objects.h"
+#include "support/procedure_tests.h"
+
+namespace valmora {
+namespace {
+
+using namespace procedure_tests;
+using qor::coerce::CoercedValue;
+
+// ---- forwards, dividend discount models, CAPM and WACC as the dispatcher serves them ----
+
+std::vector<ProcedureRow> gathered_equity_rows() {
+    std::vector<ProcedureRow> rows;
+    for (const auto group : {forwards_rows(), dividend_discount_rows(), cost_of_capital_rows()}) {
+        rows.insert(rows.end(), group.begin(), group.end());
+    }
+    std::ranges::sort(rows, {}, &ProcedureRow::key);
+    return rows;
+}
+
+std::span<const ProcedureRow> equity_table() {
+    static const std::vector<ProcedureRow> rows = gathered_equity_rows();
+    return rows;
+}
+
+ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_with(equity_table(), key, inputs); }
+
+PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) {
+    const ProcedureRow* row = find_row(equity_table(), key);
+    if (!row) return qor::py::value_error("no procedure");
+    return row->solve(arguments);
+}
+
+PyValue S(const char* text) { return qor::py::make_str(text); }
+PyValue list(std::vector<double> xs) {
+    std::vector<PyValue> items;
+    for (const double x : xs) items.push_back(F(x));
+    return qor::py::make_list(std::move(items));
+}
+const PyValue None;
+
+// ---- expected outputs ----
+
+// A value the case states: bit for bit, or within `tolerance` (absolute) of it.
+struct Expected {
+    std::string symbol;
+    double value;
+    double tolerance = 0.0;
+};
+
+// To half a unit of the last printed digit.
+Expected printed(const char* symbol, const char* text) {
+    const std::string digits(text);
+    const std::size_t point = digits.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
+    return {symbol, std::stod(digits), 0.5 * std::pow(10.0, -decimals)};
+}
+
+struct OutputCase {
+    const char* what;
+    std::string key;
+    CoercedInputs inputs;
+    std::vector<Expected> outputs;  // all of them, in the answer's order
+};
+
+// The outcome's outputs are the case's, in order, and the re-solve agrees exactly.
+void expect_outputs(const OutputCase& c) {
+    SCOPED_TRACE(c.what);
+    const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
+    ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs) << (outcome.kind() == ProcedureOutcome::Kind::message ? outcome.message_text() : "");
+    EXPECT_EQ(outcome.residual(), 0.0);
+    const auto& pairs = outcome.output_pairs();
+    ASSERT_EQ(pairs.size(), c.outputs.size());
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const Expected& e = c.outputs[k];
+        EXPECT_EQ(pairs[k].first, e.symbol);
+        ASSERT_TRUE(pairs[k].second.is_number()) << e.symbol;
+        const double actual = number_of(pairs[k].second);
+        if (e.tolerance == 0.0) {
+            EXPECT_EQ(actual, e.value) << e.symbol;
+        } else {
+            EXPECT_LE(std::fabs(actual - e.value), e.tolerance) << e.symbol << ": " << actual << " vs " << e.value;
+        }
+    }
+}
+
+CoercedInputs forward(double spot, double rate, double time, std::vector<std::pair<const char*, CoercedValue>> extra = {}) {
+    CoercedInputs inputs = coerced({{"spot", number(spot)}, {"rate", number(rate)}, {"time", number(time)}});
+    for (auto& [symbol, value] : extra) inputs.insert_or_assign(symbol, std::move(value));
+    return inputs;
+}
+
+CoercedInputs with_dividends(std::vector<double> dividends, std::vector<double> times, double time = 1) {
+    return forward(50, 0.05, time, {{"dividends", vector(std::move(dividends))}, {"dividend_times", vector(std::move(times))}});
+}
+
+CoercedInputs gordon(std::vector<std::pair<const char*, CoercedValue>> entries) {
+    CoercedInputs inputs;
+    for (auto& [symbol, value] : entries) inputs.emplace(symbol, std::move(value));
+    return inputs;
+}
+
+CoercedInputs two_stage(double dividend, double high_growth, std::int64_t years, double stable_growth, double required_return) {
+    return coerced({{"dividend", number(dividend)}, {"high_growth", number(high_growth)},
+                    {"high_growth_years", CoercedValue::integer(years)}, {"stable_growth", number(stable_growth)},
+                    {"required_return", number(required_return)}});
+}
+
+CoercedInputs capm(double risk_free, double beta, double market_return) {
+    return coerced({{"risk_free", number(risk_free)}, {"beta", number(beta)}, {"market_return", number(market_return)}});
+}
+
+CoercedInputs wacc(double equity, double debt, double cost_of_equity, double cost_of_debt, double tax_rate) {
+    return coerced({{"equity_value", number(equity)}, {"debt_value", number(debt)}, {"cost_of_equity", number(cost_of_equity)},
+                    {"cost_of_debt", number(cost_of_debt)}, {"tax_rate", number(tax_rate)}});
+}
+
+// ---- values ----
+
+TEST(Forwards, Values) {
+    const OutputCase cases[] = {
+        {"income yield", "forward_price", forward(100, 0.05, 0.5, {{"dividend_yield", number(0.02)}}),
+         {printed("forward", "101.5113065"), {"cost_of_carry", 0.030000000000000002}}},
+        {"storage cost", "forward_price", forward(1800, 0.04, 1, {{"storage_cost", number(0.01)}}),
+         {printed("forward", "1892.287973"), {"cost_of_carry", 0.05}}},
+        {"delivery today is the spot", "forward_price", forward(100, 0.05, 0, {{"dividend_yield", number(0.02)}}),
+         {{"forward", 100.0}, {"cost_of_carry", 0.030000000000000002}}},
+        {"known dividends", "forward_price_dividends", with_dividends({0.75, 0.75}, {0.25, 0.75}),
+         {printed("forward", "51.02546198"), printed("pv_dividends", "1.463079164")}},
+        {"a dividend on the delivery date", "forward_price_dividends", with_dividends({0.75}, {1}),
+         {{"forward", (50 - 0.75 * std::exp(-0.05)) * std::exp(0.05), 1e-12}, {"pv_dividends", 0.75 * std::exp(-0.05), 1e-15}}},
+        // Negative dividends are accepted.
+        {"a negative dividend", "forward_price_dividends", with_dividends({-0.75}, {0.5}),
+         {{"forward", (50 + 0.75 * std::exp(-0.025)) * std::exp(0.05), 1e-12}, {"pv_dividends", -0.75 * std::exp(-0.025), 1e-15}}},
+    };
+    for (const OutputCase& c : cases) expect_outputs(c);
+}
+
+TEST(DividendDiscount, Values) {
+    const OutputCase cases[] = {
+        {"Gordon from D0", "gordon_growth",
+         gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(2)}}),
+         {{"price", 34.666666666666664}, {"next_dividend", 2.08}, {"dividend_yield", 0.060000000000000005}}},
+        {"Gordon from D1", "gordon_growth",
+         gordon({{"required_return", number(0.12)}, {"growth", number(0.02)}, {"next_dividend", number(3)}}),
+         {{"price", 30.000000000000004}, {"next_dividend", 3.0}, {"dividend_yield", 0.09999999999999999}}},
+        {"a negative dividend prices negative", "gordon_growth",
+         gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(-2)}}),
+         {printed("price", "-34.67"), {"next_dividend", -2.08}, {"dividend_yield", 0.060000000000000005}}},
+        {"implied return from D0", "gordon_implied_return",
+         gordon({{"price", number(50)}, {"growth", number(0.04)}, {"dividend", number(2)}}),
+         {{"required_return", 0.0816}, {"dividend_yield", 0.0416}, {"next_dividend", 2.08}}},
+        {"implied return from D1", "gordon_implied_return",
+         gordon({{"price", number(40)}, {"growth", number(0.05)}, {"next_dividend", number(2)}}),
+         {{"required_return", 0.1}, {"dividend_yield", 0.05}, {"next_dividend", 2.0}}},
+        {"two stages", "two_stage_ddm", two_stage(2, 0.15, 5, 0.04, 0.1),
+         {printed("price", "54.744162"), printed("terminal_value", "69.727049"), printed("pv_terminal", "43.295012"),
+          printed("pv_high_growth_dividends", "11.449150")}},
+        {"one growth rate throughout is Gordon's price", "two_stage_ddm", two_stage(2, 0.04, 5, 0.04, 0.1),
+         {{"price", 34.666666666666664, 1e-13}, {"terminal_value", 2 * std::pow(1.04, 6) / 0.06, 1e-12},
+          {"pv_terminal", 34.666666666666664 * std::pow(1.04 / 1.1, 5), 1e-12},
+          {"pv_high_growth_dividends", 34.666666666666664 * (1 - std::pow(1.04 / 1.1, 5)), 1e-12}}},
+    };
+    for (const OutputCase& c : cases) expect_outputs(c);
+    // The longest first stage is accepted; shrinking dividends too.
+    EXPECT_TRUE(solve("two_stage_ddm", {F(2), F(0.15), I(200), F(0.04), F(0.1)}));
+    EXPECT_TRUE(solve("two_stage_ddm", {F(2), F(-0.5), I(10), F(-0.2), F(0.1)}));
+    // A growth just below the required return gives a very large price.
+    const auto huge = solve("gordon_growth", {F(0.1), F(0.09999999999999999), F(2), None});
+    ASSERT_TRUE(huge);
+    EXPECT_GT(item(*huge, "price"), 1e15);
+}
+
+TEST(CostOfCapital, Values) {
+    const OutputCase cases[] = {
+        {"CAPM", "capm", capm(0.03, 1.2, 0.09), {{"expected_return", 0.102}, {"market_risk_premium", 0.06}, {"risk_premium", 0.072}}},
+        {"a zero beta earns the risk-free rate", "capm", capm(0.03, 0, 0.09),
+         {{"expected_return", 0.03}, {"market_risk_premium", 0.06}, {"risk_premium", 0.0}}},
+        {"a negative beta", "capm", capm(0.03, -0.5, 0.09),
+         {{"expected_return", 0.0}, {"market_risk_premium", 0.06}, {"risk_premium", -0.03}}},
+        {"the market at the risk-free rate", "capm", capm(0.03, 1.2, 0.03),
+         {{"expected_return", 0.03}, {"market_risk_premium", 0.0}, {"risk_premium", 0.0}}},
+        {"WACC", "wacc", wacc(600, 400, 0.12, 0.06, 0.25),
+         {{"wacc", 0.09}, {"after_tax_cost_of_debt", 0.045}, {"equity_weight", 0.6}, {"debt_weight", 0.4}}},
+        {"all equity", "wacc", wacc(600, 0, 0.12, 0.06, 0.25),
+         {{"wacc", 0.12}, {"after_tax_cost_of_debt", 0.045}, {"equity_weight", 1.0}, {"debt_weight", 0.0}}},
+        {"no tax", "wacc", wacc(600, 400, 0.12, 0.06, 0),
+         {{"wacc", 0.6 * 0.12 + 0.4 * 0.06}, {"after_tax_cost_of_debt", 0.06}, {"equity_weight", 0.6}, {"debt_weight", 0.4}}},
+    };
+    for (const OutputCase& c : cases) expect_outputs(c);
+    EXPECT_TRUE(solve("capm", {F(0.03), F(1000), F(0.09)}));
+    EXPECT_TRUE(solve("wacc", {F(600), F(400), F(0.12), F(-0.01), F(0.25)}));
+}
+
+// ---- refusals, in the order the checks run ----
+
+TEST(Forwards, ChecksInOrder) {
+    const auto rate_message = [](const char* name) {
+        return std::string(name) + " must be a decimal rate between -1 and 1 (write 5% or 0.05)";
+    };
+    const SolverRefusal cases[] = {
+        {"forward_price", {F(0), F(1), F(-1), F(1), F(1)}, "spot must be positive"},
+        {"forward_price", {S("100"), F(0.05), F(1), F(0), F(0)}, "spot must be a finite number"},
+        {"forward_price", {F(100), F(1), F(-1), F(1), F(1)}, "time must not be negative"},
+        {"forward_price", {F(100), F(1), F(1), F(1), F(1)}, rate_message("rate")},
+        {"forward_price", {F(100), F(-1), F(1), F(0), F(0)}, rate_message("rate")},
+        {"forward_price", {F(100), F(0.05), F(1), F(1), F(1)}, rate_message("dividend_yield")},
+        {"forward_price", {F(100), F(0.05), F(1), F(-1), F(nan)}, rate_message("dividend_yield")},
+        {"forward_price", {F(100), F(0.05), F(1), F(0), F(1)}, rate_message("storage_cost")},
+        {"forward_price", {F(100), F(0.05), F(1), F(0), F(inf)}, "storage_cost must be a finite number"},
+        {"forward_price_dividends", {F(0), F(1), F(0), list({}), list({})}, "spot must be positive"},
+        {"forward_price_dividends", {F(50), F(1), F(0), list({}), list({})}, "time must be positive"},
+        {"forward_price_dividends", {F(50), F(1), F(1), list({}), list({})}, rate_message("rate")},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({}), list({})}, "dividends needs at least 1 values"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), S("0.75, 0.75"), list({0.25, 0.75})}, "dividends needs at least 1 values"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({0.75, nan}), list({})}, "dividends must be a finite number"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({0.75}), list({})}, "dividend_times needs at least 1 values"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({0.75}), list({inf})}, "dividend_times must be a finite number"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({0.75, 0.75}), list({0.25})}, "one time per dividend"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({0.75}), list({0.25, 1.5})}, "one time per dividend"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({0.75}), list({1.5})}, "each dividend time must lie in (0, time]"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({0.75, 0.75}), list({0.25, 0})}, "each dividend time must lie in (0, time]"},
+        {"forward_price_dividends", {F(50), F(0.05), F(1), list({60}), list({0.5})}, "the dividends are worth more than the asset"},
+        // Worth exactly the spot is refused too.
+        {"forward_price_dividends", {F(50), F(0), F(1), list({20, 30}), list({0.5, 1})}, "the dividends are worth more than the asset"},
+    };
+    for (const SolverRefusal& c : cases) {
+        EXPECT_EQ(message_of(solve(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
+    }
+}
+
+TEST(DividendDiscount, ChecksInOrder) {
+    const std::string both = "give either the dividend just paid (D0) or the next dividend (D1), not both";
+    const std::string infinite = "the required return must exceed the growth rate (otherwise the value is infinite)";
+    const std::string required = "required_return must be a decimal rate between 0 and 1 (write 5% or 0.05)";
+    const SolverRefusal cases[] = {
+        // gordon_growth: required_return, growth, dividend.
+        {"gordon_growth", {F(0), F(-1), None, None}, required},
+        {"gordon_growth", {F(1), F(0.04), F(2), None}, required},
+        {"gordon_growth", {F(nan), F(0.04), F(2), None}, "required_return must be a finite number"},
+        {"gordon_growth", {F(0.1), F(-1), F(2), None}, "growth must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"gordon_growth", {F(0.1), F(0.1), F(2), F(3)}, infinite},
+        {"gordon_growth", {F(0.02), F(0.12), F(2), None}, infinite},
+        {"gordon_growth", {F(0.12), F(0.02), F(2), F(3)}, both},
+        {"gordon_growth", {F(0.12), F(0.02), None, None}, both},
+        {"gordon_growth", {F(0.12), F(0.02), F(inf), None}, "dividend must be a finite number"},
+        {"gordon_growth", {F(0.12), F(0.02), None, S("3")}, "next_dividend must be a finite number"},
+        // gordon_implied_return: price, growth, dividend, its sign, the implied return.
+        {"gordon_implied_return", {F(0), F(2), None, None}, "price must be positive"},
+        {"gordon_implied_return", {F(50), F(1), None, None}, "growth must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"gordon_implied_return", {F(50), F(0.04), F(2), F(2)}, both},
+        {"gordon_implied_return", {F(50), F(0.04), None, None}, both},
+        {"gordon_implied_return", {F(50), F(0.04), None, F(0)}, "the dividend must be positive"},
+        {"gordon_implied_return", {F(50), F(0.04), F(-1), None}, "the dividend must be positive"},
+        {"gordon_implied_return", {F(2), F(0), None, F(3)}, "the implied required return is outside -100%..100%"},
+        {"gordon_implied_return", {F(2), F(0.5), None, F(1)}, "the implied required return is outside -100%..100%"},
+        // two_stage_ddm: dividend, high_growth, stable_growth, high_growth_years, required_return, then growth below return.
+        {"two_stage_ddm", {F(0), F(1), I(0), F(1), F(1)}, "dividend must be positive"},
+        {"two_stage_ddm", {F(2), F(1), I(0), F(1), F(1)}, "high_growth must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"two_stage_ddm", {F(2), F(0.15), I(0), F(1), F(1)}, "stable_growth must be a decimal rate between -1 and 1 (write 5% or 0.05)"},
+        {"two_stage_ddm", {F(2), F(0.15), I(0), F(0.04), F(1)}, "high_growth_years must be at least 1"},
+        {"two_stage_ddm", {F(2), F(0.15), I(201), F(0.04), F(1)}, "high_growth_years must be at most 200"},
+        {"two_stage_ddm", {F(2), F(0.15), F(5.5), F(0.04), F(1)}, "high_growth_years must be a whole number"},
+        {"two_stage_ddm", {F(2), F(0.15), I(5), F(0.04), F(1)}, required},
+        {"two_stage_ddm", {F(2), F(0.15), I(5), F(0.12), F(0.1)}, "the required return must exceed the stable growth rate"},
+        {"two_stage_ddm", {F(2), F(0.15), I(5), F(0.1), F(0.1)}, "the required return must exceed the stable growth rate"},
+    };
+    for (const SolverRefusal& c : cases) {
+        EXPECT_EQ(message_of(solve(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
+    }
+}
+
+TEST(CostOfCapital, ChecksInOrder) {
+    const auto rate_message = [](const char* name) {
+        return std::string(name) + " must be a decimal rate between -1 and 1 (write 5% or 0.05)";
+    };
+    const std::string tax = "tax_rate must lie between 0 and 0.99";
+    const SolverRefusal cases[] = {
+        {"capm", {F(1), F(nan), F(1)}, rate_message("risk_free")},
+        {"capm", {F(-1), F(1.2), F(0.09)}, rate_message("risk_free")},
+        {"capm", {F(0.03), F(inf), F(1)}, "beta must be a finite number"},
+        {"capm", {F(0.03), S("1.2"), F(1)}, "beta must be a finite number"},
+        {"capm", {F(0.03), F(1.2), F(1)}, rate_message("market_return")},
+        // The firm's value comes before any rate.
+        {"wacc", {F(0), F(0), F(5), F(5), F(5)}, "the firm needs a positive total value"},
+        {"wacc", {F(-1), F(-1), F(5), F(5), F(5)}, "equity_value must not be negative"},
+        {"wacc", {F(600), F(nan), F(5), F(5), F(5)}, "debt_value must be a finite number"},
+        {"wacc", {F(600), F(400), F(1), F(5), F(5)}, rate_message("cost_of_equity")},
+        {"wacc", {F(600), F(400), F(0.12), F(-1), F(5)}, rate_message("cost_of_debt")},
+        {"wacc", {F(600), F(400), F(0.12), F(0.06), F(0.995)}, tax},
+        {"wacc", {F(600), F(400), F(0.12), F(0.06), F(-0.01)}, tax},
+        {"wacc", {F(600), F(400), F(0.12), F(0.06), F(inf)}, "tax_rate must be a finite number"},
+    };
+    for (const SolverRefusal& c : cases) {
+        EXPECT_EQ(message_of(solve(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
+    }
+    // The highest tax rate is itself accepted.
+    EXPECT_EQ(message_of(solve("wacc", {F(600), F(400), F(0.12), F(0.06), F(0.99)})), "(solved)");
+}
+
+// ---- defaults ----
+
+// Leaving out the income yield and the storage cost is giving 0.0; leaving out one of the
+// two dividends of the Gordon models is giving None, in the answer and the re-check.
+TEST(Equity, DefaultsInTheAnswerAndTheReCheck) {
+    const auto without = [](CoercedInputs inputs, const char* symbol) {
+        inputs.erase(inputs.find(symbol));
+        return inputs;
+    };
+    const CoercedInputs stated = forward(100, 0.05, 0.5, {{"dividend_yield", number(0.0)}, {"storage_cost", number(0.0)}});
+    const ProcedureOutcome given = dispatch("forward_price", stated);
+    ASSERT_EQ(given.kind(), ProcedureOutcome::Kind::outputs);
+    for (const CoercedInputs& defaulted : {without(stated, "dividend_yield"), without(stated, "storage_cost"),
+                                           without(without(stated, "storage_cost"), "dividend_yield")}) {
+        const ProcedureOutcome outcome = dispatch("forward_price", defaulted);
+        ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
+        EXPECT_EQ(outcome.output_pairs(), given.output_pairs());
+        EXPECT_EQ(outcome.residual(), 0.0);
+    }
+    for (const char* key : {"gordon_growth", "gordon_implied_return"}) {
+        const bool growth_model = key == std::string_view("gordon_growth");
+        const std::pair<const char*, CoercedValue> first = {growth_model ? "required_return" : "price", number(growth_model ? 0.12 : 40)};
+        const ProcedureOutcome from_d1 = dispatch(key, gordon({first, {"growth", number(0.02)}, {"next_dividend", number(3)}}));
+        ASSERT_EQ(from_d1.kind(), ProcedureOutcome::Kind::outputs) << key;
+        EXPECT_EQ(from_d1.residual(), 0.0) << key;
+        const ProcedureOutcome neither = dispatch(key, gordon({first, {"growth", number(0.02)}}));
+        ASSERT_EQ(neither.kind(), ProcedureOutcome::Kind::message) << key;
+        EXPECT_EQ(neither.message_text(), "give either the dividend just paid (D0) or the next dividend (D1), not both");
+    }
+}
+
+// ---- extreme inputs ----
+
+enum class End { message, internal_error, answer };
+
+End end_of(const ProcedureOutcome& outcome) {
+    switch (outcome.kind()) {
+        case ProcedureOutcome::Kind::message: return End::message;
+        case ProcedureOutcome::Kind::no_answer: return End::internal_error;
+        case ProcedureOutcome::Kind::outputs: break;
+    }
+    return outcome.residual() <= 1e-9 ? End::answer : End::internal_error;
+}
+
+struct HostileCase {
+    std::string key;
+    CoercedInputs inputs;
+    End end;
+};
+
+// Text, NaN, infinities, the largest doubles and long lists end in a message, an internal
+// error or an answer, quickly. An overflow of exp or of a power is an internal error.
+TEST(Forwards, HostileInputs) {
+    const std::vector<double> many(10000, 0.001);
+    std::vector<double> spread(10000);
+    for (std::size_t k = 0; k < spread.size(); ++k) spread[k] = static_cast<double>(k + 1) / 10000.0;
+    const HostileCase cases[] = {
+        {"forward_price", forward(100, 0.05, 1, {{"spot", CoercedValue::text("100")}}), End::message},
+        {"forward_price", forward(100, 0.05, nan), End::message},
+        {"forward_price", forward(1e308, 0.05, 1), End::answer},
+        // The forward leaves the doubles: an infinite output never passes its re-check.
+        {"forward_price", forward(1.75e308, 0.05, 1), End::internal_error},
+        {"forward_price", forward(100, 0.05, 1e308), End::internal_error},
+        {"forward_price", forward(100, -0.05, 1e308), End::answer},
+        {"forward_price_dividends", with_dividends(many, spread), End::answer},
+        {"forward_price_dividends", with_dividends(many, std::vector<double>(9999, 0.5)), End::message},
+        {"forward_price_dividends", with_dividends({0.75}, {0.5}, 1e308), End::internal_error},
+        {"forward_price_dividends", forward(50, -0.5, 1e308, {{"dividends", vector({0.75})}, {"dividend_times", vector({1e308})}}),
+         End::internal_error},
+        {"forward_price_dividends", forward(50, 0.05, 1, {{"dividends", CoercedValue::text("0.75")}, {"dividend_times", vector({0.5})}}),
+         End::message},
+        {"two_stage_ddm", two_stage(1e308, 0.99, 200, 0.04, 0.1), End::internal_error},
+        {"two_stage_ddm", two_stage(2, 0.15, 200, 0.04, 0.1), End::answer},
+        {"gordon_growth", gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(1e308)}}), End::internal_error},
+        {"gordon_implied_return", gordon({{"price", number(5e-324)}, {"growth", number(0.04)}, {"dividend", number(2)}}), End::message},
+        {"capm", capm(0.03, 1e308, 0.09), End::answer},
+        {"capm", capm(0.03, 1.79e308, -0.99), End::internal_error},
+        {"wacc", wacc(1.7e308, 0, 0.12, 0.06, 0.25), End::answer},
+        {"wacc", wacc(5e-324, 0, 0.12, 0.06, 0.25), End::answer},
+    };
+    for (const HostileCase& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(end_of(outcome), c.end) << c.key << (outcome.kind() == ProcedureOutcome::Kind::message ? ": " + outcome.message_text() : "");
+        EXPECT_LT(seconds, 5.0) << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace valmora
