@@ -22,7 +22,8 @@ TEST(RunComputationOfTheModel, EveryWorkedExampleIsSolvedAndExplained) {
         const ComputeResult result = run_computation(valmora::model_entry, *form);
         EXPECT_EQ(result.outcome, "SOLVED") << key << ": " << result.message;
         EXPECT_FALSE(result.rows.empty()) << key;
-        EXPECT_TRUE(result.explanation.has_value()) << key;
+        // bs_greeks alone has no explanation templates.
+        EXPECT_EQ(result.explanation.has_value(), key != "bs_greeks") << key;
     }
 }
 

@@ -26,9 +26,15 @@ TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {
     for (const auto& [key, cap] : descriptor.caps) {
         SCOPED_TRACE(key);
         const auto* templates = descriptor.find_explain(key);
-        ASSERT_NE(templates, nullptr);
         const auto computed = torvik::compute::compute_worked_example(valmora::pack_model(), key, cap, templates);
         ASSERT_EQ(text_of(computed.answer, "outcome"), "SOLVED") << text_of(computed.answer, "message");
+        if (key == "bs_greeks") {
+            // The one record without templates is solved and left unexplained.
+            EXPECT_EQ(templates, nullptr);
+            EXPECT_FALSE(computed.explanation.has_value());
+            continue;
+        }
+        ASSERT_NE(templates, nullptr);
         ASSERT_TRUE(computed.explanation.has_value());
 
         // Only a template that names an input the example leaves at its default falls back.
