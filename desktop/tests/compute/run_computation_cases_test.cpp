@@ -15,15 +15,17 @@
 namespace torvik::compute {
 namespace {
 
+// Every capability with explanation templates explains its answer; the Greeks have none.
 TEST(RunComputationOfTheModel, EveryWorkedExampleIsSolvedAndExplained) {
-    for (const auto& [key, cap] : data::model_descriptor(0).caps) {
+    const auto& descriptor = data::model_descriptor(0);
+    for (const auto& [key, cap] : descriptor.caps) {
         const std::optional<CapabilityForm> form = capability_form(key);
         ASSERT_TRUE(form) << key;
         const ComputeResult result = run_computation(valmora::model_entry, *form);
         EXPECT_EQ(result.outcome, "SOLVED") << key << ": " << result.message;
         EXPECT_FALSE(result.rows.empty()) << key;
-        // bs_greeks alone has no explanation templates.
-        EXPECT_EQ(result.explanation.has_value(), key != "bs_greeks") << key;
+        EXPECT_EQ(result.explanation.has_value(), descriptor.find_explain(key) != nullptr) << key;
+        EXPECT_TRUE(result.explanation.has_value() || key == "bs_greeks") << key;
     }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/float_steps.h"
 #include "procedures/kernels/option_pricing.h"
+#include "py/convert.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
@@ -52,30 +54,35 @@ PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
     const PyValue discount = TRY(exp((-o.rate) * dt));
     const PyValue payoff = call ? call_payoff(o.strike) : put_payoff(o.strike);
 
-    // The level at expiry, from the lowest price (all moves down) to the highest.
+    // The level at expiry, from the lowest price (all moves down) to the highest. Node values
+    // are floats, kept as their doubles from step to step.
     const std::int64_t steps = n.as_int();
-    std::vector<PyValue> level;
+    std::vector<double> level;
     level.reserve(static_cast<std::size_t>(steps) + 1);
     for (std::int64_t j = 0; j <= steps; ++j) {
         const PyValue price = TRY((o.spot * pow(u, whole(j))) * pow(d, whole(steps - j)));
-        level.push_back(TRY(qor::py::call_value(payoff, price)));
+        level.push_back(TRY(qor::py::value_to_float(TRY(qor::py::call_value(payoff, price)))));
     }
     // Back to the root, one level shorter each step; a node is only read by itself and the
     // node below it, so each level overwrites the one before in place.
-    const PyValue p_down = TRY(1 - p);
-    PyValue down_value;
-    PyValue up_value;
+    const double p_up = p.as_float();
+    const double p_down = TRY(1 - p).as_float();
+    const double discount_factor = discount.as_float();
+    double down_value = 0.0;
+    double up_value = 0.0;
     for (std::int64_t i = steps; i >= 1; --i) {
         if (i == 1) {
             down_value = level[0];
             up_value = level[1];
         }
         for (std::int64_t j = 0; j < i; ++j) {
-            level[j] = TRY(discount * (p * level[j + 1] + p_down * level[j]));
+            const double rise = TRY(float_steps::multiply(p_up, level[j + 1]));
+            const double fall = TRY(float_steps::multiply(p_down, level[j]));
+            level[j] = TRY(float_steps::multiply(discount_factor, TRY(float_steps::add(rise, fall))));
         }
     }
-    return outputs({{"price", level[0]},
-                    {"delta", (up_value - down_value) / ((o.spot * u) - (o.spot * d))},
+    return outputs({{"price", real(level[0])},
+                    {"delta", (real(up_value) - real(down_value)) / ((o.spot * u) - (o.spot * d))},
                     {"up_factor", u},
                     {"probability_up", p}});
 }

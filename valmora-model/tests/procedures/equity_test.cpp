@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "procedures/groups.h"
 #include "py/objects.h"
 #include "support/procedure_tests.h"
 
@@ -20,24 +19,10 @@ using qor::coerce::CoercedValue;
 
 // ---- forwards, dividend discount models, CAPM and WACC as the dispatcher serves them ----
 
-std::vector<ProcedureRow> gathered_equity_rows() {
-    std::vector<ProcedureRow> rows;
-    for (const auto group : {forwards_rows(), dividend_discount_rows(), cost_of_capital_rows()}) {
-        rows.insert(rows.end(), group.begin(), group.end());
-    }
-    std::ranges::sort(rows, {}, &ProcedureRow::key);
-    return rows;
-}
-
-std::span<const ProcedureRow> equity_table() {
-    static const std::vector<ProcedureRow> rows = gathered_equity_rows();
-    return rows;
-}
-
-ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_with(equity_table(), key, inputs); }
+ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_native(key, inputs); }
 
 PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) {
-    const ProcedureRow* row = find_row(equity_table(), key);
+    const ProcedureRow* row = find_row(procedure_table(), key);
     if (!row) return qor::py::value_error("no procedure");
     return row->solve(arguments);
 }
@@ -395,6 +380,84 @@ TEST(Forwards, HostileInputs) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(end_of(outcome), c.end) << c.key << (outcome.kind() == ProcedureOutcome::Kind::message ? ": " + outcome.message_text() : "");
         EXPECT_LT(seconds, 5.0) << c.key;
+    }
+}
+
+// ---- through `solve`, with the model's records ----
+
+TEST(Equity, RefusalsThroughSolve) {
+    const RefusalCase cases[] = {
+        {"gordon_growth", {num("dividend", 2), num("next_dividend", 3), num("required_return", 0.12), num("growth", 0.02)},
+         "Dividend discount model (Gordon growth): give either the dividend just paid (D0) or the next dividend (D1), not both."},
+        {"gordon_implied_return", {num("price", 50), num("growth", 0.04)},
+         "Required return implied by the Gordon model: give either the dividend just paid (D0) or the next dividend (D1), not both."},
+        {"two_stage_ddm", {num("dividend", 2), num("high_growth", 0.15), count("high_growth_years", 201), num("stable_growth", 0.04),
+                           num("required_return", 0.1)},
+         "Two-stage dividend discount model: high_growth_years must be at most 200."},
+        {"wacc", {num("equity_value", 0), num("debt_value", 0), num("cost_of_equity", 5), num("cost_of_debt", 0.06), num("tax_rate", 2)},
+         "Weighted average cost of capital: the firm needs a positive total value."},
+        {"wacc", {num("equity_value", 600), num("debt_value", 400), num("cost_of_equity", 0.12), num("cost_of_debt", 0.06),
+                  num("tax_rate", 0.995)},
+         "Weighted average cost of capital: tax_rate must lie between 0 and 0.99."},
+        {"forward_price_dividends", {num("spot", 50), num("rate", 0.05), num("time", 1), text("dividends", "[0.75]"),
+                                     text("dividend_times", "[1.5]")},
+         "Forward price with known dividends: each dividend time must lie in (0, time]."},
+        {"forward_price_dividends", {num("spot", 50), num("rate", 0.05), num("time", 1), text("dividends", "[0.75, 0.75]"),
+                                     text("dividend_times", "[0.5]")},
+         "Forward price with known dividends: one time per dividend."},
+        {"forward_price", {num("spot", 100), num("rate", 0.05), num("time", -1)}, "Forward price with cost of carry: time must not be negative."},
+        {"capm", {num("risk_free", 1), num("beta", 1.2), num("market_return", 1)},
+         "Capital asset pricing model: risk_free must be a decimal rate between -1 and 1 (write 5% or 0.05)."},
+    };
+    for (const RefusalCase& c : cases) expect_refused(c);
+    EXPECT_EQ(ask("capm", {num("risk_free", 0.02), num("beta", 0.8)}).outcome, "NEEDS_INPUT");
+}
+
+TEST(Equity, AnswersThroughSolve) {
+    const ValueCase cases[] = {
+        {"gordon_growth", {num("required_return", 0.1), num("growth", 0.04), num("dividend", 2)},
+         {{"price", 34.666666666666664}, {"next_dividend", 2.08}, {"dividend_yield", 0.060000000000000005}}, true},
+        {"gordon_implied_return", {num("price", 50), num("growth", 0.04), num("dividend", 2)},
+         {{"required_return", 0.0816}, {"dividend_yield", 0.0416}, {"next_dividend", 2.08}}, true},
+        {"capm", {num("risk_free", 0.03), num("beta", 1.2), num("market_return", 0.09)},
+         {{"expected_return", 0.102}, {"market_risk_premium", 0.06}, {"risk_premium", 0.072}}, true},
+        {"wacc", {num("equity_value", 600), num("debt_value", 400), num("cost_of_equity", 0.12), num("cost_of_debt", 0.06),
+                  num("tax_rate", 0.99)},
+         {{"wacc", 0.6 * 0.12 + 0.4 * 0.06 * (1 - 0.99)}, {"after_tax_cost_of_debt", 0.06 * (1 - 0.99)}, {"equity_weight", 0.6},
+          {"debt_weight", 0.4}}},
+        {"forward_price", {num("spot", 100), num("rate", 0.05), num("time", 0.5), num("dividend_yield", 0.02)},
+         {{"forward", 101.51130646157189}, {"cost_of_carry", 0.030000000000000002}}},
+        {"forward_price_dividends", {num("spot", 50), num("rate", 0.05), num("time", 1), text("dividends", "0.75, 0.75"),
+                                     text("dividend_times", "0.25, 0.75")},
+         {{"forward", 51.02546198233436}, {"pv_dividends", 1.4630791636610274}}},
+    };
+    for (const ValueCase& c : cases) expect_solved_values(c);
+    EXPECT_NEAR(output(ask("two_stage_ddm", {num("dividend", 2), num("high_growth", 0.15), count("high_growth_years", 5),
+                                             num("stable_growth", 0.04), num("required_return", 0.1)}),
+                       "price"),
+                54.744162, 5e-7);
+}
+
+TEST(Equity, WorkLimitNeverBecomesAnAnswer) {
+    const Request requests[] = {
+        {"forward_price", {num("spot", 1800), num("rate", 0.04), num("time", 1), num("storage_cost", 0.01)}},
+        {"forward_price_dividends", {num("spot", 50), num("rate", 0.05), num("time", 1), text("dividends", "[0.75, 0.75]"),
+                                     text("dividend_times", "[0.25, 0.75]")}},
+        {"gordon_growth", {num("required_return", 0.12), num("growth", 0.02), num("next_dividend", 3)}},
+        {"gordon_implied_return", {num("price", 40), num("growth", 0.05), num("next_dividend", 2)}},
+        {"two_stage_ddm", {num("dividend", 2), num("high_growth", 0.15), count("high_growth_years", 5), num("stable_growth", 0.04),
+                           num("required_return", 0.1)}},
+        {"capm", {num("risk_free", 0.03), num("beta", 1.2), num("market_return", 0.09)}},
+        {"wacc", {num("equity_value", 600), num("debt_value", 400), num("cost_of_equity", 0.12), num("cost_of_debt", 0.06),
+                  num("tax_rate", 0.25)}},
+    };
+    for (const Request& request : requests) expect_work_limit_never_answers(request);
+}
+
+TEST(Equity, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"capm", "forward_price", "forward_price_dividends", "gordon_growth", "gordon_implied_return",
+                            "two_stage_ddm", "wacc"}) {
+        expect_documented_forms_match_record(key);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "procedures/groups.h"
 #include "procedures/kernels/option_pricing.h"
 #include "py/function.h"
 #include "py/objects.h"
@@ -23,22 +22,10 @@ using qor::coerce::CoercedValue;
 
 // ---- the option procedures as the dispatcher serves them ----
 
-std::vector<ProcedureRow> gathered_option_rows() {
-    std::vector<ProcedureRow> rows;
-    for (const auto group : {options_rows(), implied_volatility_rows()}) rows.insert(rows.end(), group.begin(), group.end());
-    std::ranges::sort(rows, {}, &ProcedureRow::key);
-    return rows;
-}
-
-std::span<const ProcedureRow> option_table() {
-    static const std::vector<ProcedureRow> rows = gathered_option_rows();
-    return rows;
-}
-
-ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_with(option_table(), key, inputs); }
+ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_native(key, inputs); }
 
 const ProcedureRow& row_of(std::string_view key) {
-    const ProcedureRow* row = find_row(option_table(), key);
+    const ProcedureRow* row = find_row(procedure_table(), key);
     EXPECT_TRUE(row) << key;
     return *row;
 }
@@ -525,6 +512,90 @@ TEST(Options, HostileInputs) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(end_of(outcome), c.end) << c.key << (outcome.kind() == ProcedureOutcome::Kind::message ? ": " + outcome.message_text() : "");
         EXPECT_LT(seconds, 5.0) << c.key;
+    }
+}
+
+// ---- through `solve`, with the model's records ----
+
+// A refusal reaches the user framed by the procedure's name. The engine's own reading of the
+// inputs comes first: steps that are not a whole number and an option type outside the
+// choices never reach the solvers, whose own messages the tests above hold.
+TEST(Options, RefusalsThroughSolve) {
+    const auto market = [](std::vector<InputEntry> extra) {
+        std::vector<InputEntry> inputs = {num("spot", 100), num("strike", 100), num("time", 1), num("rate", 0.05)};
+        inputs.insert(inputs.end(), extra.begin(), extra.end());
+        return inputs;
+    };
+    const RefusalCase cases[] = {
+        {"black_scholes", market({num("volatility", 20)}), "Black-Scholes option prices: volatility is a decimal (20% = 0.2)."},
+        {"black_scholes", market({num("volatility", 5), num("dividend_yield", 1)}),
+         "Black-Scholes option prices: dividend_yield must be a decimal rate between -1 and 1 (write 5% or 0.05)."},
+        {"bs_greeks", market({num("volatility", 0.2), num("time", 0)}), "Black-Scholes Greeks: time must be positive."},
+        {"binomial_option", market({num("volatility", 0.05), count("steps", 1)}),
+         "Binomial option price (Cox-Ross-Rubinstein): the risk-neutral probability is outside 0..1: use more steps."},
+        {"binomial_option", market({num("volatility", 0.2), count("steps", 1001)}),
+         "Binomial option price (Cox-Ross-Rubinstein): steps must be at most 1000."},
+        {"put_call_parity", market({num("call_price", 4.87)}),
+         "Put-call parity: the call price violates the no-arbitrage bounds max(0, S e^-qT - K e^-rT) < C < S e^-qT."},
+        {"implied_volatility", market({num("option_price", 120)}),
+         "Implied volatility: the price is outside the range Black-Scholes can produce (volatility 0.01% to 500%): it "
+         "violates the no-arbitrage bounds or implies an extreme volatility."},
+        {"implied_volatility", {num("option_price", 0.0001), num("spot", 100), num("strike", 300), num("time", 0.1), num("rate", 0.05)},
+         "Implied volatility: the option is too far from the money: its price barely depends on volatility, so the implied "
+         "volatility is not well determined."},
+    };
+    for (const RefusalCase& c : cases) expect_refused(c);
+    const SolveAnswer half_step = ask("binomial_option", market({num("volatility", 0.2), num("steps", 2.5)}));
+    EXPECT_EQ(half_step.outcome, "INVALID_INPUT");
+    EXPECT_EQ(half_step.message.find("steps must be a whole number"), std::string::npos) << half_step.message;
+    for (const char* key : {"binomial_option", "implied_volatility"}) {
+        const SolveAnswer straddle =
+            ask(key, market({num("volatility", 0.2), count("steps", 3), num("option_price", 10.45), text("option_type", "straddle")}));
+        EXPECT_EQ(straddle.outcome, "INVALID_INPUT") << key;
+        EXPECT_EQ(straddle.message.find("option_type is call or put"), std::string::npos) << straddle.message;
+    }
+    EXPECT_EQ(ask("black_scholes", market({})).outcome, "NEEDS_INPUT");
+}
+
+TEST(Options, AnswersThroughSolve) {
+    const auto market = [](std::vector<InputEntry> extra) {
+        std::vector<InputEntry> inputs = {num("spot", 100), num("strike", 100), num("time", 1), num("rate", 0.05)};
+        inputs.insert(inputs.end(), extra.begin(), extra.end());
+        return inputs;
+    };
+    const ValueCase cases[] = {
+        {"black_scholes", market({num("volatility", 0.2)}),
+         {{"call", 10.450583572185565}, {"put", 5.573526022256971}, {"d1", 0.35}, {"d2", 0.15}}},
+        {"put_call_parity", market({num("call_price", 10.450583572185565)}),
+         {{"put_price", 5.573526022256971}, {"pv_strike", 95.1229424500714}, {"pv_spot", 100.0}}},
+    };
+    for (const ValueCase& c : cases) expect_solved_values(c);
+    EXPECT_NEAR(output(ask("implied_volatility", market({num("option_price", 10.45)})), "volatility"), 0.1999844480, 5e-11);
+    EXPECT_NEAR(output(ask("binomial_option", market({num("volatility", 0.2), count("steps", 3), text("option_type", "put")})), "price"),
+                6.1668135, 5e-8);
+    EXPECT_NEAR(output(ask("bs_greeks", market({num("volatility", 0.2)})), "vega"), 37.52403469, 5e-9);
+}
+
+// The tree and the bisection included: a budget that runs out anywhere is never an answer.
+TEST(Options, WorkLimitNeverBecomesAnAnswer) {
+    const auto market = [](std::vector<InputEntry> extra) {
+        std::vector<InputEntry> inputs = {num("spot", 100), num("strike", 100), num("time", 1), num("rate", 0.05)};
+        inputs.insert(inputs.end(), extra.begin(), extra.end());
+        return inputs;
+    };
+    const Request requests[] = {
+        {"black_scholes", market({num("volatility", 0.2), num("dividend_yield", 0.02)})},
+        {"binomial_option", market({num("volatility", 0.2), count("steps", 4)})},
+        {"put_call_parity", market({num("call_price", 10.45)})},
+        {"bs_greeks", market({num("volatility", 0.2)})},
+        {"implied_volatility", market({num("option_price", 10.45)})},
+    };
+    for (const Request& request : requests) expect_work_limit_never_answers(request);
+}
+
+TEST(Options, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"binomial_option", "black_scholes", "bs_greeks", "implied_volatility", "put_call_parity"}) {
+        expect_documented_forms_match_record(key);
     }
 }
 
