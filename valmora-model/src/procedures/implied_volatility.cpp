@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "procedures/groups.h"
-#include "procedures/kernels/bond_pricing.h"
+#include "procedures/kernels/float_steps.h"
 #include "procedures/kernels/option_pricing.h"
+#include "py/convert.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
@@ -49,23 +50,29 @@ PyResult<PyValue> vega_at(const OptionInputs& o, const PyValue& volatility) {
 
 // The price rises with the volatility, so a price strictly between those at the bracket's
 // ends has exactly one implied volatility. A price at the midpoint equal to the market
-// price moves the upper end.
+// price moves the upper end. The bracket's ends and the market price are floats, kept as
+// doubles between the runtime's float steps.
 PyResult<PyValue> solve_implied_volatility(std::span<const PyValue> in) {
     const OptionInputs o = TRY(require_option_inputs(in[1], in[2], in[3], in[4], real(any_volatility), in[5]));
     const PyValue price = TRY(require_positive("option_price", in[0]));
     TRY(require_option_type(in[6]));
     const PyValue price_at = TRY(option_price_at_volatility(o, in[6]));
-    PyValue lo = real(lowest_volatility);
-    PyValue hi = real(highest_volatility);
-    const bool bracketed =
-        TRY(qor::py::call_value(price_at, lo) < price) && TRY(price < qor::py::call_value(price_at, hi));
+    // The price at a volatility, as a double: the function value gives a float.
+    const auto price_at_volatility = [&price_at](double volatility) -> PyResult<double> {
+        return qor::py::value_to_float(TRY(qor::py::call_value(price_at, real(volatility))));
+    };
+    const double market_price = price.as_float();
+    double lo = lowest_volatility;
+    double hi = highest_volatility;
+    const bool bracketed = TRY(float_steps::less(TRY(price_at_volatility(lo)), market_price)) &&
+                           TRY(float_steps::less(market_price, TRY(price_at_volatility(hi))));
     TRY(refuse_unless(bracketed, outside_range_message));
     for (std::int64_t step = 0; step < most_halvings; ++step) {
-        PyValue mid = TRY((lo + hi) / 2);
-        if (same_number(mid, lo) || same_number(mid, hi)) break;  // lo and hi are adjacent doubles
-        (TRY(qor::py::call_value(price_at, mid) < price) ? lo : hi) = std::move(mid);
+        const double mid = TRY(float_steps::divide(TRY(float_steps::add(lo, hi)), 2.0));
+        if (mid == lo || mid == hi) break;  // lo and hi are adjacent doubles
+        (TRY(float_steps::less(TRY(price_at_volatility(mid)), market_price)) ? lo : hi) = mid;
     }
-    const PyValue volatility = TRY((lo + hi) / 2);
+    const PyValue volatility = real(TRY(float_steps::divide(TRY(float_steps::add(lo, hi)), 2.0)));
     const PyValue vega = TRY(vega_at(o, volatility));
     TRY(refuse_unless(TRY(least_vega_per_spot * o.spot < vega), far_from_money_message));
     return outputs({{"volatility", volatility}, {"vega", vega}});

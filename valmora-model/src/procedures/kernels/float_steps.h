@@ -17,7 +17,7 @@ namespace valmora::float_steps {
 
 using qor::py::PyResult;
 
-// a + b, a - b, a * b and a / b of two floats.
+// a + b, a - b, a * b and a / b of two floats (a float divided by an int 2 is the same step).
 inline PyResult<double> add(double a, double b) {
     TRY(qor::py::work_tick());
     return a + b;
@@ -35,6 +35,12 @@ inline PyResult<double> divide(double a, double b) {
     if (b == 0.0) [[unlikely]]
         return qor::py::zero_division_error();
     return a / b;
+}
+
+// a < b of two floats.
+inline PyResult<bool> less(double a, double b) {
+    TRY(qor::py::work_tick());
+    return a < b;
 }
 
 }  // namespace valmora::float_steps

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "procedures/kernels/float_steps.h"
 #include "py/convert.h"
 #include "py/function.h"
 #include "py/objects.h"
@@ -27,6 +28,14 @@ constexpr std::int64_t largest_volatility = 5;
 PyResult<PyValue> erfc(const PyResult<PyValue>& x) {
     if (!x) return std::unexpected(x.error());
     return real(std::erfc(TRY(qor::py::value_to_float(*x))));
+}
+
+// normal_cdf on a double: 0.5 erfc(-x / sqrt(2)), the same steps (sqrt(2) is the double
+// math.sqrt(2) gives).
+PyResult<double> cdf_of(double x) {
+    static const double root_two = std::sqrt(2.0);
+    const double scaled = TRY(float_steps::divide(-x, root_two));
+    return float_steps::multiply(0.5, std::erfc(scaled));
 }
 
 // (S e^-qT) N(d1) - (K e^-rT) N(d2), and the put's K e^-rT N(-d2) - S e^-qT N(-d1).
@@ -103,27 +112,40 @@ PyValue put_payoff(PyValue strike) {
 }
 
 PyResult<PyValue> option_price_at_volatility(const OptionInputs& market, const PyValue& option_type) {
-    // The steps of black_scholes_prices that leave out the volatility, each on the same
-    // operands, so that their bits are the same.
+    // The steps of black_scholes_prices that leave out the volatility, on the same operands,
+    // so that their bits are the same. A bisection prices the option some sixty times, so
+    // the steps that remain run on doubles (float_steps).
     struct Fixed {
-        PyValue time, root_time, log_moneyness, carry, spot_discounted, strike_discounted;
+        double time, root_time, log_moneyness, carry, spot_discounted, strike_discounted;
         bool call;
     };
-    Fixed fixed{market.time,
-                TRY(sqrt(market.time)),
-                TRY(log(market.spot / market.strike)),
-                TRY(market.rate - market.dividend_yield),
-                TRY(market.spot * exp((-market.dividend_yield) * market.time)),
-                TRY(market.strike * exp((-market.rate) * market.time)),
-                option_type == qor::py::make_str("call")};
-    return qor::py::make_function([fixed = std::move(fixed)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
-        const PyValue volatility = first_argument(arguments);
-        const PyValue sst = TRY(volatility * fixed.root_time);
-        const PyValue drift = TRY(fixed.carry + (volatility * volatility) / 2);
-        const PyValue d1 = TRY((fixed.log_moneyness + drift * fixed.time) / sst);
-        const PyValue d2 = TRY(d1 - sst);
-        if (fixed.call) return call_price(fixed.spot_discounted, fixed.strike_discounted, d1, d2);
-        return put_price(fixed.spot_discounted, fixed.strike_discounted, d1, d2);
+    const auto as_double = [](const PyResult<PyValue>& x) -> PyResult<double> {
+        if (!x) return std::unexpected(x.error());
+        return qor::py::value_to_float(*x);
+    };
+    const Fixed fixed{TRY(as_double(market.time)),
+                      TRY(as_double(sqrt(market.time))),
+                      TRY(as_double(log(market.spot / market.strike))),
+                      TRY(as_double(market.rate - market.dividend_yield)),
+                      TRY(as_double(market.spot * exp((-market.dividend_yield) * market.time))),
+                      TRY(as_double(market.strike * exp((-market.rate) * market.time))),
+                      option_type == qor::py::make_str("call")};
+    return qor::py::make_function([fixed](std::span<const PyValue> arguments) -> PyResult<PyValue> {
+        using namespace float_steps;
+        // A volatility that is not a number fails as the runtime's arithmetic does.
+        const PyValue argument = first_argument(arguments);
+        if (!argument.is_real_number()) return argument * fixed.root_time;
+        const double volatility = TRY(qor::py::value_to_float(argument));
+        const double sst = TRY(multiply(volatility, fixed.root_time));
+        const double drift = TRY(add(fixed.carry, TRY(divide(TRY(multiply(volatility, volatility)), 2.0))));
+        const double d1 = TRY(divide(TRY(add(fixed.log_moneyness, TRY(multiply(drift, fixed.time)))), sst));
+        const double d2 = TRY(subtract(d1, sst));
+        const double price =
+            fixed.call ? TRY(subtract(TRY(multiply(fixed.spot_discounted, TRY(cdf_of(d1)))),
+                                      TRY(multiply(fixed.strike_discounted, TRY(cdf_of(d2))))))
+                       : TRY(subtract(TRY(multiply(fixed.strike_discounted, TRY(cdf_of(-d2)))),
+                                      TRY(multiply(fixed.spot_discounted, TRY(cdf_of(-d1))))));
+        return real(price);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "procedures/kernels/float_steps.h"
 #include "py/arithmetic.h"
+#include "py/relational.h"
 #include "py/work_limit.h"
 
 namespace valmora {
@@ -54,6 +55,19 @@ TEST(FloatSteps, AreTheRuntimesOperatorsOnFloats) {
                     EXPECT_EQ(plain.error().kind, runtime.error().kind) << step.name << " " << a << " " << b;
                 }
             }
+        }
+    }
+}
+
+TEST(FloatSteps, LessIsTheRuntimesComparison) {
+    const double operands[] = {0.0, -0.0, 1.0, -2.5, 1e308, inf, -inf, nan};
+    for (const double a : operands) {
+        for (const double b : operands) {
+            const std::uint64_t before = qor::py::solve_work_counter();
+            const PyResult<bool> plain = float_steps::less(a, b);
+            ASSERT_TRUE(plain);
+            EXPECT_EQ(qor::py::solve_work_counter() - before, 1u);
+            EXPECT_EQ(*plain, *qor::py::op_lt(PyValue::floating(a), PyValue::floating(b))) << a << " " << b;
         }
     }
 }
