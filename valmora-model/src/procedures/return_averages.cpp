@@ -41,13 +41,15 @@ PyResult<PyValue> solve_mean_returns(std::span<const PyValue> in) {
 // an earlier fall. The validated prices are floats, so the runtime's steps run on their
 // doubles: max keeps the earlier of equals, and 1 - p / peak takes the int 1 as 1.0.
 PyResult<PyValue> solve_max_drawdown(std::span<const PyValue> in) {
-    const std::vector<double> prices = TRY(doubles_of(TRY(needs_at_least("prices", in[0], 2))));
+    const PyValue P = TRY(needs_at_least("prices", in[0], 2));
+    const std::vector<PyValue>& prices = P.as_list().items;
     bool positive = true;
-    for (const double p : prices) positive = TRY(counted(0.0 < p)) && positive;
+    for (const PyValue& p : prices) positive = TRY(counted(0.0 < p.as_float())) && positive;
     TRY(refuse_unless(positive, prices_positive_message));
-    double peak = prices.front();
+    double peak = prices.front().as_float();
     double worst = 0.0;
-    for (const double p : prices) {
+    for (const PyValue& price : prices) {
+        const double p = price.as_float();
         if (TRY(counted(peak < p))) peak = p;
         const double drawdown = TRY(counted(1.0 - TRY(counted(p / peak))));
         if (TRY(counted(worst < drawdown))) worst = drawdown;

@@ -27,12 +27,23 @@ PyResult<PyValue> mean_of_numbers(std::span<const double> numbers, const PyValue
 PyResult<PyValue> require_returns(std::string_view name, const PyValue& values, std::int64_t min_count,
                                   const PyValue& upper) {
     PyValue valid = TRY(needs_at_least(name, values, min_count));
-    const PyValue lower = TRY(-whole(1));
-    // Every return is compared before the one decision; the upper bound only where the lower holds.
+    // Every return is compared before the one decision; the upper bound only where the lower
+    // holds. The returns are floats now, and so is every caller's bound: the comparisons are
+    // the runtime's on their doubles.
     bool all_inside = true;
-    for (const PyValue& r : valid.as_list().items) {
-        const bool inside = TRY(lower < r) && TRY(r < upper);
-        all_inside = all_inside && inside;
+    if (upper.is(qor::py::Kind::Float)) {
+        const double hi = upper.as_float();
+        for (const PyValue& item : valid.as_list().items) {
+            const double r = item.as_float();
+            const bool inside = TRY(counted(-1.0 < r)) && TRY(counted(r < hi));
+            all_inside = all_inside && inside;
+        }
+    } else {
+        const PyValue lower = TRY(-whole(1));
+        for (const PyValue& r : valid.as_list().items) {
+            const bool inside = TRY(lower < r) && TRY(r < upper);
+            all_inside = all_inside && inside;
+        }
     }
     if (!all_inside) {
         return qor::py::value_error(std::string(name) + ": each return is a decimal between -100% and " +
