@@ -17,5 +17,12 @@ std::span<const ProcedureRow> capital_budgeting_rows();    // one project's cash
 std::span<const ProcedureRow> project_comparison_rows();   // comparing projects, discounted payback
 std::span<const ProcedureRow> bonds_rows();                // level-coupon bonds: price, risk, yield
 std::span<const ProcedureRow> bond_term_structure_rows();  // zero-coupon bonds and forward rates
+std::span<const ProcedureRow> covariance_portfolio_rows();  // portfolios over a covariance matrix
+std::span<const ProcedureRow> value_at_risk_rows();         // value at risk and expected shortfall
+std::span<const ProcedureRow> performance_ratio_rows();     // Sharpe, Sortino and information ratios
+std::span<const ProcedureRow> market_model_rows();          // beta, Treynor ratio and Jensen's alpha
+std::span<const ProcedureRow> two_asset_portfolio_rows();   // two assets by their risks and correlation
+std::span<const ProcedureRow> scenario_return_rows();       // returns under probable scenarios
+std::span<const ProcedureRow> return_average_rows();        // mean returns and maximum drawdown
 
 }  // namespace valmora

@@ -11,7 +11,10 @@ namespace {
 std::vector<ProcedureRow> gathered_rows() {
     std::vector<ProcedureRow> rows;
     for (const auto group : {interest_rows(), annuities_rows(), loans_rows(), growth_rows(), capital_budgeting_rows(),
-                             project_comparison_rows(), bonds_rows(), bond_term_structure_rows()}) {
+                             project_comparison_rows(), bonds_rows(), bond_term_structure_rows(),
+                             covariance_portfolio_rows(), value_at_risk_rows(), performance_ratio_rows(),
+                             market_model_rows(), two_asset_portfolio_rows(), scenario_return_rows(),
+                             return_average_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);
