@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/return_series.h"
 #include "py/convert.h"
 #include "py/objects.h"
@@ -37,20 +38,21 @@ PyResult<PyValue> solve_mean_returns(std::span<const PyValue> in) {
 }
 
 // Each price falls against the highest price at or before it, so a later rise never cancels
-// an earlier fall.
+// an earlier fall. The validated prices are floats, so the runtime's steps run on their
+// doubles: max keeps the earlier of equals, and 1 - p / peak takes the int 1 as 1.0.
 PyResult<PyValue> solve_max_drawdown(std::span<const PyValue> in) {
-    const PyValue P = TRY(needs_at_least("prices", in[0], 2));
-    const std::vector<PyValue>& prices = P.as_list().items;
+    const std::vector<double> prices = TRY(doubles_of(TRY(needs_at_least("prices", in[0], 2))));
     bool positive = true;
-    for (const PyValue& p : prices) positive = TRY(0 < p) && positive;
+    for (const double p : prices) positive = TRY(counted(0.0 < p)) && positive;
     TRY(refuse_unless(positive, prices_positive_message));
-    PyValue peak = prices.front();
-    PyValue worst = real(0.0);
-    for (const PyValue& p : prices) {
-        peak = TRY(max_of(peak, p));
-        worst = TRY(max_of(worst, 1 - p / peak));
+    double peak = prices.front();
+    double worst = 0.0;
+    for (const double p : prices) {
+        if (TRY(counted(peak < p))) peak = p;
+        const double drawdown = TRY(counted(1.0 - TRY(counted(p / peak))));
+        if (TRY(counted(worst < drawdown))) worst = drawdown;
     }
-    return outputs({{"max_drawdown", worst}});
+    return outputs({{"max_drawdown", real(worst)}});
 }
 
 constexpr SolverInput mean_returns_inputs[] = {required("returns")};

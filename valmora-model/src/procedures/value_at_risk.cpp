@@ -2,11 +2,14 @@
 // returns with a mean and a standard deviation per period, by historical simulation over a
 // list of returns, and of a portfolio from its weights and the covariance of its assets.
 
+#include <cmath>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/covariance_matrix.h"
 #include "procedures/kernels/return_series.h"
 #include "py/builtins.h"
@@ -76,28 +79,24 @@ PyResult<PyValue> solve_historical_var(std::span<const PyValue> in) {
 }
 
 // The assets' own risks, sum |w_i| sqrt(S_ii), rounded once.
-PyResult<PyValue> own_risks(const PyValue& w, const PyValue& covariance) {
-    const std::vector<PyValue>& weights = w.as_list().items;
-    std::vector<PyValue> terms;
-    terms.reserve(weights.size());
-    for (std::size_t i = 0; i < weights.size(); ++i) {
-        const PyValue row = TRY(qor::py::get_item(covariance, whole(static_cast<std::int64_t>(i))));
-        const PyValue variance = TRY(qor::py::get_item(row, whole(static_cast<std::int64_t>(i))));
-        terms.push_back(TRY(abs(weights[i]) * sqrt(variance)));
+PyResult<PyValue> own_risks(std::span<const double> w, const SquareMatrix& covariance) {
+    std::vector<double> terms;
+    terms.reserve(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        terms.push_back(TRY(counted(std::fabs(w[i]) * std::sqrt(covariance.at(i, i)))));
     }
-    return qor::py::math_fsum(qor::py::make_list(std::move(terms)));
+    return qor::py::math_fsum(terms);
 }
 
 // Zero-mean normal VaR of the portfolio; the undiversified VaR counts a short position with
 // its absolute weight.
 PyResult<PyValue> solve_portfolio_var(std::span<const PyValue> in) {
-    const PyValue w = TRY(needs_at_least("weights", in[0], 1));
-    const PyValue n = TRY(len(w));
-    const PyValue covariance = TRY(require_covariance_matrix("covariance", in[1], n.as_int()));
+    const std::vector<double> w = TRY(doubles_of(TRY(needs_at_least("weights", in[0], 1))));
+    const SquareMatrix covariance = TRY(require_covariance_floats("covariance", in[1], static_cast<std::int64_t>(w.size())));
     const PyValue c = TRY(require_confidence(in[2]));
     const PyValue V = TRY(require_positive("portfolio_value", in[3]));
     const PyValue h = TRY(require_positive("horizon", in[4]));
-    const PyValue q = TRY(quadratic_form(w, covariance));
+    const PyValue q = TRY(quadratic_form_floats(w, covariance));
     TRY(refuse_unless(TRY(-real(1e-15) <= q), negative_variance_message));
     const PyValue z = TRY(qor::py::normal_inverse_cdf(c));
     const PyValue portfolio_sd = TRY(sqrt(max_of(q, 0.0)));

@@ -1,11 +1,11 @@
 #include "procedures/kernels/return_series.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "py/convert.h"
-#include "py/iterate.h"
+#include "procedures/kernels/counted_floats.h"
 #include "py/objects.h"
 #include "pyfmt/format.h"
 #include "solving/formula.h"
@@ -17,10 +17,9 @@ using namespace formula;
 
 namespace {
 
-// The double of a product the covariance sums: a float, or an int as its float.
-PyResult<double> term_of(const PyResult<PyValue>& term) {
-    if (!term) return std::unexpected(term.error());
-    return qor::py::value_to_float(*term);
+// fsum(values) / len(values), on the values' doubles.
+PyResult<PyValue> mean_of_numbers(std::span<const double> numbers, const PyValue& values) {
+    return qor::py::math_fsum(numbers) / len(values);
 }
 
 }  // namespace
@@ -54,17 +53,25 @@ PyResult<PairedReturns> require_paired_returns(const PyValue& x_values, const Py
     return PairedReturns{std::move(xs), std::move(ys)};
 }
 
-PyResult<PyValue> mean_of(const PyValue& values) { return qor::py::math_fsum(values) / len(values); }
+PyResult<PyValue> mean_of(const PyValue& values) { return mean_of_numbers(TRY(doubles_of(values)), values); }
 
+// The products (x_i - mx)(y_i - my) are the runtime's float steps on the items' doubles: an
+// item less than a float enters float arithmetic as its double.
 PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t ddof) {
-    const PyValue mx = TRY(mean_of(x));
-    const PyValue my = TRY(mean_of(y));
-    const std::vector<PyValue> xs = TRY(qor::py::value_iterate(x));
-    const std::vector<PyValue> ys = TRY(qor::py::value_iterate(y));
-    const std::size_t pairs = std::min(xs.size(), ys.size());
-    std::vector<double> products;
-    products.reserve(pairs);
-    for (std::size_t k = 0; k < pairs; ++k) products.push_back(TRY(term_of((xs[k] - mx) * (ys[k] - my))));
+    const std::vector<double> xs = TRY(doubles_of(x));
+    const double mx = TRY(mean_of_numbers(xs, x)).as_float();
+    // The variance of one list reads it once.
+    const bool same = x.shared_payload() && x.shared_payload() == y.shared_payload();
+    const std::vector<double> ys = same ? std::vector<double>{} : TRY(doubles_of(y));
+    const std::span<const double> y_numbers = same ? std::span<const double>(xs) : std::span<const double>(ys);
+    const double my = TRY(mean_of_numbers(y_numbers, y)).as_float();
+    const std::size_t pairs = std::min(xs.size(), y_numbers.size());
+    std::vector<double> products(pairs);
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const double dx = TRY(counted(xs[k] - mx));
+        const double dy = TRY(counted(y_numbers[k] - my));
+        products[k] = TRY(counted(dx * dy));
+    }
     const PyValue s = TRY(qor::py::math_fsum(products));
     return s / (len(x) - whole(ddof));
 }
