@@ -28,19 +28,24 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // All 36 procedures of time value of money, loans, capital budgeting and bonds, in key order.
+    // All 52 procedures of time value of money, loans, capital budgeting, bonds, portfolio theory
+    // and risk measures, in key order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "annuity_rate", "bond_convexity", "bond_duration", "bond_price", "bond_price_change",
-                        "bond_ytm", "cagr", "compound_interest", "continuous_compounding", "crossover_rate",
-                        "discounted_payback", "doubling_time", "effective_annual_rate", "equivalent_annual_annuity",
-                        "fisher_real_rate", "forward_rate", "future_value_annuity", "growing_annuity",
-                        "growing_perpetuity", "irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
-                        "loan_payment_split", "mirr", "nominal_rate", "npv", "number_of_periods", "payback_period",
-                        "perpetuity", "present_value", "present_value_annuity", "profitability_index",
-                        "simple_interest", "sinking_fund", "zero_coupon_bond"}));
-    EXPECT_EQ(pack.forms.size(), 95u);
+                        "annuity_rate", "beta_regression", "bond_convexity", "bond_duration", "bond_price",
+                        "bond_price_change", "bond_ytm", "cagr", "compound_interest", "continuous_compounding",
+                        "crossover_rate", "discounted_payback", "doubling_time", "effective_annual_rate",
+                        "equivalent_annual_annuity", "fisher_real_rate", "forward_rate", "future_value_annuity",
+                        "global_min_variance", "growing_annuity", "growing_perpetuity", "historical_var",
+                        "information_ratio", "irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
+                        "loan_payment_split", "max_drawdown", "mean_returns", "min_variance_two_asset", "mirr",
+                        "nominal_rate", "npv", "number_of_periods", "parametric_var", "payback_period", "perpetuity",
+                        "portfolio_return_risk", "portfolio_var", "present_value", "present_value_annuity",
+                        "profitability_index", "scenario_return", "sharpe_ratio", "simple_interest", "sinking_fund",
+                        "sortino_ratio", "tangency_portfolio", "treynor_jensen", "two_asset_portfolio",
+                        "zero_coupon_bond"}));
+    EXPECT_EQ(pack.forms.size(), 128u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.dist, "valmora-model-torvik");
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
-    EXPECT_EQ(descriptor.caps.size(), 36u);
-    EXPECT_EQ(descriptor.explain.size(), 36u);
+    EXPECT_EQ(descriptor.caps.size(), 52u);
+    EXPECT_EQ(descriptor.explain.size(), 52u);
 
+    // The records whose conditions are shown as their words alone, with no list of trees.
+    const std::set<std::string> worded_only{"beta_regression",    "crossover_rate",        "fisher_real_rate",
+                                            "global_min_variance", "information_ratio",     "irr",
+                                            "mean_returns",        "portfolio_return_risk", "sharpe_ratio",
+                                            "sortino_ratio",       "treynor_jensen"};
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
     for (const auto& procedure : pack.procedures) {
@@ -47,9 +53,7 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
             EXPECT_EQ(cap->conditions[i], qor::json::JsonValue::from_string(procedure.assumptions[i]));
         }
         EXPECT_EQ(cap->question, procedure.questions.at(procedure.key == "bond_ytm" ? 1 : 0));
-        const bool worded_only = procedure.key == "irr" || procedure.key == "crossover_rate" ||
-                                 procedure.key == "fisher_real_rate";
-        EXPECT_EQ(cap->cond_math.size(), worded_only ? 0u : cap->conditions.size());
+        EXPECT_EQ(cap->cond_math.size(), worded_only.contains(procedure.key) ? 0u : cap->conditions.size());
     }
 }
 
@@ -100,6 +104,11 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
         {"Loans and annuities",
          {"loan_cumulative_interest", "loan_payment_split", "loan_payment", "number_of_periods", "loan_balance"}},
         {"Macroeconomics", {"fisher_real_rate"}},
+        {"Portfolio theory",
+         {"mean_returns", "beta_regression", "scenario_return", "global_min_variance", "information_ratio",
+          "min_variance_two_asset", "portfolio_return_risk", "sharpe_ratio", "sortino_ratio", "tangency_portfolio",
+          "treynor_jensen", "two_asset_portfolio"}},
+        {"Risk measures", {"historical_var", "max_drawdown", "parametric_var", "portfolio_var"}},
         {"Time value of money",
          {"cagr", "compound_interest", "continuous_compounding", "doubling_time", "effective_annual_rate",
           "future_value_annuity", "annuity_rate", "nominal_rate", "growing_annuity", "growing_perpetuity", "perpetuity",

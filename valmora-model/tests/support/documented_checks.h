@@ -2,10 +2,11 @@
 
 // What the documented-question tests share about a form's checks. A check is its form's
 // question with one written value changed; it only confirms that the value is a slot. A value
-// the form states twice stays fixed, so a check that changes it matches no form, and a check
-// may ask for what its procedure refuses on purpose (equal maturities of a forward rate).
-// The tests therefore solve each check's own inputs for its expected outcome, and list rather
-// than fail a check that cannot match its form.
+// the form states twice, and a list written in percentages, stay fixed, so a check that
+// changes one matches no form, and a check may ask for what its procedure refuses on purpose
+// (equal maturities of a forward rate, weights that do not add up to 1). The tests therefore
+// solve each check's own inputs for its expected outcome, and list rather than fail a check
+// that cannot match its form.
 
 #include <string>
 #include <string_view>
@@ -60,6 +61,25 @@ inline bool changes_a_value_stated_twice(const qor::json::JsonValue& form_inputs
         }
     }
     return false;
+}
+
+// Whether a check changes a list that its form states as the decimals of written percentages
+// ("[2%, 4%, 6%]" stated as [0.02, 0.04, 0.06]): the reader takes only a list of plain numbers
+// for a slot, so such a list stays fixed.
+inline bool changes_a_list_of_percentages(const qor::json::JsonValue& form_inputs,
+                                          const qor::json::JsonValue& check_inputs) {
+    for (const auto& [name, stated] : form_inputs.members()) {
+        const qor::json::JsonValue* changed = check_inputs.find(name);
+        if (stated.is_array() && changed && !qor::ask::values_agree(stated, *changed, false)) return true;
+    }
+    return false;
+}
+
+// Whether a check changes a value that the reader keeps fixed in its form, so that the check
+// cannot match the form.
+inline bool changes_a_fixed_value(const qor::json::JsonValue& form_inputs, const qor::json::JsonValue& check_inputs) {
+    return changes_a_value_stated_twice(form_inputs, check_inputs) ||
+           changes_a_list_of_percentages(form_inputs, check_inputs);
 }
 
 inline std::string joined_lines(const std::vector<std::string>& lines) {
