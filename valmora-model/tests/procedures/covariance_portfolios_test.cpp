@@ -248,5 +248,9 @@ TEST(CovariancePortfolios, AWorkLimitNeverAnswers) {
         {"tangency_portfolio", {text("expected_returns", "0.1, 0.15"), text("covariance", two_by_two), num("risk_free", 0.03)}});
 }
 
+TEST(CovariancePortfolios, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"global_min_variance", "portfolio_return_risk", "tangency_portfolio"}) expect_documented_forms_match_record(key);
+}
+
 }  // namespace
 }  // namespace valmora

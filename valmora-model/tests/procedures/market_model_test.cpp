@@ -108,5 +108,9 @@ TEST(MarketModel, TheReSolveAgreesAndTheWorkLimitNeverAnswers) {
                                                          flows("market_returns", {0.015, -0.005, 0.02, 0.01, -0.015})}});
 }
 
+TEST(MarketModel, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"beta_regression", "treynor_jensen"}) expect_documented_forms_match_record(key);
+}
+
 }  // namespace
 }  // namespace valmora

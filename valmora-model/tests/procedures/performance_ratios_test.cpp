@@ -146,5 +146,9 @@ TEST(PerformanceRatios, LongListsAndTheWorkLimit) {
     expect_work_limit_never_answers({"sortino_ratio", {flows("returns", {0.05, 0.02, -0.01, 0.04, -0.03})}});
 }
 
+TEST(PerformanceRatios, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"information_ratio", "sharpe_ratio", "sortino_ratio"}) expect_documented_forms_match_record(key);
+}
+
 }  // namespace
 }  // namespace valmora

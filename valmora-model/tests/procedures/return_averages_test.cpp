@@ -88,5 +88,9 @@ TEST(ReturnAverages, LongSeriesAndTheWorkLimit) {
     expect_work_limit_never_answers({"mean_returns", {flows("returns", {0.1, -0.05, 0.2})}});
 }
 
+TEST(ReturnAverages, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"max_drawdown", "mean_returns"}) expect_documented_forms_match_record(key);
+}
+
 }  // namespace
 }  // namespace valmora

@@ -57,5 +57,9 @@ TEST(ScenarioReturns, ExtremeReturns) {
     expect_work_limit_never_answers({"scenario_return", scenarios({0.3, 0.5, 0.2}, {0.2, 0.1, -0.15})});
 }
 
+TEST(ScenarioReturns, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"scenario_return"}) expect_documented_forms_match_record(key);
+}
+
 }  // namespace
 }  // namespace valmora

@@ -105,5 +105,9 @@ TEST(TwoAssetPortfolios, ExtremeInputs) {
                                      {"sd_1", number(0.2)}, {"sd_2", number(0.3)}, {"correlation", number(0.1)}})});
 }
 
+TEST(TwoAssetPortfolios, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"min_variance_two_asset", "two_asset_portfolio"}) expect_documented_forms_match_record(key);
+}
+
 }  // namespace
 }  // namespace valmora

@@ -234,5 +234,9 @@ TEST(ValueAtRisk, LongListsAndTheWorkLimit) {
                                                         num("confidence", 0.99)}});
 }
 
+TEST(ValueAtRisk, DocumentedFormsMatchTheirRecords) {
+    for (const char* key : {"historical_var", "parametric_var", "portfolio_var"}) expect_documented_forms_match_record(key);
+}
+
 }  // namespace
 }  // namespace valmora

@@ -67,7 +67,7 @@ PyResult<PairedReturns> require_paired_returns(const PyValue& x_values, const Py
 PyResult<PyValue> mean_of(const PyValue& values) { return mean_of_numbers(TRY(doubles_of(values)), values); }
 
 // The products (x_i - mx)(y_i - my) are the runtime's float steps on the items' doubles: an
-// item less than a float enters float arithmetic as its double.
+// int item enters float arithmetic as its double.
 PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t ddof) {
     const std::vector<double> xs = TRY(doubles_of(x));
     const double mx = TRY(mean_of_numbers(xs, x)).as_float();
