@@ -9,6 +9,9 @@
 #include "engine/native_solver.h"
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "py/builtins.h"
+#include "py/objects.h"
+#include "pymath/math_module.h"
 #include "solving/dispatch.h"
 
 // The portfolio and risk procedures through the dispatcher on inputs the engine has already
@@ -23,6 +26,7 @@ using qor::coerce::InputEntry;
 using qor::coerce::InputValue;
 using qor::engine::CoercedInputs;
 using qor::engine::ProcedureOutcome;
+using qor::py::PyValue;
 
 // A positive definite covariance matrix of n assets: variances 0.04 and more on the
 // diagonal, covariances falling off with the distance between two assets.
@@ -98,6 +102,21 @@ void BM_Dispatch_MaxDrawdown10000(benchmark::State& state) {
     time_dispatch(state, "max_drawdown", inputs);
 }
 BENCHMARK(BM_Dispatch_MaxDrawdown10000)->Unit(benchmark::kMillisecond);
+
+// The runtime services that the long series spend their time in, once each on the 10,000
+// returns: the exactly rounded sum (sharpe_ratio takes six per answer, its solve and its
+// re-solve three each) and the sort (historical_var takes two).
+void BM_Runtime_Fsum10000(benchmark::State& state) {
+    const std::vector<double> returns = wandering_returns(10000);
+    for (auto _ : state) benchmark::DoNotOptimize(qor::py::math_fsum(returns));
+}
+BENCHMARK(BM_Runtime_Fsum10000)->Unit(benchmark::kMicrosecond);
+
+void BM_Runtime_Sorted10000(benchmark::State& state) {
+    const PyValue returns = qor::py::make_float_list(wandering_returns(10000));
+    for (auto _ : state) benchmark::DoNotOptimize(qor::py::builtin_sorted(returns));
+}
+BENCHMARK(BM_Runtime_Sorted10000)->Unit(benchmark::kMicrosecond);
 
 // The worked portfolio through the engine: reading the texts, coercion, dispatch and the
 // judged answer.
