@@ -58,6 +58,14 @@ TEST(ReturnSeries, RequireReturnsRefusesInOrder) {
     }
 }
 
+// A bound of another kind compares as the runtime compares it and prints as a percentage.
+TEST(ReturnSeries, RequireReturnsTakesAnIntBound) {
+    EXPECT_EQ(shown(require_returns("returns", floats({0.5, -0.5}), 1, I(1))), "[0.5, -0.5]");
+    EXPECT_EQ(shown(require_returns("returns", floats({0.5, 1.0}), 1, I(1))),
+              value_error("returns: each return is a decimal between -100% and 100% (write 5% or 0.05)"));
+    EXPECT_EQ(shown(require_returns("returns", floats({1.5}), 1, I(2))), "[1.5]");
+}
+
 TEST(ReturnSeries, RequireReturnsLeavesTheCallersListAsItIs) {
     const PyValue given = list({I(1), F(-0.5)});
     const auto before = shown(given);
