@@ -36,7 +36,8 @@ void expect_reads(const std::vector<qor::coerce::InputEntry>& entries, const Jso
 
 // Every documented question of the pack is indexed; the question itself and each of its
 // checks that can match its form match it and read back the inputs they state. A check
-// that changes a value the form states twice cannot match: it is listed.
+// that changes a value the form keeps fixed (one it states twice, a list of percentages)
+// cannot match: it is listed.
 TEST(PackQuestionForms, QuestionsAndChecksReadBackTheirInputs) {
     const qor::pack::ModelPack& pack = pack_model();
     std::size_t checks_read = 0;
@@ -60,7 +61,7 @@ TEST(PackQuestionForms, QuestionsAndChecksReadBackTheirInputs) {
             const std::string check_question = text_of(check.find("q"));
             const auto read = qor::ask::match_documented_form(*indexed, question_tokens(check_question));
             if (!read) {
-                EXPECT_TRUE(documented::changes_a_value_stated_twice(*form.find("inputs"), *check.find("inputs")))
+                EXPECT_TRUE(documented::changes_a_fixed_value(form, check))
                     << "a check does not match its form (is the value it changes a slot?)\n  form:  " << question
                     << "\n  check: " << check_question;
                 unmatched.push_back(check_question);

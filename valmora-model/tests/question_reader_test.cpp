@@ -94,7 +94,7 @@ TEST(QuestionReader, EveryDocumentedQuestionGivesItsDocumentedOutcome) {
         ASSERT_TRUE(own) << text_at(form, "q");
         for (const JsonValue& changed : checks->items()) {
             if (!documented::matches_own_form(*own, changed)) {
-                EXPECT_TRUE(documented::changes_a_value_stated_twice(*form.find("inputs"), *changed.find("inputs")))
+                EXPECT_TRUE(documented::changes_a_fixed_value(form, changed))
                     << "a check does not match its form: " << text_at(changed, "q");
                 unmatched.push_back(text_at(changed, "q"));
                 continue;

@@ -37,9 +37,10 @@ TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {
         ASSERT_NE(templates, nullptr);
         ASSERT_TRUE(computed.explanation.has_value());
 
-        // Only a template that names an input the example leaves at its default falls back.
+        // Only a template that names an input the example leaves at its default falls back:
+        // the annuity's timing, the historical VaR's portfolio value.
         const auto standard = qor::explain::fill_explanation(*templates->standard, computed.context);
-        if (key == "future_value_annuity") {
+        if (key == "future_value_annuity" || key == "historical_var") {
             EXPECT_FALSE(standard.has_value());
             EXPECT_EQ(computed.explanation, qor::explain::fill_explanation(*templates->short_text, computed.context));
         } else {

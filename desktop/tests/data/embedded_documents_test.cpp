@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,15 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
     // Every record has its explanation but bs_greeks.
-    EXPECT_EQ(descriptor.caps.size(), 48u);
-    EXPECT_EQ(descriptor.explain.size(), 47u);
+    EXPECT_EQ(descriptor.caps.size(), 64u);
+    EXPECT_EQ(descriptor.explain.size(), 63u);
     EXPECT_EQ(descriptor.find_explain("bs_greeks"), nullptr);
 
+    // The records whose conditions are shown as their words alone, with no list of trees.
+    const std::set<std::string> worded_only{"beta_regression",    "crossover_rate",        "fisher_real_rate",
+                                            "global_min_variance", "information_ratio",     "irr",
+                                            "mean_returns",        "portfolio_return_risk", "sharpe_ratio",
+                                            "sortino_ratio",       "treynor_jensen"};
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
     for (const auto& procedure : pack.procedures) {
@@ -49,9 +55,7 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
             EXPECT_EQ(cap->conditions[i], qor::json::JsonValue::from_string(procedure.assumptions[i]));
         }
         EXPECT_EQ(cap->question, procedure.questions.at(procedure.key == "bond_ytm" ? 1 : 0));
-        const bool worded_only = procedure.key == "irr" || procedure.key == "crossover_rate" ||
-                                 procedure.key == "fisher_real_rate";
-        EXPECT_EQ(cap->cond_math.size(), worded_only ? 0u : cap->conditions.size());
+        EXPECT_EQ(cap->cond_math.size(), worded_only.contains(procedure.key) ? 0u : cap->conditions.size());
     }
 }
 
@@ -102,6 +106,11 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
         {"Loans and annuities",
          {"loan_cumulative_interest", "loan_payment_split", "loan_payment", "number_of_periods", "loan_balance"}},
         {"Macroeconomics", {"fisher_real_rate"}},
+        {"Portfolio theory",
+         {"mean_returns", "beta_regression", "scenario_return", "global_min_variance", "information_ratio",
+          "min_variance_two_asset", "portfolio_return_risk", "sharpe_ratio", "sortino_ratio", "tangency_portfolio",
+          "treynor_jensen", "two_asset_portfolio"}},
+        {"Risk measures", {"historical_var", "max_drawdown", "parametric_var", "portfolio_var"}},
         {"Stocks", {"capm", "gordon_growth", "gordon_implied_return", "two_stage_ddm", "wacc"}},
         {"Stocks and options",
          {"binomial_option", "bs_greeks", "black_scholes", "forward_price", "forward_price_dividends",

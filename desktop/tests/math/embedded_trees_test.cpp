@@ -17,8 +17,8 @@ namespace {
 using qor::json::JsonValue;
 
 // The vocabulary the model's trees are authored in.
-constexpr std::array<std::string_view, 16> used_tags{"g", "i", "o", "n", "r", "_", "f", "^",
-                                                     "s", "L", "p", "a", "t", "^_", "d", "q"};
+constexpr std::array<std::string_view, 17> used_tags{"g", "i", "o", "n", "r", "_", "f", "^", "s",
+                                                     "L", "p", "a", "t", "^_", "d", "q", "k"};
 constexpr std::array<std::string_view, 10> operators{"−", "=", "<", "+", ">", "≤", "≥", ":", "×", "≈"};
 constexpr std::array<std::string_view, 4> big_operators{"∑", "∏", "max", "min"};
 constexpr std::array<std::string_view, 3> accents{"bar", "hat", "ddot"};

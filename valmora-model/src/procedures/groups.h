@@ -22,5 +22,12 @@ std::span<const ProcedureRow> implied_volatility_rows();   // the volatility a m
 std::span<const ProcedureRow> forwards_rows();             // forward prices
 std::span<const ProcedureRow> dividend_discount_rows();    // shares valued from their dividends
 std::span<const ProcedureRow> cost_of_capital_rows();      // CAPM and WACC
+std::span<const ProcedureRow> covariance_portfolio_rows();  // portfolios over a covariance matrix
+std::span<const ProcedureRow> value_at_risk_rows();         // value at risk and expected shortfall
+std::span<const ProcedureRow> performance_ratio_rows();     // Sharpe, Sortino and information ratios
+std::span<const ProcedureRow> market_model_rows();          // beta, Treynor ratio and Jensen's alpha
+std::span<const ProcedureRow> two_asset_portfolio_rows();   // two assets by their risks and correlation
+std::span<const ProcedureRow> scenario_return_rows();       // returns under probable scenarios
+std::span<const ProcedureRow> return_average_rows();        // mean returns and maximum drawdown
 
 }  // namespace valmora

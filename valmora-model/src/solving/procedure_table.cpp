@@ -13,7 +13,9 @@ std::vector<ProcedureRow> gathered_rows() {
     for (const auto group : {interest_rows(), annuities_rows(), loans_rows(), growth_rows(), capital_budgeting_rows(),
                              project_comparison_rows(), bonds_rows(), bond_term_structure_rows(), options_rows(),
                              implied_volatility_rows(), forwards_rows(), dividend_discount_rows(),
-                             cost_of_capital_rows()}) {
+                             cost_of_capital_rows(), covariance_portfolio_rows(), value_at_risk_rows(),
+                             performance_ratio_rows(), market_model_rows(), two_asset_portfolio_rows(),
+                             scenario_return_rows(), return_average_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);

@@ -2,9 +2,10 @@
 
 // What the documented-question tests share about a form's checks. A check is its form's
 // question with one written value changed; it only confirms that the value is a slot. A value
-// the form writes twice (6% twice, or 1 beside 1%) stays fixed, so a check that changes it
-// matches no form, and a check may ask for what its procedure refuses on purpose (equal
-// maturities of a forward rate, a dividend paid after delivery).
+// the form writes twice (6% twice, or 1 beside 1%), and a list written in percentages, stay
+// fixed, so a check that changes one matches no form, and a check may ask for what its
+// procedure refuses on purpose (equal maturities of a forward rate, a dividend paid after
+// delivery, weights that do not add up to 1).
 // The tests therefore solve each check's own inputs for its expected outcome, and list rather
 // than fail a check that cannot match its form.
 
@@ -77,6 +78,34 @@ inline bool changes_a_value_stated_twice(const qor::json::JsonValue& form_inputs
         }
     }
     return false;
+}
+
+// Whether a check changes a list that its form writes in percentages ("[2%, 4%, 6%]", stated
+// as [0.02, 0.04, 0.06]): the reader takes only a list of plain numbers for a slot, so such a
+// list stays fixed.
+inline bool changes_a_list_of_percentages(std::string_view form_question, const qor::json::JsonValue& form_inputs,
+                                          const qor::json::JsonValue& check_inputs) {
+    bool writes_a_percentage_list = false;
+    for (std::size_t open = form_question.find('['); open != std::string_view::npos;
+         open = form_question.find('[', open + 1)) {
+        const std::string_view list = form_question.substr(open, form_question.find(']', open) - open);
+        writes_a_percentage_list |= list.find('%') != std::string_view::npos;
+    }
+    if (!writes_a_percentage_list) return false;
+    for (const auto& [name, stated] : form_inputs.members()) {
+        const qor::json::JsonValue* changed = check_inputs.find(name);
+        if (stated.is_array() && changed && !qor::ask::values_agree(stated, *changed, false)) return true;
+    }
+    return false;
+}
+
+// Whether a check changes a value that the reader keeps fixed in its form, so that the check
+// cannot match the form.
+inline bool changes_a_fixed_value(const qor::json::JsonValue& form, const qor::json::JsonValue& check) {
+    const qor::json::JsonValue& form_inputs = *form.find("inputs");
+    const qor::json::JsonValue& check_inputs = *check.find("inputs");
+    return changes_a_value_stated_twice(form_inputs, check_inputs) ||
+           changes_a_list_of_percentages(text_of(form.find("q")), form_inputs, check_inputs);
 }
 
 inline std::string joined_lines(const std::vector<std::string>& lines) {

@@ -1,0 +1,129 @@
+// Value at risk and expected shortfall, positive for a loss and never floored at 0: of normal
+// returns with a mean and a standard deviation per period, by historical simulation over a
+// list of returns, and of a portfolio from its weights and the covariance of its assets.
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "procedures/groups.h"
+#include "procedures/kernels/counted_floats.h"
+#include "procedures/kernels/covariance_matrix.h"
+#include "procedures/kernels/return_series.h"
+#include "py/builtins.h"
+#include "py/objects.h"
+#include "py/subscript.h"
+#include "py/text_forms.h"
+#include "pyfrac/fraction.h"
+#include "pymath/math_module.h"
+#include "pymath/normal_distribution.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view confidence_message = "confidence is a decimal between 0.5 and 1 (95% = 0.95)";
+constexpr std::string_view std_dev_percent_message = "std_dev is a decimal (20% = 0.2)";
+constexpr std::string_view negative_variance_message = "the covariance matrix is not positive semidefinite";
+
+constexpr double pi = 3.141592653589793;
+
+// A confidence level strictly between 0.5 and 1, as a float: 95 for 95% is refused.
+PyResult<PyValue> require_confidence(const PyValue& value) {
+    const PyValue c = TRY(require_finite("confidence", value));
+    const bool inside = TRY(0.5 < c) && TRY(c < 1);
+    TRY(refuse_unless(inside, confidence_message));
+    return c;
+}
+
+PyResult<PyValue> solve_parametric_var(std::span<const PyValue> in) {
+    const PyValue mean = TRY(require_rate("mean", in[0], TRY(-real(1.0)), real(1.0)));
+    const PyValue sd = TRY(require_positive("std_dev", in[1]));
+    TRY(refuse_unless(TRY(sd < 5), std_dev_percent_message));
+    const PyValue c = TRY(require_confidence(in[2]));
+    const PyValue h = TRY(require_positive("horizon", in[3]));
+    const PyValue V = TRY(require_positive("portfolio_value", in[4]));
+    const PyValue z = TRY(qor::py::normal_inverse_cdf(c));
+    const PyValue sd_h = TRY(sd * sqrt(h));
+    const PyValue mu_h = TRY(mean * h);
+    // The standard normal density at z.
+    const PyValue phi = TRY(exp(((-z) * z) / 2) / sqrt(2 * real(pi)));
+    return outputs({{"var", V * ((z * sd_h) - mu_h)},
+                    {"cvar", V * (((sd_h * phi) / (1 - c)) - mu_h)},
+                    {"z", z}});
+}
+
+// The number of tail observations k = ceil(n (1 - c)) in exact arithmetic on the decimal the
+// level is written as: 20 returns at 0.95 have k = 1, where the float product 20 (1 - 0.95)
+// is just above 1 and would make it 2.
+PyResult<PyValue> tail_size(const PyValue& n, const PyValue& c) {
+    const PyValue level = TRY(qor::py::make_fraction(qor::py::make_str(qor::py::value_repr(c))));
+    return qor::py::math_call("ceil", TRY(n * (1 - level)));
+}
+
+PyResult<PyValue> solve_historical_var(std::span<const PyValue> in) {
+    const PyValue R = TRY(require_returns("returns", in[0], 2, real(1.0)));
+    const PyValue c = TRY(require_confidence(in[1]));
+    const PyValue V = TRY(require_positive("portfolio_value", in[2]));
+    const PyValue k = TRY(tail_size(TRY(len(R)), c));
+    const PyValue S = TRY(qor::py::builtin_sorted(R));
+    const PyValue kth_smallest = TRY(qor::py::get_item(S, TRY(k - 1)));
+    const PyValue tail = TRY(qor::py::get_slice(S, std::nullopt, TRY(qor::py::to_machine_int(k))));
+    return outputs({{"var", (-kth_smallest) * V}, {"cvar", ((-qor::py::math_fsum(tail)) / k) * V}, {"tail_observations", k}});
+}
+
+// The assets' own risks, sum |w_i| sqrt(S_ii), rounded once.
+PyResult<PyValue> own_risks(std::span<const double> w, const SquareMatrix& covariance) {
+    std::vector<double> terms;
+    terms.reserve(w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        terms.push_back(TRY(counted(std::fabs(w[i]) * std::sqrt(covariance.at(i, i)))));
+    }
+    return qor::py::math_fsum(terms);
+}
+
+// Zero-mean normal VaR of the portfolio; the undiversified VaR counts a short position with
+// its absolute weight.
+PyResult<PyValue> solve_portfolio_var(std::span<const PyValue> in) {
+    const std::vector<double> w = TRY(doubles_of(TRY(needs_at_least("weights", in[0], 1))));
+    const SquareMatrix covariance = TRY(require_covariance_floats("covariance", in[1], static_cast<std::int64_t>(w.size())));
+    const PyValue c = TRY(require_confidence(in[2]));
+    const PyValue V = TRY(require_positive("portfolio_value", in[3]));
+    const PyValue h = TRY(require_positive("horizon", in[4]));
+    const PyValue q = TRY(quadratic_form_floats(w, covariance));
+    TRY(refuse_unless(TRY(-real(1e-15) <= q), negative_variance_message));
+    const PyValue z = TRY(qor::py::normal_inverse_cdf(c));
+    const PyValue portfolio_sd = TRY(sqrt(max_of(q, 0.0)));
+    const PyValue scale = TRY((z * sqrt(h)) * V);
+    const PyValue undiversified_var = TRY(scale * own_risks(w, covariance));
+    const PyValue var = TRY(((z * portfolio_sd) * sqrt(h)) * V);
+    return outputs({{"var", var},
+                    {"portfolio_sd", portfolio_sd},
+                    {"undiversified_var", undiversified_var},
+                    {"diversification_benefit", undiversified_var - var}});
+}
+
+constexpr SolverInput parametric_var_inputs[] = {required("mean"), required("std_dev"), required("confidence"),
+                                                 optional("horizon", 1.0), optional("portfolio_value", 1.0)};
+constexpr SolverInput historical_var_inputs[] = {required("returns"), required("confidence"),
+                                                 optional("portfolio_value", 1.0)};
+constexpr SolverInput portfolio_var_inputs[] = {required("weights"), required("covariance"), required("confidence"),
+                                                optional("portfolio_value", 1.0), optional("horizon", 1.0)};
+
+constexpr ProcedureRow rows[] = {
+    {"historical_var", historical_var_inputs, solve_historical_var},
+    {"parametric_var", parametric_var_inputs, solve_parametric_var},
+    {"portfolio_var", portfolio_var_inputs, solve_portfolio_var},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> value_at_risk_rows() { return rows; }
+
+}  // namespace valmora
