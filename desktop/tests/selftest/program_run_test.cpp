@@ -21,14 +21,14 @@ TEST(ProgramSelftest, EveryLandedProcedurePassesEveryCheck) {
     const std::vector<std::string> lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 6U) << out.str();
     EXPECT_EQ(lines[0], "TORVIK Valmora 1.2.0 self-test: 1 models");
-    EXPECT_TRUE(lines[2].starts_with("valmora                       52      52 ")) << lines[2];
-    EXPECT_TRUE(lines[3].starts_with("ASK example_questions=52 ")) << lines[3];
+    EXPECT_TRUE(lines[2].starts_with("valmora                       65      65 ")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("ASK example_questions=65 ")) << lines[3];
     // The procedures landed so far; each landing raises these.
-    EXPECT_TRUE(lines[4].starts_with("MATH formulas=52 typeset=52 (100.00%) shown_as_text=0 ")) << lines[4];
+    EXPECT_TRUE(lines[4].starts_with("MATH formulas=65 typeset=65 (100.00%) shown_as_text=0 ")) << lines[4];
     EXPECT_TRUE(lines[4].ends_with(" failed=0")) << lines[4];
-    EXPECT_TRUE(lines[5].starts_with("SUMMARY models=1 capabilities=52 solved=52 not_answered=0 crashed=0 "))
+    EXPECT_TRUE(lines[5].starts_with("SUMMARY models=1 capabilities=65 solved=65 not_answered=0 crashed=0 "))
         << lines[5];
-    EXPECT_NE(lines[5].find(" figures_not_drawn=0 explained=52 slowest="), std::string::npos) << lines[5];
+    EXPECT_NE(lines[5].find(" figures_not_drawn=0 explained=65 slowest="), std::string::npos) << lines[5];
     EXPECT_TRUE(lines[5].ends_with(" => PASS")) << lines[5];
     EXPECT_EQ(status, 0);
     EXPECT_EQ(errors.str(), "");
