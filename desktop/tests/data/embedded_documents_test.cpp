@@ -27,11 +27,11 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.explain.size(), 65u);
 
     // The records whose conditions are shown as their words alone, with no list of trees.
-    const std::set<std::string> worded_only{"beta_regression",    "correlation",        "crossover_rate",
-                                            "durbin_watson",      "fisher_real_rate",   "global_min_variance",
-                                            "information_ratio",  "irr",                "log_log_elasticity",
-                                            "mean_returns",       "ols_simple",         "portfolio_return_risk",
-                                            "sharpe_ratio",       "sortino_ratio",      "treynor_jensen"};
+    const std::set<std::string> worded_only{"beta_regression",     "correlation",        "crossover_rate",
+                                            "durbin_watson",       "fisher_real_rate",   "global_min_variance",
+                                            "information_ratio",   "irr",                "log_log_elasticity",
+                                            "mean_returns",        "ols_simple",         "portfolio_return_risk",
+                                            "sharpe_ratio",        "sortino_ratio",      "treynor_jensen"};
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
     for (const auto& procedure : pack.procedures) {

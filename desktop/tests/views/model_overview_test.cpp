@@ -142,7 +142,7 @@ TEST_F(ShortModelOverview, AClickOnATitleOpensItsPagePrefilledWithoutScrollingTh
     app.state->reveal_capability = app::CapabilityRef{"valmora", "irr"};
     const auto draw = [&] { frame(); };
     draw();
-    // Below the link: the first headers, then the titles of the open section, the sixth of
+    // Below the link: the first two headers, then the titles of the open section, the sixth of
     // them (crossover_rate) near the list's bottom edge, where centring it would scroll.
     const std::vector<ImVec2> items = testing::items_down(gui, 150.0F, 24.0F, list_top + list_height, draw);
     ASSERT_GE(items.size(), 8u);
