@@ -41,11 +41,14 @@ PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
     const PyValue x = TRY(needs_at_least("x", in[0], least_observations));
     const PyValue y = TRY(needs_at_least("y", in[1], least_observations));
     TRY(refuse_unless(TRY(len(x)) == TRY(len(y)), unpaired_observations_message));
-    const PyValue s_xx = TRY(covariance_of(x, x, 1));
-    const PyValue s_yy = TRY(covariance_of(y, y, 1));
+    // Each list is summed once for its mean, which the three moments share.
+    const PyValue mean_x = TRY(mean_of(x));
+    const PyValue mean_y = TRY(mean_of(y));
+    const PyValue s_xx = TRY(covariance_about(x, x, mean_x, mean_x, 1));
+    const PyValue s_yy = TRY(covariance_about(y, y, mean_y, mean_y, 1));
     const bool varying = TRY(0 < s_xx) && TRY(0 < s_yy);
     TRY(refuse_unless(varying, constant_series_message));
-    const PyValue s_xy = TRY(covariance_of(x, y, 1));
+    const PyValue s_xy = TRY(covariance_about(x, y, mean_x, mean_y, 1));
     const PyValue r = TRY(s_xy / sqrt(s_xx * s_yy));
     return outputs({{"correlation", r}, {"covariance", s_xy}, {"r_squared", r * r}});
 }

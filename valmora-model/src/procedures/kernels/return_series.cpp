@@ -23,6 +23,13 @@ PyResult<double> term_of(const PyResult<PyValue>& term) {
     return qor::py::value_to_float(*term);
 }
 
+// The items of a list, read in place; of any other iterable, collected into `storage`.
+PyResult<const std::vector<PyValue>*> items_of(const PyValue& values, std::vector<PyValue>& storage) {
+    if (values.is(qor::py::Kind::List)) return &values.as_list().items;
+    storage = TRY(qor::py::value_iterate(values));
+    return &storage;
+}
+
 }  // namespace
 
 PyResult<PyValue> require_returns(std::string_view name, const PyValue& values, std::int64_t min_count,
@@ -59,8 +66,15 @@ PyResult<PyValue> mean_of(const PyValue& values) { return qor::py::math_fsum(val
 PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t ddof) {
     const PyValue mx = TRY(mean_of(x));
     const PyValue my = TRY(mean_of(y));
-    const std::vector<PyValue> xs = TRY(qor::py::value_iterate(x));
-    const std::vector<PyValue> ys = TRY(qor::py::value_iterate(y));
+    return covariance_about(x, y, mx, my, ddof);
+}
+
+PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyValue& mx, const PyValue& my,
+                                   std::int64_t ddof) {
+    std::vector<PyValue> x_storage;
+    std::vector<PyValue> y_storage;
+    const std::vector<PyValue>& xs = *TRY(items_of(x, x_storage));
+    const std::vector<PyValue>& ys = *TRY(items_of(y, y_storage));
     const std::size_t pairs = std::min(xs.size(), ys.size());
     std::vector<double> products;
     products.reserve(pairs);

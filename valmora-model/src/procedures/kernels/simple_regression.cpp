@@ -42,16 +42,17 @@ PyResult<PyValue> solve_ols_simple(const PyValue& x_values, const PyValue& y_val
     const PyValue x = TRY(needs_at_least("x", x_values, least_observations));
     const PyValue y = TRY(needs_at_least("y", y_values, least_observations));
     TRY(refuse_unless(TRY(len(x)) == TRY(len(y)), unpaired_observations_message));
+    // Each list is summed once for its mean, which every moment and the intercept share.
+    const PyValue mean_x = TRY(mean_of(x));
+    const PyValue mean_y = TRY(mean_of(y));
     // The three moments come before either test, x's test first.
-    const PyValue var_x = TRY(covariance_of(x, x, 1));
-    const PyValue var_y = TRY(covariance_of(y, y, 1));
-    const PyValue cov_xy = TRY(covariance_of(x, y, 1));
+    const PyValue var_x = TRY(covariance_about(x, x, mean_x, mean_x, 1));
+    const PyValue var_y = TRY(covariance_about(y, y, mean_y, mean_y, 1));
+    const PyValue cov_xy = TRY(covariance_about(x, y, mean_x, mean_y, 1));
     TRY(refuse_unless(TRY(0 < var_x), constant_x_message));
     TRY(refuse_unless(TRY(0 < var_y), constant_y_message));
     // The factor n - 1 of the moments cancels in the slope.
     const PyValue b = TRY(cov_xy / var_x);
-    const PyValue mean_y = TRY(mean_of(y));
-    const PyValue mean_x = TRY(mean_of(x));
     const PyValue a = TRY(mean_y - b * mean_x);
     const PyValue SSR = TRY(residual_sum_of_squares(x, y, a, b));
     const PyValue n = TRY(len(x));
