@@ -22,10 +22,11 @@ using qor::py::Kind;
 constexpr std::string_view rate_range_message = "each mortality rate q is a probability between 0 and 1";
 constexpr std::string_view open_table_message = "the table must end with q = 1 (no one survives past its last age)";
 
-// The items of a list read in place, of any other iterable collected first.
-PyResult<std::vector<PyValue>> items_of(const PyValue& sequence) {
-    if (sequence.is(Kind::List)) return sequence.as_list().items;
-    return qor::py::value_iterate(sequence);
+// The items of a list, read in place; of any other iterable, collected into `storage`.
+PyResult<const std::vector<PyValue>*> items_of(const PyValue& sequence, std::vector<PyValue>& storage) {
+    if (sequence.is(Kind::List)) return &sequence.as_list().items;
+    storage = TRY(qor::py::value_iterate(sequence));
+    return &storage;
 }
 
 // The double of a term a present value sums.
@@ -34,17 +35,19 @@ PyResult<double> term_of(const PyResult<PyValue>& term) {
     return qor::py::value_to_float(*term);
 }
 
-// The number of years of a present value, and the survival list it reads; the list's error
-// comes before the number's.
+// The survival list of a table and the number of years of a present value over it; the
+// list's error comes before the number's.
 struct PresentValueTerms {
-    std::vector<PyValue> survival;
+    PyValue survival;  // a list
     std::int64_t years;
+
+    const std::vector<PyValue>& p() const { return survival.as_list().items; }
 };
 
 PyResult<PresentValueTerms> terms_over(const PyValue& q, const PyValue& years) {
-    const PyValue p = TRY(survival_probabilities(q));
+    PyValue p = TRY(survival_probabilities(q));
     const std::int64_t n = TRY(qor::py::to_machine_int(years));
-    return PresentValueTerms{p.as_list().items, n};
+    return PresentValueTerms{std::move(p), n};
 }
 
 }  // namespace
@@ -69,7 +72,8 @@ PyResult<PyValue> actuarial_discount_factor(const PyValue& interest_rate) {
 }
 
 PyResult<PyValue> survival_probabilities(const PyValue& q) {
-    const std::vector<PyValue> rates = TRY(items_of(q));
+    std::vector<PyValue> storage;
+    const std::vector<PyValue>& rates = *TRY(items_of(q, storage));
     std::vector<PyValue> p;
     p.reserve(rates.size() + 1);
     p.push_back(real(1.0));
@@ -79,12 +83,13 @@ PyResult<PyValue> survival_probabilities(const PyValue& q) {
 
 PyResult<PyValue> term_insurance_apv(const PyValue& q, const PyValue& v, const PyValue& years) {
     const PresentValueTerms p = TRY(terms_over(q, years));
-    const std::vector<PyValue> rates = TRY(items_of(q));
+    std::vector<PyValue> storage;
+    const std::vector<PyValue>& rates = *TRY(items_of(q, storage));
     std::vector<double> terms;
     for (std::int64_t k = 0; k < p.years; ++k) {
         const auto at = static_cast<std::size_t>(k);
         if (at >= rates.size()) return qor::py::index_error();
-        terms.push_back(TRY(term_of((pow(v, k + 1) * p.survival[at]) * rates[at])));
+        terms.push_back(TRY(term_of((pow(v, k + 1) * p.p()[at]) * rates[at])));
     }
     return qor::py::math_fsum(terms);
 }
@@ -94,8 +99,8 @@ PyResult<PyValue> annuity_due_apv(const PyValue& q, const PyValue& v, const PyVa
     std::vector<double> terms;
     for (std::int64_t k = 0; k < p.years; ++k) {
         const auto at = static_cast<std::size_t>(k);
-        if (at >= p.survival.size()) return qor::py::index_error();
-        terms.push_back(TRY(term_of(pow(v, k) * p.survival[at])));
+        if (at >= p.p().size()) return qor::py::index_error();
+        terms.push_back(TRY(term_of(pow(v, k) * p.p()[at])));
     }
     return qor::py::math_fsum(terms);
 }
