@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -305,8 +305,16 @@ std::optional<double> shown_number(const ProcedureOutcome& outcome, std::string_
     return std::nullopt;
 }
 
+// The processor time of this thread, which other work on a busy machine does not inflate.
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Times the dispatcher, then the plain version for as many iterations, after making sure
 // both give the same answer and residual; `elements` is the length of the list that scales.
+// The times are the thread's processor time.
 void time_against_plain(benchmark::State& state, std::string_view key, const CoercedInputs& inputs, std::string_view symbol,
                         const std::function<std::optional<Checked>()>& plain, std::size_t elements) {
     const ProcedureOutcome outcome = valmora::dispatch_native(key, inputs);
@@ -316,12 +324,12 @@ void time_against_plain(benchmark::State& state, std::string_view key, const Coe
         state.SkipWithError((std::string(key) + ": the dispatcher and the plain version disagree").c_str());
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_seconds();
     for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(key, inputs));
-    const double dispatch_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto plain_start = std::chrono::steady_clock::now();
+    const double dispatch_seconds = thread_seconds() - start;
+    const double plain_start = thread_seconds();
     for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) benchmark::DoNotOptimize(plain());
-    const double plain_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - plain_start).count();
+    const double plain_seconds = thread_seconds() - plain_start;
     const double iterations = static_cast<double>(state.iterations());
     state.counters["dispatch_us"] = dispatch_seconds / iterations * 1e6;
     state.counters["plain_us"] = plain_seconds / iterations * 1e6;
