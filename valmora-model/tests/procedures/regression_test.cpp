@@ -195,6 +195,12 @@ TEST(Regression, LongSeriesSolveAndTheReSolveAgrees) {
     EXPECT_EQ(beta.size(), 6u);
     for (const double b : beta) EXPECT_TRUE(std::isfinite(b));
     expect_residual_within({"ols_simple", coerced({{"x", vector(x)}, {"y", vector(y)}})});
+    // A hundred thousand observations of two regressors, as the engine hands them over.
+    const std::vector<double> z = wavy(100000, 0.23);
+    std::vector<std::vector<double>> long_X(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) long_X[i] = {x[i], z[i]};
+    expect_residual_within(
+        {"multiple_regression", coerced({{"X", qor::coerce::CoercedValue::matrix(long_X)}, {"y", vector(y)}})});
     expect_residual_within({"multiple_regression",
                             coerced({{"X", qor::coerce::CoercedValue::matrix({{1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 6}})},
                                      {"y", vector({5, 5, 10, 10, 15})}})});
