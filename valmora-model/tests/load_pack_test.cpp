@@ -28,26 +28,30 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // All 64 procedures of time value of money, loans, capital budgeting, bonds, options,
-    // stocks, portfolio theory and risk measures, in key order.
+    // All 77 procedures of time value of money, loans, capital budgeting, bonds, options,
+    // stocks, portfolio theory, risk measures, econometrics and actuarial mathematics, in key
+    // order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "annuity_rate", "beta_regression", "binomial_option", "black_scholes", "bond_convexity",
                         "bond_duration", "bond_price", "bond_price_change", "bond_ytm", "bs_greeks", "cagr", "capm",
-                        "compound_interest", "continuous_compounding", "crossover_rate", "discounted_payback",
-                        "doubling_time", "effective_annual_rate", "equivalent_annual_annuity", "fisher_real_rate",
-                        "forward_price", "forward_price_dividends", "forward_rate", "future_value_annuity",
-                        "global_min_variance", "gordon_growth", "gordon_implied_return", "growing_annuity",
-                        "growing_perpetuity", "historical_var", "implied_volatility", "information_ratio", "irr",
-                        "loan_balance", "loan_cumulative_interest", "loan_payment", "loan_payment_split",
-                        "max_drawdown", "mean_returns", "min_variance_two_asset", "mirr", "nominal_rate", "npv",
-                        "number_of_periods", "parametric_var", "payback_period", "perpetuity",
-                        "portfolio_return_risk", "portfolio_var", "present_value", "present_value_annuity",
-                        "profitability_index", "put_call_parity", "scenario_return", "sharpe_ratio",
-                        "simple_interest", "sinking_fund", "sortino_ratio", "tangency_portfolio", "treynor_jensen",
-                        "two_asset_portfolio", "two_stage_ddm", "wacc", "zero_coupon_bond"}));
-    EXPECT_EQ(pack.forms.size(), 156u);
+                        "compound_interest", "continuous_compounding", "correlation", "crossover_rate",
+                        "discounted_payback", "doubling_time", "durbin_watson", "effective_annual_rate",
+                        "endowment_insurance", "equivalent_annual_annuity", "fisher_real_rate", "forward_price",
+                        "forward_price_dividends", "forward_rate", "future_value_annuity", "global_min_variance",
+                        "gordon_growth", "gordon_implied_return", "growing_annuity", "growing_perpetuity",
+                        "historical_var", "implied_volatility", "information_ratio", "irr", "life_annuity_due",
+                        "life_expectancy", "loan_balance", "loan_cumulative_interest", "loan_payment",
+                        "loan_payment_split", "log_log_elasticity", "max_drawdown", "mean_returns",
+                        "min_variance_two_asset", "mirr", "multiple_regression", "net_premium_whole_life",
+                        "nominal_rate", "npv", "number_of_periods", "ols_simple", "parametric_var", "payback_period",
+                        "perpetuity", "portfolio_return_risk", "portfolio_var", "present_value",
+                        "present_value_annuity", "profitability_index", "put_call_parity", "scenario_return",
+                        "sharpe_ratio", "simple_interest", "sinking_fund", "sortino_ratio", "survival_probability",
+                        "tangency_portfolio", "temporary_annuity_due", "term_insurance", "treynor_jensen",
+                        "two_asset_portfolio", "two_stage_ddm", "wacc", "whole_life_insurance", "zero_coupon_bond"}));
+    EXPECT_EQ(pack.forms.size(), 177u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

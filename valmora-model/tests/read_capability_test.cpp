@@ -154,7 +154,7 @@ TEST(ReadCapability, ChecksOnModelProcedures) {
         {"irr", "What is the NPV of cash flows [-100, 50, 60]?", {"cash_flows=[-100,50,60]"}, {}, 0,
          {"the question does not name a result this capability gives",
           "the question asks about 'npv', which this capability does not mention",
-          "the question does not say 'internal', which tells this capability from Maximum drawdown",
+          "the question does not say 'internal', which tells this capability from Durbin-Watson statistic",
           "the asked 'npv' is not a word of this capability"}},
         // An operator sign in the asked clause, whatever the capability.
         {"npv", "What is the rate / cash flows with rate = 10%, cash flows = [1, 2, 3]?",

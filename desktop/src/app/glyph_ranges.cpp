@@ -7,7 +7,9 @@ namespace {
 constexpr ImWchar ranges[] = {
     0x0020, 0x007E,  // ASCII
     0x00A0, 0x00FF,  // Latin-1: currency, ±, ×, ÷, °, ², accented letters
+    0x0302, 0x0302,  // combining circumflex: an estimate's hat written as β̂ in an equation's text
     0x0304, 0x0304,  // combining macron: the bar of a mean written as R̄ in an equation's text
+    0x0308, 0x0308,  // combining diaeresis: the annuity-due written as ä in an equation's text
     0x0391, 0x03A9,  // Greek capitals
     0x03B1, 0x03C9,  // Greek small letters
     0x03D1, 0x03D1,  // ϑ

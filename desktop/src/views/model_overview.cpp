@@ -31,6 +31,9 @@ constexpr float entry_size = 13.5F;  // the section headers and the capability t
 // once would replace the page the drawing still reads.
 struct OverviewFrame {
     std::optional<app::CapabilityRef> reveal;   // the capability just opened elsewhere
+    // The frame after a reveal centres its title again: headers scrolled out of view take a
+    // pixel more room than drawn ones, so the first centring lands a little off the middle.
+    bool recentre = false;
     std::optional<app::CapabilityRef> current;  // the capability whose page is shown
     const data::IndexModel* clicked_model = nullptr;
     std::optional<app::CapabilityRef> clicked_capability;
@@ -69,7 +72,7 @@ void topic_capabilities(const data::IndexModel& model, const data::IndexTopic& t
             frame.clicked_capability = app::CapabilityRef{model.id, capability.key};
         }
         ImGui::PopID();
-        if (selected && frame.reveal) centre_last_item();
+        if (selected && (frame.reveal || frame.recentre)) centre_last_item();
     }
     ImGui::PopStyleColor();
 }
@@ -114,6 +117,10 @@ std::optional<app::CapabilityRef> shown_capability(const app::AppState& app) {
 void model_overview(app::AppState& app, const app::Palette& palette) {
     OverviewFrame frame;
     frame.reveal = std::exchange(app.reveal_capability, std::nullopt);
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const ImGuiID settling = ImGui::GetID("a reveal settles");
+    frame.recentre = storage.GetBool(settling);
+    storage.SetBool(settling, frame.reveal.has_value());
     frame.current = shown_capability(app);
 
     // The index is grouped by field, in the order the fields first appear; of each field only

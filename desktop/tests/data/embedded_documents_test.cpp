@@ -24,15 +24,16 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
     // Every record has its explanation but bs_greeks.
-    EXPECT_EQ(descriptor.caps.size(), 64u);
-    EXPECT_EQ(descriptor.explain.size(), 63u);
+    EXPECT_EQ(descriptor.caps.size(), 77u);
+    EXPECT_EQ(descriptor.explain.size(), 76u);
     EXPECT_EQ(descriptor.find_explain("bs_greeks"), nullptr);
 
     // The records whose conditions are shown as their words alone, with no list of trees.
-    const std::set<std::string> worded_only{"beta_regression",    "crossover_rate",        "fisher_real_rate",
-                                            "global_min_variance", "information_ratio",     "irr",
-                                            "mean_returns",        "portfolio_return_risk", "sharpe_ratio",
-                                            "sortino_ratio",       "treynor_jensen"};
+    const std::set<std::string> worded_only{"beta_regression",     "correlation",        "crossover_rate",
+                                            "durbin_watson",       "fisher_real_rate",   "global_min_variance",
+                                            "information_ratio",   "irr",                "log_log_elasticity",
+                                            "mean_returns",        "ols_simple",         "portfolio_return_risk",
+                                            "sharpe_ratio",        "sortino_ratio",      "treynor_jensen"};
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
     for (const auto& procedure : pack.procedures) {
@@ -97,12 +98,16 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
               "risk measures, econometrics, actuarial mathematics, microeconomics and macroeconomics.");
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected{
+        {"Actuarial mathematics",
+         {"endowment_insurance", "life_expectancy", "net_premium_whole_life", "survival_probability",
+          "temporary_annuity_due", "term_insurance", "life_annuity_due", "whole_life_insurance"}},
         {"Bonds",
          {"bond_price_change", "bond_price", "bond_convexity", "forward_rate", "bond_duration", "zero_coupon_bond",
           "bond_ytm"}},
         {"Capital budgeting",
          {"discounted_payback", "equivalent_annual_annuity", "irr", "mirr", "npv", "crossover_rate", "payback_period",
           "profitability_index"}},
+        {"Econometrics", {"log_log_elasticity", "correlation", "durbin_watson", "multiple_regression", "ols_simple"}},
         {"Loans and annuities",
          {"loan_cumulative_interest", "loan_payment_split", "loan_payment", "number_of_periods", "loan_balance"}},
         {"Macroeconomics", {"fisher_real_rate"}},

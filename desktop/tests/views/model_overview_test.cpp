@@ -22,9 +22,10 @@ using testing::HeadlessGui;
 using testing::QuietApp;
 
 constexpr float entry_size = 13.5F;
-const std::vector<std::string> topics = {"Bonds",          "Capital budgeting", "Loans and annuities",
-                                         "Macroeconomics", "Portfolio theory",  "Risk measures",
-                                         "Stocks",         "Stocks and options", "Time value of money"};
+const std::vector<std::string> topics = {"Actuarial mathematics", "Bonds",          "Capital budgeting",
+                                         "Econometrics",          "Loans and annuities", "Macroeconomics",
+                                         "Portfolio theory",      "Risk measures",  "Stocks",
+                                         "Stocks and options",    "Time value of money"};
 
 // The overview drawn in a scrolling list `height` high, as the side panel holds it; the list's
 // scroll is kept after each frame.
@@ -65,7 +66,7 @@ protected:
 
 TEST_F(ModelOverview, ShowsTheModelsLinkAndItsTopicsClosed) {
     frame();
-    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 64 capabilities"), &ui::DrawnText::text);
+    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 77 capabilities"), &ui::DrawnText::text);
     ASSERT_NE(link, gui.log().texts().end());
     EXPECT_EQ(link->colour, palette.accent);
     EXPECT_EQ(link->size, ui::small_size);
@@ -126,12 +127,11 @@ protected:
 
 TEST_F(ShortModelOverview, ARevealCentresTheShownCapabilitysTitle) {
     // A title of the last section, below the list's first screen and not so near the end of
-    // the list that its middle cannot be scrolled to. The headers above it take a little more
-    // room once they are scrolled out of view, up to a pixel each, so the title is measured
-    // slightly high: the first title of its section keeps within the tolerance.
-    app::resolve_capability(*app.state, "valmora", "cagr", false);
+    // the list that its middle cannot be scrolled to.
+    app::resolve_capability(*app.state, "valmora", "effective_annual_rate", false);
     frame();
-    frame();  // a scroll asked for in one frame is applied in the next
+    frame();  // a scroll asked for in one frame is applied in the next, and the title centred again
+    frame();
     EXPECT_GT(scroll, 0.0F);
     const auto title = selected_title();
     ASSERT_TRUE(title.has_value());
@@ -142,8 +142,8 @@ TEST_F(ShortModelOverview, AClickOnATitleOpensItsPagePrefilledWithoutScrollingTh
     app.state->reveal_capability = app::CapabilityRef{"valmora", "irr"};
     const auto draw = [&] { frame(); };
     draw();
-    // Below the link: the first header, then the titles of its open section, the seventh of
-    // them (payback_period) near the list's bottom edge, where centring it would scroll.
+    // Below the link: the first two headers, then the titles of the open section, the sixth of
+    // them (crossover_rate) near the list's bottom edge, where centring it would scroll.
     const std::vector<ImVec2> items = testing::items_down(gui, 150.0F, 24.0F, list_top + list_height, draw);
     ASSERT_GE(items.size(), 8u);
     ASSERT_EQ(scroll, 0.0F);
@@ -151,7 +151,7 @@ TEST_F(ShortModelOverview, AClickOnATitleOpensItsPagePrefilledWithoutScrollingTh
 
     const app::CapabilityPage* page = app.capability();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->key, "payback_period");
+    EXPECT_EQ(page->key, "crossover_rate");
     EXPECT_TRUE(page->computing);
     EXPECT_EQ(app.jobs->size(), 1u);
     EXPECT_FALSE(app.state->reveal_capability.has_value());

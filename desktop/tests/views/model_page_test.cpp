@@ -30,7 +30,7 @@ TEST(ModelPage, TheOwnModelShowsItsSummaryAndALinkPerCapability) {
     gui.frame_in_window(1180.0F, [&] { model_page(*app.state, palette, "valmora"); });
     EXPECT_TRUE(gui.drew("Valmora Studies", palette.muted));
     EXPECT_TRUE(gui.drew("Valmora", palette.text));
-    EXPECT_TRUE(gui.drew("64 capabilities in 9 topics · version 1.0.3", palette.accent));
+    EXPECT_TRUE(gui.drew("77 capabilities in 11 topics · version 1.0.3", palette.accent));
     EXPECT_TRUE(gui.drew("Capital budgeting", palette.text));
     EXPECT_TRUE(gui.drew("Net present value", palette.accent));
     EXPECT_TRUE(gui.drew("Simple interest", palette.accent));
@@ -50,8 +50,8 @@ TEST(ModelPage, ACapabilityLinkOpensItsPageAndComputesItsWorkedExample) {
     const auto draw = [&] { gui.frame_in_window(1180.0F, [&] { model_page(*app.state, palette, "valmora"); }); };
     draw();
 
-    // Bonds is the first topic: its links run down the first column, the fifth of them
-    // "Macaulay and modified duration of a bond".
+    // Actuarial mathematics is the first topic: its links run down the first column, the fifth
+    // of them "Temporary life annuity-due".
     const std::vector<ImVec2> links =
         testing::stretches_down(gui, 40.0F, 0.0F, gui.io().DisplaySize.y, draw, testing::over_link);
     ASSERT_GE(links.size(), 5u);
@@ -59,12 +59,12 @@ TEST(ModelPage, ACapabilityLinkOpensItsPageAndComputesItsWorkedExample) {
 
     const app::CapabilityPage* page = app.capability();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->key, "bond_duration");
+    EXPECT_EQ(page->key, "temporary_annuity_due");
     EXPECT_TRUE(page->computing);
     EXPECT_EQ(page->job, 1u);
     ASSERT_EQ(app.jobs->size(), 1u);
     EXPECT_EQ(app.jobs->front().job, 1u);
-    EXPECT_EQ(app.jobs->front().request.key, "bond_duration");
+    EXPECT_EQ(app.jobs->front().request.key, "temporary_annuity_due");
 }
 
 }  // namespace

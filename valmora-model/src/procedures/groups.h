@@ -29,5 +29,9 @@ std::span<const ProcedureRow> market_model_rows();          // beta, Treynor rat
 std::span<const ProcedureRow> two_asset_portfolio_rows();   // two assets by their risks and correlation
 std::span<const ProcedureRow> scenario_return_rows();       // returns under probable scenarios
 std::span<const ProcedureRow> return_average_rows();        // mean returns and maximum drawdown
+std::span<const ProcedureRow> regression_rows();            // simple and multiple least-squares regression
+std::span<const ProcedureRow> series_diagnostic_rows();     // correlation, Durbin-Watson, log-log elasticity
+std::span<const ProcedureRow> life_table_rows();            // survival probabilities, expectation of life
+std::span<const ProcedureRow> life_contingency_rows();      // life insurance, life annuities, net premium
 
 }  // namespace valmora

@@ -15,7 +15,8 @@ std::vector<ProcedureRow> gathered_rows() {
                              implied_volatility_rows(), forwards_rows(), dividend_discount_rows(),
                              cost_of_capital_rows(), covariance_portfolio_rows(), value_at_risk_rows(),
                              performance_ratio_rows(), market_model_rows(), two_asset_portfolio_rows(),
-                             scenario_return_rows(), return_average_rows()}) {
+                             scenario_return_rows(), return_average_rows(), regression_rows(), series_diagnostic_rows(),
+                             life_table_rows(), life_contingency_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);

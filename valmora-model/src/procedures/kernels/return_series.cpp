@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "procedures/kernels/counted_floats.h"
+#include "py/convert.h"
 #include "py/objects.h"
 #include "pyfmt/format.h"
 #include "solving/formula.h"
@@ -20,6 +21,24 @@ namespace {
 // fsum(values) / len(values), on the values' doubles.
 PyResult<PyValue> mean_of_numbers(std::span<const double> numbers, const PyValue& values) {
     return qor::py::math_fsum(numbers) / len(values);
+}
+
+// Whether two lists are one: the variance of a list reads it once.
+bool same_list(const PyValue& x, const PyValue& y) { return x.shared_payload() && x.shared_payload() == y.shared_payload(); }
+
+// fsum((x_i - mx)(y_i - my)) / (len(x) - ddof). The products are the runtime's float steps on
+// the items' doubles: an int item enters float arithmetic as its double.
+PyResult<PyValue> covariance_of_numbers(std::span<const double> xs, std::span<const double> ys, double mx, double my,
+                                        const PyValue& x, std::int64_t ddof) {
+    const std::size_t pairs = std::min(xs.size(), ys.size());
+    std::vector<double> products(pairs);
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const double dx = TRY(counted(xs[k] - mx));
+        const double dy = TRY(counted(ys[k] - my));
+        products[k] = TRY(counted(dx * dy));
+    }
+    const PyValue s = TRY(qor::py::math_fsum(products));
+    return s / (len(x) - whole(ddof));
 }
 
 }  // namespace
@@ -66,25 +85,24 @@ PyResult<PairedReturns> require_paired_returns(const PyValue& x_values, const Py
 
 PyResult<PyValue> mean_of(const PyValue& values) { return mean_of_numbers(TRY(doubles_of(values)), values); }
 
-// The products (x_i - mx)(y_i - my) are the runtime's float steps on the items' doubles: an
-// int item enters float arithmetic as its double.
 PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t ddof) {
     const std::vector<double> xs = TRY(doubles_of(x));
     const double mx = TRY(mean_of_numbers(xs, x)).as_float();
-    // The variance of one list reads it once.
-    const bool same = x.shared_payload() && x.shared_payload() == y.shared_payload();
+    const bool same = same_list(x, y);
     const std::vector<double> ys = same ? std::vector<double>{} : TRY(doubles_of(y));
     const std::span<const double> y_numbers = same ? std::span<const double>(xs) : std::span<const double>(ys);
     const double my = TRY(mean_of_numbers(y_numbers, y)).as_float();
-    const std::size_t pairs = std::min(xs.size(), y_numbers.size());
-    std::vector<double> products(pairs);
-    for (std::size_t k = 0; k < pairs; ++k) {
-        const double dx = TRY(counted(xs[k] - mx));
-        const double dy = TRY(counted(y_numbers[k] - my));
-        products[k] = TRY(counted(dx * dy));
-    }
-    const PyValue s = TRY(qor::py::math_fsum(products));
-    return s / (len(x) - whole(ddof));
+    return covariance_of_numbers(xs, y_numbers, mx, my, x, ddof);
+}
+
+PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyValue& mean_x, const PyValue& mean_y,
+                                   std::int64_t ddof) {
+    const std::vector<double> xs = TRY(doubles_of(x));
+    const bool same = same_list(x, y);
+    const std::vector<double> ys = same ? std::vector<double>{} : TRY(doubles_of(y));
+    const std::span<const double> y_numbers = same ? std::span<const double>(xs) : std::span<const double>(ys);
+    return covariance_of_numbers(xs, y_numbers, TRY(qor::py::value_to_float(mean_x)), TRY(qor::py::value_to_float(mean_y)),
+                                 x, ddof);
 }
 
 PyResult<PyValue> std_dev_of(const PyValue& values, std::int64_t ddof) { return sqrt(covariance_of(values, values, ddof)); }

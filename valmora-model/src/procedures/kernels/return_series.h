@@ -42,6 +42,11 @@ PyResult<PyValue> mean_of(const PyValue& values);
 // shorter one goes: callers pass lists of equal length, or one list twice.
 PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t ddof);
 
+// The same about means the caller has already taken with mean_of, so that a caller that needs
+// several moments of the same lists sums each list once for its mean.
+PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyValue& mean_x, const PyValue& mean_y,
+                                   std::int64_t ddof);
+
 // The square root of the covariance of the list with itself.
 PyResult<PyValue> std_dev_of(const PyValue& values, std::int64_t ddof);
 

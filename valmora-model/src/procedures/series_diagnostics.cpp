@@ -1,0 +1,112 @@
+// Measures of paired and ordered series: the Pearson correlation with the sample covariance,
+// the Durbin-Watson statistic of residuals in time order, and a constant price elasticity as
+// the slope of the least-squares line of ln Q on ln P.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "procedures/groups.h"
+#include "procedures/kernels/return_series.h"
+#include "procedures/kernels/simple_regression.h"
+#include "py/convert.h"
+#include "py/objects.h"
+#include "pymath/math_module.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view constant_series_message = "neither variable may be constant";
+constexpr std::string_view zero_residuals_message = "the residuals are all zero";
+constexpr std::string_view unpaired_prices_message = "one quantity per price";
+constexpr std::string_view non_positive_message = "prices and quantities must be positive (logarithms)";
+
+constexpr std::int64_t least_observations = 3;
+constexpr std::int64_t least_residuals = 2;
+
+// The double of a term a sum takes.
+PyResult<double> term_of(const PyResult<PyValue>& term) {
+    if (!term) return std::unexpected(term.error());
+    return qor::py::value_to_float(*term);
+}
+
+// A series counts as constant when its computed sample variance is not above 0. When both
+// variances are positive but their product underflows, the division fails (no answer).
+PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
+    const PyValue x = TRY(needs_at_least("x", in[0], least_observations));
+    const PyValue y = TRY(needs_at_least("y", in[1], least_observations));
+    TRY(refuse_unless(TRY(len(x)) == TRY(len(y)), unpaired_observations_message));
+    // Each list is summed once for its mean, which the three moments share.
+    const PyValue mean_x = TRY(mean_of(x));
+    const PyValue mean_y = TRY(mean_of(y));
+    const PyValue s_xx = TRY(covariance_about(x, x, mean_x, mean_x, 1));
+    const PyValue s_yy = TRY(covariance_about(y, y, mean_y, mean_y, 1));
+    const bool varying = TRY(0 < s_xx) && TRY(0 < s_yy);
+    TRY(refuse_unless(varying, constant_series_message));
+    const PyValue s_xy = TRY(covariance_about(x, y, mean_x, mean_y, 1));
+    const PyValue r = TRY(s_xy / sqrt(s_xx * s_yy));
+    return outputs({{"correlation", r}, {"covariance", s_xy}, {"r_squared", r * r}});
+}
+
+// About 2 without first-order autocorrelation, toward 0 with positive and toward 4 with
+// negative; the statistic alone is the answer.
+PyResult<PyValue> solve_durbin_watson(std::span<const PyValue> in) {
+    const PyValue e = TRY(needs_at_least("residuals", in[0], least_residuals));
+    const std::vector<PyValue>& residuals = e.as_list().items;
+    std::vector<double> terms;
+    terms.reserve(residuals.size());
+    for (const PyValue& e_t : residuals) terms.push_back(TRY(term_of(e_t * e_t)));
+    const PyValue D = TRY(qor::py::math_fsum(terms));
+    TRY(refuse_unless(TRY(0 < D), zero_residuals_message));
+    terms.clear();
+    for (std::size_t t = 1; t < residuals.size(); ++t) terms.push_back(TRY(term_of(pow(residuals[t] - residuals[t - 1], 2))));
+    const PyValue N = TRY(qor::py::math_fsum(terms));
+    return outputs({{"durbin_watson", N / D}});
+}
+
+// The natural logarithm of each value, in order.
+PyResult<PyValue> logarithms(const PyValue& values) {
+    std::vector<PyValue> logs;
+    logs.reserve(values.as_list().items.size());
+    for (const PyValue& value : values.as_list().items) logs.push_back(TRY(log(value)));
+    return qor::py::make_list(std::move(logs));
+}
+
+// The regression's own messages pass on unchanged: equal prices make its x constant, equal
+// quantities its y. Nearly equal prices can pass its variance test and give what it gives.
+PyResult<PyValue> solve_log_log_elasticity(std::span<const PyValue> in) {
+    const PyValue p = TRY(needs_at_least("prices", in[0], least_observations));
+    const PyValue q = TRY(needs_at_least("quantities", in[1], least_observations));
+    TRY(refuse_unless(TRY(len(p)) == TRY(len(q)), unpaired_prices_message));
+    // Every price and then every quantity is compared before the one decision.
+    bool positive = true;
+    for (const PyValue* list : {&p, &q}) {
+        for (const PyValue& value : list->as_list().items) positive = TRY(0 < value) && positive;
+    }
+    TRY(refuse_unless(positive, non_positive_message));
+    const PyValue fit = TRY(solve_ols_simple(TRY(logarithms(p)), TRY(logarithms(q))));
+    return outputs({{"elasticity", item(fit, "slope")},
+                    {"intercept", item(fit, "intercept")},
+                    {"r_squared", item(fit, "r_squared")}});
+}
+
+constexpr SolverInput correlation_inputs[] = {required("x"), required("y")};
+constexpr SolverInput durbin_watson_inputs[] = {required("residuals")};
+constexpr SolverInput log_log_elasticity_inputs[] = {required("prices"), required("quantities")};
+
+constexpr ProcedureRow rows[] = {
+    {"correlation", correlation_inputs, solve_correlation},
+    {"durbin_watson", durbin_watson_inputs, solve_durbin_watson},
+    {"log_log_elasticity", log_log_elasticity_inputs, solve_log_log_elasticity},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> series_diagnostic_rows() { return rows; }
+
+}  // namespace valmora
