@@ -179,7 +179,8 @@ TEST(LifeContingencies, LongTablesReSolveExactlyAndTheWorkLimitNeverAnswers) {
 }
 
 TEST(LifeContingencies, DocumentedQuestionsMatchTheirRecords) {
-    for (const std::string key : {"whole_life_insurance", "term_insurance", "temporary_annuity_due", "net_premium_whole_life"}) {
+    for (const std::string key : {"whole_life_insurance", "term_insurance", "temporary_annuity_due", "net_premium_whole_life",
+                                  "life_annuity_due", "endowment_insurance"}) {
         expect_documented_forms_match_record(key);
     }
 }
