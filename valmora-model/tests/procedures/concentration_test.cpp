@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "py/builtins.h"
 #include "py/objects.h"
+#include "py/subscript.h"
+#include "pymath/math_module.h"
+#include "solving/formula.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -57,6 +61,60 @@ TEST(Concentration, ScaleAndOrderDoNotMatter) {
     std::vector<double> people = {20000, 35000, 50000, 120000};
     const auto sorted = outputs("gini_coefficient", incomes(people));
     while (std::ranges::next_permutation(people).found) EXPECT_EQ(outputs("gini_coefficient", incomes(people)), sorted);
+}
+
+// The steps written with the runtime's own values and builtins: shares through
+// builtin_sorted with reverse and a slice, incomes through builtin_sorted and
+// builtin_enumerate. The solvers run on doubles and must agree bit for bit.
+PyValue runtime_herfindahl(const std::vector<double>& xs) {
+    using namespace formula;
+    const PyValue values = list(xs);
+    const PyValue total = *qor::py::math_fsum(values);
+    std::vector<PyValue> shares;
+    std::vector<PyValue> squares;
+    for (const double x : xs) shares.push_back(*(F(x) / total));
+    for (const PyValue& s : shares) squares.push_back(*(s * s));
+    const PyValue fraction = *qor::py::math_fsum(qor::py::make_list(squares));
+    const PyValue largest = *qor::py::builtin_sorted(qor::py::make_list(shares), true);
+    const PyValue cr4 = *(100 * qor::py::math_fsum(*qor::py::get_slice(largest, std::nullopt, 4)));
+    return qor::py::make_list({*(10000 * fraction), fraction, cr4, *(1 / fraction)});
+}
+
+PyValue runtime_gini(const std::vector<double>& xs) {
+    using namespace formula;
+    const PyValue sorted = *qor::py::builtin_sorted(list(xs));
+    const PyValue n = *len(sorted);
+    const PyValue numbered = *qor::py::builtin_enumerate(sorted, 1);
+    std::vector<PyValue> terms;
+    for (const PyValue& pair : numbered.as_list().items) {
+        const PyValue& i = pair.as_tuple().items[0];
+        const PyValue& x = pair.as_tuple().items[1];
+        terms.push_back(*(((2 * i - n) - 1) * x));
+    }
+    return *(qor::py::math_fsum(qor::py::make_list(terms)) / (n * qor::py::math_fsum(sorted)));
+}
+
+TEST(Concentration, DoublesAgreeWithTheRuntimeSteps) {
+    std::vector<std::vector<double>> lists = {
+        {40, 30, 20, 10}, {0.1, 0.2, 0.3, 0.1, 0.2, 0.3, 0.7}, {0, -0.0, 5, 0, 3}, {5e-324, 1e-300, 1e300, 3},
+        {1, 1, 1, 1, 1, 2}, {7, 0.5, 1e-3, 123456.789, 0.5, 7, 7, 0.5},
+    };
+    std::vector<double> long_list(500);
+    for (std::size_t k = 0; k < long_list.size(); ++k) long_list[k] = static_cast<double>((k * 7919) % 97) * 0.37;
+    lists.push_back(long_list);
+    for (const std::vector<double>& xs : lists) {
+        const std::string what = shown(list(xs));
+        const auto hhi = solve_directly("herfindahl_index", {list(xs)});
+        ASSERT_TRUE(hhi) << what;
+        const PyValue expected = runtime_herfindahl(xs);
+        const char* symbols[] = {"hhi", "hhi_fraction", "cr4", "equivalent_firms"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(item(*hhi, symbols[k]), expected.as_list().items[k].as_float()) << what << " " << symbols[k];
+        }
+        const auto gini = solve_directly("gini_coefficient", {list(xs)});
+        ASSERT_TRUE(gini) << what;
+        EXPECT_EQ(item(*gini, "gini"), runtime_gini(xs).as_float()) << what;
+    }
 }
 
 TEST(Concentration, ChecksInOrder) {
