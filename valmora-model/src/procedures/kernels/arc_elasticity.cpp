@@ -3,7 +3,9 @@
 #include <string>
 
 #include "methods/call_method.h"
+#include "num/rational.h"
 #include "py/objects.h"
+#include "py/work_limit.h"
 #include "pyfmt/format.h"
 #include "pyfrac/fraction.h"
 #include "solving/formula.h"
@@ -47,13 +49,18 @@ PyResult<ArcElasticity> arc_elasticity(const PyValue& x1_in, const PyValue& q1_i
     const PyValue relative_dx = TRY(dx / mean_x);
     const PyValue e = TRY(relative_dq / relative_dx);
 
-    // The halvings of the two means cancel, so the exact ratio leaves them out.
-    const PyValue fx1 = TRY(qor::py::make_fraction(x1));
-    const PyValue fq1 = TRY(qor::py::make_fraction(q1));
-    const PyValue fx2 = TRY(qor::py::make_fraction(x2));
-    const PyValue fq2 = TRY(qor::py::make_fraction(q2));
-    const PyValue exact = TRY(((fq2 - fq1) / (fq1 + fq2)) / ((fx2 - fx1) / (fx1 + fx2)));
-    return ArcElasticity{e, exact};
+    // The same ratio on the exact values of the four doubles, as make_fraction takes them;
+    // the halvings of the two means cancel and are left out. The fractions are worked on
+    // directly rather than as runtime values, each of the seven steps ticking the work count
+    // as the runtime's operator on two fractions does. No divisor is zero: the drivers
+    // differ and every value is positive.
+    for (int step = 0; step < 7; ++step) TRY(qor::py::work_tick());
+    const qor::num::Rational fx1 = TRY(qor::py::fraction_from_float(x1.as_float()));
+    const qor::num::Rational fq1 = TRY(qor::py::fraction_from_float(q1.as_float()));
+    const qor::num::Rational fx2 = TRY(qor::py::fraction_from_float(x2.as_float()));
+    const qor::num::Rational fq2 = TRY(qor::py::fraction_from_float(q2.as_float()));
+    const qor::num::Rational exact = ((fq2 - fq1) / (fq1 + fq2)) / ((fx2 - fx1) / (fx1 + fx2));
+    return ArcElasticity{e, qor::py::make_fraction_value(exact)};
 }
 
 }  // namespace valmora
