@@ -28,8 +28,13 @@ PyResult<PyValue> producer_surplus(const PyValue& c, const PyValue& d, const PyV
     return (d * pow(p + c / d, 2)) / 2;
 }
 
+// The market where the curves cross, with the surpluses there.
+struct Market {
+    PyValue price, quantity, consumer_surplus, producer_surplus, total_surplus;
+};
+
 // a - bP = c + dP, so P = (a - c) / (b + d); CS = Q^2 / (2b).
-PyResult<PyValue> solve_market_equilibrium(std::span<const PyValue> in) {
+PyResult<Market> crossing_market(std::span<const PyValue> in) {
     const PyValue a = TRY(require_positive("demand_intercept", in[0]));
     const PyValue b = TRY(require_positive("demand_slope", in[1]));
     const PyValue c = TRY(require_finite("supply_intercept", in[2]));
@@ -39,18 +44,23 @@ PyResult<PyValue> solve_market_equilibrium(std::span<const PyValue> in) {
     TRY(refuse_unless(TRY(0 < p) && TRY(0 < q), no_crossing_message));
     const PyValue cs = TRY((q * q) / (2 * b));
     const PyValue ps = TRY(producer_surplus(c, d, p));
-    return outputs({{"price", p},
-                    {"quantity", q},
-                    {"consumer_surplus", cs},
-                    {"producer_surplus", ps},
-                    {"total_surplus", cs + ps}});
+    return Market{p, q, cs, ps, TRY(cs + ps)};
 }
 
-// Buyers pay Pb with a - b Pb = c + d (Pb - t); the untaxed market, solved first, is what the
-// deadweight loss and the buyers' share are measured against. Pb is worked out from the four
-// market inputs as they were handed in.
+PyResult<PyValue> solve_market_equilibrium(std::span<const PyValue> in) {
+    const Market market = TRY(crossing_market(in));
+    return outputs({{"price", market.price},
+                    {"quantity", market.quantity},
+                    {"consumer_surplus", market.consumer_surplus},
+                    {"producer_surplus", market.producer_surplus},
+                    {"total_surplus", market.total_surplus}});
+}
+
+// Buyers pay Pb with a - b Pb = c + d (Pb - t). The untaxed market is solved first, with all
+// its checks and steps, and is what the deadweight loss and the buyers' share are measured
+// against. Pb is worked out from the four market inputs as they were handed in.
 PyResult<PyValue> solve_per_unit_tax(std::span<const PyValue> in) {
-    const PyValue base = TRY(solve_market_equilibrium(in.first(4)));
+    const Market base = TRY(crossing_market(in.first(4)));
     const PyValue t = TRY(require_positive("tax", in[4]));
     const PyValue &a = in[0], &b = in[1], &c = in[2], &d = in[3];
     const PyValue buyer_price = TRY(((a - c) + d * t) / (b + d));
@@ -61,8 +71,8 @@ PyResult<PyValue> solve_per_unit_tax(std::span<const PyValue> in) {
                     {"buyer_price", buyer_price},
                     {"seller_price", seller_price},
                     {"tax_revenue", t * quantity},
-                    {"deadweight_loss", (t * (item(base, "quantity") - quantity)) / 2},
-                    {"buyer_share", (buyer_price - item(base, "price")) / t}});
+                    {"deadweight_loss", (t * (base.quantity - quantity)) / 2},
+                    {"buyer_share", (buyer_price - base.price) / t}});
 }
 
 constexpr SolverInput market_inputs[] = {required("demand_intercept"), required("demand_slope"),
