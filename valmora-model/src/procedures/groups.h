@@ -22,5 +22,11 @@ std::span<const ProcedureRow> implied_volatility_rows();   // the volatility a m
 std::span<const ProcedureRow> forwards_rows();             // forward prices
 std::span<const ProcedureRow> dividend_discount_rows();    // shares valued from their dividends
 std::span<const ProcedureRow> cost_of_capital_rows();      // CAPM and WACC
+std::span<const ProcedureRow> elasticities_rows();         // midpoint and point elasticities of demand
+std::span<const ProcedureRow> markets_rows();              // linear supply and demand, a per-unit tax
+std::span<const ProcedureRow> cost_volume_profit_rows();   // break-even volume
+std::span<const ProcedureRow> market_structure_rows();     // monopoly, Cournot and Stackelberg duopolies
+std::span<const ProcedureRow> concentration_rows();        // market concentration and income inequality
+std::span<const ProcedureRow> consumer_demand_rows();      // Cobb-Douglas demand
 
 }  // namespace valmora
