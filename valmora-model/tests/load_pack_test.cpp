@@ -28,23 +28,25 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // All 48 procedures of time value of money, loans, capital budgeting, bonds, options and
-    // stocks, in key order.
+    // All 61 procedures of time value of money, loans, capital budgeting, bonds, options,
+    // stocks and microeconomics, in key order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "annuity_rate", "binomial_option", "black_scholes", "bond_convexity", "bond_duration",
-                        "bond_price", "bond_price_change", "bond_ytm", "bs_greeks", "cagr", "capm",
-                        "compound_interest", "continuous_compounding", "crossover_rate", "discounted_payback",
-                        "doubling_time", "effective_annual_rate", "equivalent_annual_annuity", "fisher_real_rate",
-                        "forward_price", "forward_price_dividends", "forward_rate", "future_value_annuity",
+                        "annuity_rate", "arc_price_elasticity", "binomial_option", "black_scholes", "bond_convexity",
+                        "bond_duration", "bond_price", "bond_price_change", "bond_ytm", "break_even", "bs_greeks",
+                        "cagr", "capm", "cobb_douglas_demand", "compound_interest", "continuous_compounding",
+                        "cournot", "cross_price_elasticity", "crossover_rate", "discounted_payback", "doubling_time",
+                        "effective_annual_rate", "equivalent_annual_annuity", "fisher_real_rate", "forward_price",
+                        "forward_price_dividends", "forward_rate", "future_value_annuity", "gini_coefficient",
                         "gordon_growth", "gordon_implied_return", "growing_annuity", "growing_perpetuity",
-                        "implied_volatility", "irr", "loan_balance", "loan_cumulative_interest", "loan_payment",
-                        "loan_payment_split", "mirr", "nominal_rate", "npv", "number_of_periods", "payback_period",
-                        "perpetuity", "present_value", "present_value_annuity", "profitability_index",
-                        "put_call_parity", "simple_interest", "sinking_fund", "two_stage_ddm", "wacc",
-                        "zero_coupon_bond"}));
-    EXPECT_EQ(pack.forms.size(), 123u);
+                        "herfindahl_index", "implied_volatility", "income_elasticity", "irr", "loan_balance",
+                        "loan_cumulative_interest", "loan_payment", "loan_payment_split", "market_equilibrium", "mirr",
+                        "monopoly", "nominal_rate", "npv", "number_of_periods", "payback_period", "per_unit_tax",
+                        "perpetuity", "point_elasticity", "present_value", "present_value_annuity",
+                        "profitability_index", "put_call_parity", "simple_interest", "sinking_fund", "stackelberg",
+                        "two_stage_ddm", "wacc", "zero_coupon_bond"}));
+    EXPECT_EQ(pack.forms.size(), 147u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

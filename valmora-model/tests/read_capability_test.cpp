@@ -149,11 +149,12 @@ TEST(ReadCapability, StatedValuesOnModelProcedures) {
 TEST(ReadCapability, ChecksOnModelProcedures) {
     const Case cases[] = {
         // An acronym the model knows from another capability, then a sibling that shares the
-        // inputs and whose name the question does not rule out.
+        // inputs (one list of at least two numbers) and whose name the question does not rule
+        // out, the first such in key order.
         {"irr", "What is the NPV of cash flows [-100, 50, 60]?", {"cash_flows=[-100,50,60]"}, {}, 0,
          {"the question does not name a result this capability gives",
           "the question asks about 'npv', which this capability does not mention",
-          "the question does not say 'internal', which tells this capability from Payback period",
+          "the question does not say 'internal', which tells this capability from Gini coefficient",
           "the asked 'npv' is not a word of this capability"}},
         // An operator sign in the asked clause, whatever the capability.
         {"npv", "What is the rate / cash flows with rate = 10%, cash flows = [1, 2, 3]?",

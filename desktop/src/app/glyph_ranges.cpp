@@ -7,6 +7,7 @@ namespace {
 constexpr ImWchar ranges[] = {
     0x0020, 0x007E,  // ASCII
     0x00A0, 0x00FF,  // Latin-1: currency, ±, ×, ÷, °, ², accented letters
+    0x0304, 0x0304,  // combining macron: the bar of a mean written as R̄ in an equation's text
     0x0391, 0x03A9,  // Greek capitals
     0x03B1, 0x03C9,  // Greek small letters
     0x03D1, 0x03D1,  // ϑ
@@ -14,6 +15,7 @@ constexpr ImWchar ranges[] = {
     0x03F5, 0x03F5,  // ϵ
     0x2010, 0x2027,  // dashes, quotation marks, bullets, ellipsis
     0x2030, 0x203A,  // per mille, primes, single guillemets
+    0x203E, 0x203E,  // overline: a mean's bar set before its letters in an equation's text
     0x2044, 0x2044,  // fraction slash
     0x20AC, 0x20AC,  // euro sign
     0x2113, 0x2113,  // script l

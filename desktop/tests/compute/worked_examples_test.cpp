@@ -28,8 +28,8 @@ TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {
         const auto* templates = descriptor.find_explain(key);
         const auto computed = torvik::compute::compute_worked_example(valmora::pack_model(), key, cap, templates);
         ASSERT_EQ(text_of(computed.answer, "outcome"), "SOLVED") << text_of(computed.answer, "message");
-        if (key == "bs_greeks") {
-            // The one record without templates is solved and left unexplained.
+        if (key == "bs_greeks" || key == "per_unit_tax") {
+            // The records without templates are solved and left unexplained.
             EXPECT_EQ(templates, nullptr);
             EXPECT_FALSE(computed.explanation.has_value());
             continue;
@@ -39,7 +39,7 @@ TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {
 
         // Only a template that names an input the example leaves at its default falls back.
         const auto standard = qor::explain::fill_explanation(*templates->standard, computed.context);
-        if (key == "future_value_annuity") {
+        if (key == "future_value_annuity" || key == "monopoly") {
             EXPECT_FALSE(standard.has_value());
             EXPECT_EQ(computed.explanation, qor::explain::fill_explanation(*templates->short_text, computed.context));
         } else {

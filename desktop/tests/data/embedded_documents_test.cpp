@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,16 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.dist, "valmora-model-torvik");
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
-    // Every record has its explanation but bs_greeks.
-    EXPECT_EQ(descriptor.caps.size(), 48u);
-    EXPECT_EQ(descriptor.explain.size(), 47u);
+    // Every record has its explanation but bs_greeks and per_unit_tax.
+    EXPECT_EQ(descriptor.caps.size(), 61u);
+    EXPECT_EQ(descriptor.explain.size(), 59u);
     EXPECT_EQ(descriptor.find_explain("bs_greeks"), nullptr);
+    EXPECT_EQ(descriptor.find_explain("per_unit_tax"), nullptr);
+
+    // The records whose conditions are shown as their words alone, with no list of trees.
+    const std::set<std::string> worded_only{"arc_price_elasticity", "break_even",        "cobb_douglas_demand",
+                                            "cross_price_elasticity", "crossover_rate",    "fisher_real_rate",
+                                            "herfindahl_index",       "income_elasticity", "irr"};
 
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
@@ -49,9 +56,7 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
             EXPECT_EQ(cap->conditions[i], qor::json::JsonValue::from_string(procedure.assumptions[i]));
         }
         EXPECT_EQ(cap->question, procedure.questions.at(procedure.key == "bond_ytm" ? 1 : 0));
-        const bool worded_only = procedure.key == "irr" || procedure.key == "crossover_rate" ||
-                                 procedure.key == "fisher_real_rate";
-        EXPECT_EQ(cap->cond_math.size(), worded_only ? 0u : cap->conditions.size());
+        EXPECT_EQ(cap->cond_math.size(), worded_only.contains(procedure.key) ? 0u : cap->conditions.size());
     }
 }
 
@@ -102,6 +107,10 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
         {"Loans and annuities",
          {"loan_cumulative_interest", "loan_payment_split", "loan_payment", "number_of_periods", "loan_balance"}},
         {"Macroeconomics", {"fisher_real_rate"}},
+        {"Microeconomics",
+         {"break_even", "cournot", "cross_price_elasticity", "gini_coefficient", "herfindahl_index",
+          "income_elasticity", "market_equilibrium", "monopoly", "per_unit_tax", "point_elasticity",
+          "arc_price_elasticity", "stackelberg", "cobb_douglas_demand"}},
         {"Stocks", {"capm", "gordon_growth", "gordon_implied_return", "two_stage_ddm", "wacc"}},
         {"Stocks and options",
          {"binomial_option", "bs_greeks", "black_scholes", "forward_price", "forward_price_dividends",

@@ -23,7 +23,7 @@ using testing::QuietApp;
 
 constexpr float entry_size = 13.5F;
 const std::vector<std::string> topics = {"Bonds", "Capital budgeting", "Loans and annuities", "Macroeconomics",
-                                         "Stocks", "Stocks and options", "Time value of money"};
+                                         "Microeconomics", "Stocks", "Stocks and options", "Time value of money"};
 
 // The overview drawn in a scrolling list `height` high, as the side panel holds it; the list's
 // scroll is kept after each frame.
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(ModelOverview, ShowsTheModelsLinkAndItsTopicsClosed) {
     frame();
-    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 48 capabilities"), &ui::DrawnText::text);
+    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 61 capabilities"), &ui::DrawnText::text);
     ASSERT_NE(link, gui.log().texts().end());
     EXPECT_EQ(link->colour, palette.accent);
     EXPECT_EQ(link->size, ui::small_size);
@@ -125,8 +125,10 @@ protected:
 
 TEST_F(ShortModelOverview, ARevealCentresTheShownCapabilitysTitle) {
     // A title of the last section, below the list's first screen and not so near the end of
-    // the list that its middle cannot be scrolled to.
-    app::resolve_capability(*app.state, "valmora", "continuous_compounding", false);
+    // the list that its middle cannot be scrolled to. The centre is measured in the frame that
+    // opens the section, and drifts by about a pixel for each 20 of scroll: a title high in
+    // its section keeps within the tolerance.
+    app::resolve_capability(*app.state, "valmora", "compound_interest", false);
     frame();
     frame();  // a scroll asked for in one frame is applied in the next
     EXPECT_GT(scroll, 0.0F);
