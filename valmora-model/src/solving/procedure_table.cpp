@@ -13,7 +13,8 @@ std::vector<ProcedureRow> gathered_rows() {
     for (const auto group : {interest_rows(), annuities_rows(), loans_rows(), growth_rows(), capital_budgeting_rows(),
                              project_comparison_rows(), bonds_rows(), bond_term_structure_rows(), options_rows(),
                              implied_volatility_rows(), forwards_rows(), dividend_discount_rows(),
-                             cost_of_capital_rows()}) {
+                             cost_of_capital_rows(), elasticities_rows(), markets_rows(), cost_volume_profit_rows(),
+                             market_structure_rows(), concentration_rows(), consumer_demand_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);
