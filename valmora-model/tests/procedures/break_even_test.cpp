@@ -40,8 +40,8 @@ TEST(BreakEven, StatedValues) {
                                bits("contribution_margin_ratio", 0.4)}};
     expect_stated(exact);
     // An absent target is the target 0.0, in the answer and in the re-check.
-    EXPECT_EQ(dispatch("break_even", costs(10000, 50, 30)).output_pairs(),
-              dispatch("break_even", costs(10000, 50, 30, 0.0)).output_pairs());
+    EXPECT_EQ(dispatch_native("break_even", costs(10000, 50, 30)).output_pairs(),
+              dispatch_native("break_even", costs(10000, 50, 30, 0.0)).output_pairs());
 }
 
 TEST(BreakEven, ChecksInOrder) {
@@ -58,15 +58,31 @@ TEST(BreakEven, ChecksInOrder) {
         // The margin is checked before the target.
         {"break_even", {F(10000), F(30), F(50), F(-20000)}, no_margin},
     };
-    for (const SolverRefusal& c : cases) expect_refuses(c);
+    for (const SolverRefusal& c : cases) expect_solver_refuses(c);
 }
 
 TEST(BreakEven, ExtremeInputs) {
     constexpr double largest = std::numeric_limits<double>::max();
     // A quantity or revenue beyond the float range is infinite, and the answer fails its check.
-    EXPECT_EQ(end_of(dispatch("break_even", costs(largest, largest, 0, largest))), End::internal_error);
-    EXPECT_EQ(end_of(dispatch("break_even", costs(largest, 1e-300, 0))), End::internal_error);
-    EXPECT_EQ(end_of(dispatch("break_even", costs(1e-300, largest, 0))), End::answer);
+    EXPECT_EQ(end_of(dispatch_native("break_even", costs(largest, largest, 0, largest))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("break_even", costs(largest, 1e-300, 0))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("break_even", costs(1e-300, largest, 0))), End::answer);
+}
+
+TEST(BreakEven, ThroughSolve) {
+    expect_documented_forms_match_record("break_even");
+    const RefusalCase refusals[] = {
+        {"break_even", {num("fixed_costs", 10000), num("price", 30), num("variable_cost", 50)},
+         "Break-even and target-profit volume: the price must exceed the variable cost per unit (no positive contribution margin)."},
+        {"break_even", {num("fixed_costs", 10000), num("price", 50), num("variable_cost", 30), num("target_profit", -12000)},
+         "Break-even and target-profit volume: fixed costs plus the target profit must not be negative."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    const ValueCase target = {"break_even", {num("fixed_costs", 10000), num("price", 50), num("variable_cost", 30), num("target_profit", -10000)},
+                              {{"quantity", 0}, {"revenue", 0}, {"contribution_margin", 20}, {"contribution_margin_ratio", 0.4}}};
+    expect_solved_values(target);
+    expect_outcome({"break_even", {num("fixed_costs", 1e308), num("price", 1e-300), num("variable_cost", 0)}, "INTERNAL_ERROR"});
+    expect_work_limit_never_answers({"break_even", {num("fixed_costs", 10000), num("price", 50), num("variable_cost", 30)}});
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(Concentration, StatedValues) {
 // Sales, percentages and fractions of the same firms give the same outputs, bit for bit, and
 // the order of the incomes does not matter.
 TEST(Concentration, ScaleAndOrderDoNotMatter) {
-    const auto outputs = [](const char* key, const CoercedInputs& inputs) { return dispatch(key, inputs).output_pairs(); };
+    const auto outputs = [](const char* key, const CoercedInputs& inputs) { return dispatch_native(key, inputs).output_pairs(); };
     const auto percentages = outputs("herfindahl_index", shares({40, 30, 20, 10}));
     EXPECT_EQ(outputs("herfindahl_index", shares({4, 3, 2, 1})), percentages);
     EXPECT_EQ(outputs("herfindahl_index", shares({0.4, 0.3, 0.2, 0.1})), percentages);
@@ -104,14 +104,14 @@ TEST(Concentration, DoublesAgreeWithTheRuntimeSteps) {
     lists.push_back(long_list);
     for (const std::vector<double>& xs : lists) {
         const std::string what = shown(list(xs));
-        const auto hhi = solve_directly("herfindahl_index", {list(xs)});
+        const auto hhi = solve_as("herfindahl_index", std::vector<PyValue>{list(xs)});
         ASSERT_TRUE(hhi) << what;
         const PyValue expected = runtime_herfindahl(xs);
         const char* symbols[] = {"hhi", "hhi_fraction", "cr4", "equivalent_firms"};
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(item(*hhi, symbols[k]), expected.as_list().items[k].as_float()) << what << " " << symbols[k];
         }
-        const auto gini = solve_directly("gini_coefficient", {list(xs)});
+        const auto gini = solve_as("gini_coefficient", std::vector<PyValue>{list(xs)});
         ASSERT_TRUE(gini) << what;
         EXPECT_EQ(item(*gini, "gini"), runtime_gini(xs).as_float()) << what;
     }
@@ -132,14 +132,14 @@ TEST(Concentration, ChecksInOrder) {
         {"gini_coefficient", {list({5})}, "incomes needs at least 2 values"},
         {"gini_coefficient", {list({5, inf})}, "incomes must be a finite number"},
     };
-    for (const SolverRefusal& c : cases) expect_refuses(c);
+    for (const SolverRefusal& c : cases) expect_solver_refuses(c);
 }
 
 TEST(Concentration, ExtremeInputs) {
     // Amounts near the largest float pass the check, their plain sum being infinite, and the
     // exactly rounded sum then overflows.
-    EXPECT_EQ(message_of(solve_directly("herfindahl_index", std::vector<PyValue>{list({1e308, 1e308})})), "Overflow");
-    EXPECT_EQ(message_of(solve_directly("gini_coefficient", std::vector<PyValue>{list({1e308, 1e308, 1})})), "Overflow");
+    EXPECT_EQ(message_of(solve_as("herfindahl_index", std::vector<PyValue>{list({1e308, 1e308})})), "Overflow");
+    EXPECT_EQ(message_of(solve_as("gini_coefficient", std::vector<PyValue>{list({1e308, 1e308, 1})})), "Overflow");
     std::vector<double> many(100000);
     for (std::size_t k = 0; k < many.size(); ++k) many[k] = static_cast<double>((k * 7919) % 100000);
     const struct {
@@ -154,7 +154,30 @@ TEST(Concentration, ExtremeInputs) {
         {"herfindahl_index", shares(many), End::answer},
         {"gini_coefficient", incomes(many), End::answer},
     };
-    for (const auto& c : cases) EXPECT_EQ(end_of(dispatch(c.key, c.inputs)), c.end) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(end_of(dispatch_native(c.key, c.inputs)), c.end) << c.key;
+}
+
+TEST(Concentration, ThroughSolve) {
+    expect_documented_forms_match_record("herfindahl_index");
+    expect_documented_forms_match_record("gini_coefficient");
+    const RefusalCase refusals[] = {
+        {"herfindahl_index", {flows("market_shares", {50, -10, 60})},
+         "Herfindahl-Hirschman index and concentration ratio: shares (or sales) must be non-negative with a positive total."},
+        {"gini_coefficient", {flows("incomes", {0, 0})}, "Gini coefficient: incomes must be non-negative with a positive total."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    std::vector<double> many(100000);
+    for (std::size_t k = 0; k < many.size(); ++k) many[k] = static_cast<double>((k * 7919) % 100000);
+    const OutcomeCase extremes[] = {
+        {"herfindahl_index", {flows("market_shares", many)}, "SOLVED"},
+        {"gini_coefficient", {flows("incomes", many)}, "SOLVED"},
+        {"herfindahl_index", {flows("market_shares", {1e308, 1e308, 1})}, "INTERNAL_ERROR"},
+        {"gini_coefficient", {flows("incomes", {1e308, 1e308, 1e308})}, "INTERNAL_ERROR"},
+        {"gini_coefficient", {flows("incomes", {0, 0, 1.7e308})}, "INTERNAL_ERROR"},
+    };
+    for (const OutcomeCase& c : extremes) expect_outcome(c);
+    expect_work_limit_never_answers({"herfindahl_index", {flows("market_shares", {40, 30, 20, 10, 5, 5})}});
+    expect_work_limit_never_answers({"gini_coefficient", {flows("incomes", {20000, 35000, 50000, 120000})}});
 }
 
 }  // namespace

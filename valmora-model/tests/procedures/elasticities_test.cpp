@@ -103,7 +103,7 @@ TEST(Elasticities, ChecksInOrder) {
         // b P beyond the float range leaves Q at minus infinity.
         {"point_elasticity", {F(100), F(largest), F(10)}, "the price is at or above the choke price a/b: nothing is demanded"},
     };
-    for (const SolverRefusal& c : cases) expect_refuses(c);
+    for (const SolverRefusal& c : cases) expect_solver_refuses(c);
 }
 
 // The validators hand the formulas floats, so an int and the float of the same value give
@@ -111,26 +111,57 @@ TEST(Elasticities, ChecksInOrder) {
 TEST(Elasticities, IntegersAsTheirFloats) {
     const char* keys[] = {"arc_price_elasticity", "income_elasticity", "cross_price_elasticity"};
     for (const char* key : keys) {
-        EXPECT_EQ(shown(solve_directly(key, std::vector<PyValue>{I(10), I(100), I(12), I(80)})),
-                  shown(solve_directly(key, std::vector<PyValue>{F(10), F(100), F(12), F(80)})))
+        EXPECT_EQ(shown(solve_as(key, std::vector<PyValue>{I(10), I(100), I(12), I(80)})),
+                  shown(solve_as(key, std::vector<PyValue>{F(10), F(100), F(12), F(80)})))
             << key;
     }
-    EXPECT_EQ(shown(solve_directly("point_elasticity", std::vector<PyValue>{I(100), I(2), I(20)})),
-              shown(solve_directly("point_elasticity", std::vector<PyValue>{F(100), F(2), F(20)})));
+    EXPECT_EQ(shown(solve_as("point_elasticity", std::vector<PyValue>{I(100), I(2), I(20)})),
+              shown(solve_as("point_elasticity", std::vector<PyValue>{F(100), F(2), F(20)})));
 }
 
 TEST(Elasticities, ExtremeInputs) {
     // Drivers that sum past the largest float: the driver's mean is infinite, its relative
     // change 0, and the last division fails.
-    EXPECT_EQ(message_of(solve_directly("arc_price_elasticity", std::vector<PyValue>{F(largest), F(1), F(largest / 2), F(2)})),
+    EXPECT_EQ(message_of(solve_as("arc_price_elasticity", std::vector<PyValue>{F(largest), F(1), F(largest / 2), F(2)})),
               "ZeroDivision");
-    EXPECT_EQ(end_of(dispatch("income_elasticity", points("income", largest, 1, largest / 2, 2))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("income_elasticity", points("income", largest, 1, largest / 2, 2))), End::internal_error);
     // The smallest and largest doubles still classify exactly.
-    EXPECT_EQ(end_of(dispatch("arc_price_elasticity", points("price", 5e-324, 1e300, 1e300, 5e-324))), End::answer);
+    EXPECT_EQ(end_of(dispatch_native("arc_price_elasticity", points("price", 5e-324, 1e300, 1e300, 5e-324))), End::answer);
     // A request without one of the inputs has no answer.
     CoercedInputs partial = points("price", 10, 100, 12, 80);
     partial.erase(partial.find("quantity_2"));
-    EXPECT_EQ(dispatch("arc_price_elasticity", partial).kind(), ProcedureOutcome::Kind::no_answer);
+    EXPECT_EQ(dispatch_native("arc_price_elasticity", partial).kind(), ProcedureOutcome::Kind::no_answer);
+}
+
+// The documented questions and the refusals as `solve` gives them, the work limit, and
+// extreme inputs ending in an internal error.
+TEST(Elasticities, ThroughSolve) {
+    for (const char* key : {"arc_price_elasticity", "income_elasticity", "cross_price_elasticity", "point_elasticity"}) {
+        expect_documented_forms_match_record(key);
+    }
+    const RefusalCase refusals[] = {
+        {"arc_price_elasticity", {num("price_1", 10), num("quantity_1", 100), num("price_2", 10), num("quantity_2", 80)},
+         "Price elasticity of demand (midpoint): the two prices must differ."},
+        {"income_elasticity", {num("income_1", 40000), num("quantity_1", 10), num("income_2", 40000), num("quantity_2", 13)},
+         "Income elasticity of demand (midpoint): the two incomes must differ."},
+        {"cross_price_elasticity", {num("price_other_1", 2), num("quantity_1", 100), num("price_other_2", 2), num("quantity_2", 80)},
+         "Cross-price elasticity of demand (midpoint): the two price others must differ."},
+        {"cross_price_elasticity", {num("price_other_1", 2), num("quantity_1", 100), num("price_other_2", 2), num("quantity_2", 0)},
+         "Cross-price elasticity of demand (midpoint): quantity_2 must be positive."},
+        {"point_elasticity", {num("demand_intercept", 100), num("demand_slope", 2), num("price", 50)},
+         "Point elasticity of a linear demand curve: the price is at or above the choke price a/b: nothing is demanded."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    const OutcomeCase extremes[] = {
+        {"arc_price_elasticity", {num("price_1", 1.7e308), num("quantity_1", 1), num("price_2", 1.6e308), num("quantity_2", 2)},
+         "INTERNAL_ERROR"},
+        // a / (2b) beyond the float range: an infinite output never passes the re-check.
+        {"point_elasticity", {num("demand_intercept", 1e308), num("demand_slope", 1e-308), num("price", 1e-308)}, "INTERNAL_ERROR"},
+        {"point_elasticity", {num("demand_intercept", 1e-300), num("demand_slope", 1e-300), num("price", 0.5)}, "SOLVED"},
+    };
+    for (const OutcomeCase& c : extremes) expect_outcome(c);
+    expect_work_limit_never_answers({"arc_price_elasticity", {num("price_1", 10), num("quantity_1", 100), num("price_2", 12), num("quantity_2", 80)}});
+    expect_work_limit_never_answers({"point_elasticity", {num("demand_intercept", 100), num("demand_slope", 2), num("price", 20)}});
 }
 
 }  // namespace

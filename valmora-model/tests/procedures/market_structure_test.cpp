@@ -78,9 +78,9 @@ TEST(MarketStructure, StatedValues) {
 
 // Absent optional costs are 0.0, in the answer and in the re-check.
 TEST(MarketStructure, DefaultCosts) {
-    const ProcedureOutcome stated = dispatch("monopoly", monopoly(100, 2, 20, 0.0, 0.0));
+    const ProcedureOutcome stated = dispatch_native("monopoly", monopoly(100, 2, 20, 0.0, 0.0));
     for (const CoercedInputs& defaulted : {monopoly(100, 2, 20), monopoly(100, 2, 20, 0.0), monopoly(100, 2, 20, std::nullopt, 0.0)}) {
-        const ProcedureOutcome outcome = dispatch("monopoly", defaulted);
+        const ProcedureOutcome outcome = dispatch_native("monopoly", defaulted);
         EXPECT_EQ(outcome.output_pairs(), stated.output_pairs());
         EXPECT_EQ(outcome.residual(), 0.0);
     }
@@ -112,15 +112,39 @@ TEST(MarketStructure, ChecksInOrder) {
         {"stackelberg", {F(-100), F(1), F(10), F(10)}, "price_intercept must be positive"},
         {"stackelberg", {F(100), F(1), F(10), F(-10)}, "cost_follower must not be negative"},
     };
-    for (const SolverRefusal& c : cases) expect_refuses(c);
+    for (const SolverRefusal& c : cases) expect_solver_refuses(c);
 }
 
 TEST(MarketStructure, ExtremeInputs) {
     // (Qc - Q)^2 beyond the float range: the power overflows.
-    EXPECT_EQ(message_of(solve_directly("monopoly", std::vector<PyValue>{F(1e200), F(1e-10), F(0), F(0.0), F(0.0)})), "Overflow");
-    EXPECT_EQ(end_of(dispatch("monopoly", monopoly(1e200, 1e-10, 0))), End::internal_error);
-    EXPECT_EQ(end_of(dispatch("cournot", cournot(1e308, 1e-308, 0, 0))), End::internal_error);
-    EXPECT_EQ(end_of(dispatch("stackelberg", stackelberg(1e-300, 1e-300, 0, 0))), End::answer);
+    EXPECT_EQ(message_of(solve_as("monopoly", std::vector<PyValue>{F(1e200), F(1e-10), F(0), F(0.0), F(0.0)})), "Overflow");
+    EXPECT_EQ(end_of(dispatch_native("monopoly", monopoly(1e200, 1e-10, 0))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("cournot", cournot(1e308, 1e-308, 0, 0))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("stackelberg", stackelberg(1e-300, 1e-300, 0, 0))), End::answer);
+}
+
+TEST(MarketStructure, ThroughSolve) {
+    for (const char* key : {"monopoly", "cournot", "stackelberg"}) expect_documented_forms_match_record(key);
+    const RefusalCase refusals[] = {
+        {"monopoly", {num("price_intercept", 100), num("price_slope", 2), num("marginal_cost", 120)},
+         "Monopoly profit maximization: the demand intercept must exceed marginal cost (otherwise nothing is produced)."},
+        {"cournot", {num("price_intercept", 100), num("price_slope", 1), num("cost_1", 10), num("cost_2", 55)},
+         "Cournot duopoly equilibrium: one firm would not produce: the costs are too different for an interior Cournot equilibrium."},
+        {"stackelberg", {num("price_intercept", 100), num("price_slope", 1), num("cost_leader", 10), num("cost_follower", 40)},
+         "Stackelberg duopoly equilibrium: one firm would not produce: no interior Stackelberg equilibrium."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    const ValueCase costly = {"monopoly",
+                              {num("price_intercept", 100), num("price_slope", 2), num("marginal_cost", 20), num("fixed_cost", 50),
+                               num("cost_quadratic", 1)},
+                              {{"quantity", 80.0 / 6}, {"price", 220.0 / 3}, {"profit", 220.0 / 3 * 80.0 / 6 - (50 + 20 * 80.0 / 6 + 80.0 / 6 * 80.0 / 6)},
+                               {"lerner_index", 4.0 / 11}, {"deadweight_loss", 4 * (20 - 80.0 / 6) * (20 - 80.0 / 6) / 2}}};
+    expect_solved_values(costly);
+    expect_outcome({"monopoly", {num("price_intercept", 1e200), num("price_slope", 1e-10), num("marginal_cost", 0)}, "INTERNAL_ERROR"});
+    expect_work_limit_never_answers({"monopoly", {num("price_intercept", 100), num("price_slope", 2), num("marginal_cost", 20),
+                                                  num("fixed_cost", 50), num("cost_quadratic", 1)}});
+    expect_work_limit_never_answers({"stackelberg", {num("price_intercept", 100), num("price_slope", 1), num("cost_leader", 10),
+                                                     num("cost_follower", 10)}});
 }
 
 }  // namespace

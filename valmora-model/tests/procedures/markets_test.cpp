@@ -89,22 +89,22 @@ TEST(Markets, ChecksInOrder) {
         {"per_unit_tax", {F(100), F(2), F(200), F(4), F(-1)}, no_crossing},
         {"per_unit_tax", {F(100), F(-2), F(-20), F(4), F(-1)}, "demand_slope must be positive"},
     };
-    for (const SolverRefusal& c : cases) expect_refuses(c);
+    for (const SolverRefusal& c : cases) expect_solver_refuses(c);
 }
 
 // The buyers' price is worked out from the market inputs as they were handed in: ints stay
 // ints there, and the outputs agree with the floats' outputs.
 TEST(Markets, TaxFromTheInputsAsReceived) {
-    EXPECT_EQ(shown(solve_directly("per_unit_tax", std::vector<PyValue>{I(100), I(2), I(-20), I(4), I(3)})),
-              shown(solve_directly("per_unit_tax", std::vector<PyValue>{F(100), F(2), F(-20), F(4), F(3)})));
-    EXPECT_EQ(shown(solve_directly("market_equilibrium", std::vector<PyValue>{I(100), I(2), I(-20), I(4)})),
-              shown(solve_directly("market_equilibrium", std::vector<PyValue>{F(100), F(2), F(-20), F(4)})));
+    EXPECT_EQ(shown(solve_as("per_unit_tax", std::vector<PyValue>{I(100), I(2), I(-20), I(4), I(3)})),
+              shown(solve_as("per_unit_tax", std::vector<PyValue>{F(100), F(2), F(-20), F(4), F(3)})));
+    EXPECT_EQ(shown(solve_as("market_equilibrium", std::vector<PyValue>{I(100), I(2), I(-20), I(4)})),
+              shown(solve_as("market_equilibrium", std::vector<PyValue>{F(100), F(2), F(-20), F(4)})));
 }
 
 TEST(Markets, ExtremeInputs) {
     // P + c/d beyond about 1.3e154 squares past the float range: the power overflows, for the
     // market and for the taxed market that solves it first.
-    EXPECT_EQ(message_of(solve_directly("market_equilibrium", std::vector<PyValue>{F(1e200), F(1e-200), F(-1e160), F(1)})),
+    EXPECT_EQ(message_of(solve_as("market_equilibrium", std::vector<PyValue>{F(1e200), F(1e-200), F(-1e160), F(1)})),
               "Overflow");
     const struct {
         const char* key;
@@ -122,7 +122,36 @@ TEST(Markets, ExtremeInputs) {
         {"per_unit_tax", taxed(100, 2, -20, 4, 1e-300), End::answer},
         {"market_equilibrium", market(1e-300, 1, 0, 1), End::answer},
     };
-    for (const auto& c : cases) EXPECT_EQ(end_of(dispatch(c.key, c.inputs)), c.end) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(end_of(dispatch_native(c.key, c.inputs)), c.end) << c.key;
+}
+
+TEST(Markets, ThroughSolve) {
+    expect_documented_forms_match_record("market_equilibrium");
+    expect_documented_forms_match_record("per_unit_tax");
+    const auto market_entries = [](double a, double b, double c, double d) {
+        return std::vector<InputEntry>{num("demand_intercept", a), num("demand_slope", b), num("supply_intercept", c),
+                                       num("supply_slope", d)};
+    };
+    const auto taxed_entries = [&](double a, double b, double c, double d, double tax) {
+        std::vector<InputEntry> entries = market_entries(a, b, c, d);
+        entries.push_back(num("tax", tax));
+        return entries;
+    };
+    const RefusalCase refusals[] = {
+        {"market_equilibrium", market_entries(100, 2, 100, 4),
+         "Market equilibrium and surplus (linear curves): the curves do not cross at a positive price and quantity."},
+        {"per_unit_tax", taxed_entries(100, 2, -20, 4, 45),
+         "Per-unit tax incidence (linear curves): the tax is so large that the market closes (no positive quantity or seller price)."},
+        {"per_unit_tax", taxed_entries(100, 2, -20, 4, 0), "Per-unit tax incidence (linear curves): tax must be positive."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    const OutcomeCase extremes[] = {
+        {"market_equilibrium", market_entries(1e200, 1e-200, -1e160, 1), "INTERNAL_ERROR"},
+        {"per_unit_tax", taxed_entries(1e200, 1e-200, -1e160, 1, 1), "INTERNAL_ERROR"},
+        {"market_equilibrium", market_entries(1e200, 1, 0, 1), "INTERNAL_ERROR"},
+    };
+    for (const OutcomeCase& c : extremes) expect_outcome(c);
+    expect_work_limit_never_answers({"per_unit_tax", taxed_entries(100, 2, -20, 4, 3)});
 }
 
 }  // namespace

@@ -6,51 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "procedures/groups.h"
 #include "support/procedure_tests.h"
 
 namespace valmora::procedure_tests {
-
-// ---- the microeconomic procedures as the dispatcher serves them ----
-
-inline std::span<const ProcedureRow> micro_table() {
-    static const std::vector<ProcedureRow> rows = [] {
-        std::vector<ProcedureRow> gathered;
-        for (const auto group : {elasticities_rows(), markets_rows(), cost_volume_profit_rows(), market_structure_rows(),
-                                 concentration_rows(), consumer_demand_rows()}) {
-            gathered.insert(gathered.end(), group.begin(), group.end());
-        }
-        std::ranges::sort(gathered, {}, &ProcedureRow::key);
-        return gathered;
-    }();
-    return rows;
-}
-
-inline ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) {
-    return dispatch_with(micro_table(), key, inputs);
-}
-
-// The key's solver on inputs in its row's order, as the dispatcher would call it.
-inline PyResult<PyValue> solve_directly(std::string_view key, std::vector<PyValue> inputs) {
-    const ProcedureRow* row = find_row(micro_table(), key);
-    if (!row) {
-        ADD_FAILURE() << "no procedure " << key;
-        return qor::py::value_error("no procedure");
-    }
-    return row->solve(inputs);
-}
-
-inline void expect_refuses(const SolverRefusal& c) {
-    EXPECT_EQ(message_of(solve_directly(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
-}
 
 struct Stated {
     enum class Match { bits, relative, figures, text };
@@ -83,7 +47,7 @@ struct StatedCase {
 // agrees exactly.
 inline void expect_stated(const StatedCase& c) {
     SCOPED_TRACE(c.what);
-    const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
+    const ProcedureOutcome outcome = dispatch_native(c.key, c.inputs);
     ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs)
         << (outcome.kind() == ProcedureOutcome::Kind::message ? outcome.message_text() : "no answer");
     EXPECT_EQ(outcome.residual(), 0.0);
