@@ -23,25 +23,24 @@ PyValue text(std::string_view words) { return qor::py::make_str(words); }
 // Each classification reads the exact ratio, never the rounded one; the first rule that
 // holds wins.
 
-PyResult<PyValue> price_elasticity_class(const PyValue& x) {
-    if (x == 0) return text("perfectly inelastic");
-    const PyValue size = TRY(abs(x));
-    if (size == 1) return text("unit elastic");
-    if (TRY(1 < size)) return text("elastic");
+PyResult<PyValue> price_elasticity_class(const ExactElasticity& x) {
+    if (x.is_zero()) return text("perfectly inelastic");
+    if (x.size_is_one()) return text("unit elastic");
+    if (TRY(x.size_above_one())) return text("elastic");
     return text("inelastic");
 }
 
-PyResult<PyValue> income_elasticity_class(const PyValue& x) {
-    if (TRY(x < 0)) return text("inferior good");
-    if (x == 0) return text("neutral");
+PyResult<PyValue> income_elasticity_class(const ExactElasticity& x) {
+    if (TRY(x.below_zero())) return text("inferior good");
+    if (x.is_zero()) return text("neutral");
     // An elasticity of exactly 1 is a necessity.
-    if (TRY(1 < x)) return text("normal good (luxury)");
+    if (TRY(x.above_one())) return text("normal good (luxury)");
     return text("normal good (necessity)");
 }
 
-PyResult<PyValue> cross_price_relationship(const PyValue& x) {
-    if (TRY(0 < x)) return text("substitutes");
-    if (TRY(x < 0)) return text("complements");
+PyResult<PyValue> cross_price_relationship(const ExactElasticity& x) {
+    if (TRY(x.above_zero())) return text("substitutes");
+    if (TRY(x.below_zero())) return text("complements");
     return text("independent");
 }
 
