@@ -28,30 +28,32 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // All 77 procedures of time value of money, loans, capital budgeting, bonds, options,
-    // stocks, portfolio theory, risk measures, econometrics and actuarial mathematics, in key
-    // order.
+    // All 90 procedures landed so far, every one but the last macroeconomic ones, in key order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "annuity_rate", "beta_regression", "binomial_option", "black_scholes", "bond_convexity",
-                        "bond_duration", "bond_price", "bond_price_change", "bond_ytm", "bs_greeks", "cagr", "capm",
-                        "compound_interest", "continuous_compounding", "correlation", "crossover_rate",
-                        "discounted_payback", "doubling_time", "durbin_watson", "effective_annual_rate",
-                        "endowment_insurance", "equivalent_annual_annuity", "fisher_real_rate", "forward_price",
-                        "forward_price_dividends", "forward_rate", "future_value_annuity", "global_min_variance",
-                        "gordon_growth", "gordon_implied_return", "growing_annuity", "growing_perpetuity",
-                        "historical_var", "implied_volatility", "information_ratio", "irr", "life_annuity_due",
-                        "life_expectancy", "loan_balance", "loan_cumulative_interest", "loan_payment",
-                        "loan_payment_split", "log_log_elasticity", "max_drawdown", "mean_returns",
-                        "min_variance_two_asset", "mirr", "multiple_regression", "net_premium_whole_life",
-                        "nominal_rate", "npv", "number_of_periods", "ols_simple", "parametric_var", "payback_period",
-                        "perpetuity", "portfolio_return_risk", "portfolio_var", "present_value",
+                        "annuity_rate", "arc_price_elasticity", "beta_regression", "binomial_option",
+                        "black_scholes", "bond_convexity", "bond_duration", "bond_price", "bond_price_change",
+                        "bond_ytm", "break_even", "bs_greeks", "cagr", "capm", "cobb_douglas_demand",
+                        "compound_interest", "continuous_compounding", "correlation", "cournot",
+                        "cross_price_elasticity", "crossover_rate", "discounted_payback", "doubling_time",
+                        "durbin_watson", "effective_annual_rate", "endowment_insurance", "equivalent_annual_annuity",
+                        "fisher_real_rate", "forward_price", "forward_price_dividends", "forward_rate",
+                        "future_value_annuity", "gini_coefficient", "global_min_variance", "gordon_growth",
+                        "gordon_implied_return", "growing_annuity", "growing_perpetuity", "herfindahl_index",
+                        "historical_var", "implied_volatility", "income_elasticity", "information_ratio", "irr",
+                        "life_annuity_due", "life_expectancy", "loan_balance", "loan_cumulative_interest",
+                        "loan_payment", "loan_payment_split", "log_log_elasticity", "market_equilibrium",
+                        "max_drawdown", "mean_returns", "min_variance_two_asset", "mirr", "monopoly",
+                        "multiple_regression", "net_premium_whole_life", "nominal_rate", "npv", "number_of_periods",
+                        "ols_simple", "parametric_var", "payback_period", "per_unit_tax", "perpetuity",
+                        "point_elasticity", "portfolio_return_risk", "portfolio_var", "present_value",
                         "present_value_annuity", "profitability_index", "put_call_parity", "scenario_return",
-                        "sharpe_ratio", "simple_interest", "sinking_fund", "sortino_ratio", "survival_probability",
-                        "tangency_portfolio", "temporary_annuity_due", "term_insurance", "treynor_jensen",
-                        "two_asset_portfolio", "two_stage_ddm", "wacc", "whole_life_insurance", "zero_coupon_bond"}));
-    EXPECT_EQ(pack.forms.size(), 177u);
+                        "sharpe_ratio", "simple_interest", "sinking_fund", "sortino_ratio", "stackelberg",
+                        "survival_probability", "tangency_portfolio", "temporary_annuity_due", "term_insurance",
+                        "treynor_jensen", "two_asset_portfolio", "two_stage_ddm", "wacc", "whole_life_insurance",
+                        "zero_coupon_bond"}));
+    EXPECT_EQ(pack.forms.size(), 201u);
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

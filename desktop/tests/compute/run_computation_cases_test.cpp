@@ -15,7 +15,8 @@
 namespace torvik::compute {
 namespace {
 
-// Every capability with explanation templates explains its answer; the Greeks have none.
+// Every capability with explanation templates explains its answer; the Greeks and the
+// per-unit tax have none.
 TEST(RunComputationOfTheModel, EveryWorkedExampleIsSolvedAndExplained) {
     const auto& descriptor = data::model_descriptor(0);
     for (const auto& [key, cap] : descriptor.caps) {
@@ -25,7 +26,7 @@ TEST(RunComputationOfTheModel, EveryWorkedExampleIsSolvedAndExplained) {
         EXPECT_EQ(result.outcome, "SOLVED") << key << ": " << result.message;
         EXPECT_FALSE(result.rows.empty()) << key;
         EXPECT_EQ(result.explanation.has_value(), descriptor.find_explain(key) != nullptr) << key;
-        EXPECT_TRUE(result.explanation.has_value() || key == "bs_greeks") << key;
+        EXPECT_TRUE(result.explanation.has_value() || key == "bs_greeks" || key == "per_unit_tax") << key;
     }
 }
 

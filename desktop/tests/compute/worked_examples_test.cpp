@@ -28,8 +28,8 @@ TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {
         const auto* templates = descriptor.find_explain(key);
         const auto computed = torvik::compute::compute_worked_example(valmora::pack_model(), key, cap, templates);
         ASSERT_EQ(text_of(computed.answer, "outcome"), "SOLVED") << text_of(computed.answer, "message");
-        if (key == "bs_greeks") {
-            // The one record without templates is solved and left unexplained.
+        if (key == "bs_greeks" || key == "per_unit_tax") {
+            // The records without templates are solved and left unexplained.
             EXPECT_EQ(templates, nullptr);
             EXPECT_FALSE(computed.explanation.has_value());
             continue;
@@ -38,9 +38,9 @@ TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {
         ASSERT_TRUE(computed.explanation.has_value());
 
         // Only a template that names an input the example leaves at its default falls back:
-        // the annuity's timing, the historical VaR's portfolio value.
+        // the annuity's timing, the historical VaR's portfolio value, the monopoly's fixed cost.
         const auto standard = qor::explain::fill_explanation(*templates->standard, computed.context);
-        if (key == "future_value_annuity" || key == "historical_var") {
+        if (key == "future_value_annuity" || key == "historical_var" || key == "monopoly") {
             EXPECT_FALSE(standard.has_value());
             EXPECT_EQ(computed.explanation, qor::explain::fill_explanation(*templates->short_text, computed.context));
         } else {

@@ -23,17 +23,21 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.dist, "valmora-model-torvik");
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
-    // Every record has its explanation but bs_greeks.
-    EXPECT_EQ(descriptor.caps.size(), 77u);
-    EXPECT_EQ(descriptor.explain.size(), 76u);
+    // Every record has its explanation but bs_greeks and per_unit_tax.
+    EXPECT_EQ(descriptor.caps.size(), 90u);
+    EXPECT_EQ(descriptor.explain.size(), 88u);
     EXPECT_EQ(descriptor.find_explain("bs_greeks"), nullptr);
+    EXPECT_EQ(descriptor.find_explain("per_unit_tax"), nullptr);
 
     // The records whose conditions are shown as their words alone, with no list of trees.
-    const std::set<std::string> worded_only{"beta_regression",     "correlation",        "crossover_rate",
-                                            "durbin_watson",       "fisher_real_rate",   "global_min_variance",
-                                            "information_ratio",   "irr",                "log_log_elasticity",
-                                            "mean_returns",        "ols_simple",         "portfolio_return_risk",
-                                            "sharpe_ratio",        "sortino_ratio",      "treynor_jensen"};
+    const std::set<std::string> worded_only{
+        "arc_price_elasticity", "beta_regression", "break_even",
+        "cobb_douglas_demand", "correlation", "cross_price_elasticity",
+        "crossover_rate", "durbin_watson", "fisher_real_rate",
+        "global_min_variance", "herfindahl_index", "income_elasticity",
+        "information_ratio", "irr", "log_log_elasticity",
+        "mean_returns", "ols_simple", "portfolio_return_risk",
+        "sharpe_ratio", "sortino_ratio", "treynor_jensen"};
     const auto& pack = valmora::pack_model();
     ASSERT_EQ(pack.procedures.size(), descriptor.caps.size());
     for (const auto& procedure : pack.procedures) {
@@ -111,6 +115,10 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
         {"Loans and annuities",
          {"loan_cumulative_interest", "loan_payment_split", "loan_payment", "number_of_periods", "loan_balance"}},
         {"Macroeconomics", {"fisher_real_rate"}},
+        {"Microeconomics",
+         {"break_even", "cournot", "cross_price_elasticity", "gini_coefficient", "herfindahl_index",
+          "income_elasticity", "market_equilibrium", "monopoly", "per_unit_tax", "point_elasticity",
+          "arc_price_elasticity", "stackelberg", "cobb_douglas_demand"}},
         {"Portfolio theory",
          {"mean_returns", "beta_regression", "scenario_return", "global_min_variance", "information_ratio",
           "min_variance_two_asset", "portfolio_return_risk", "sharpe_ratio", "sortino_ratio", "tangency_portfolio",

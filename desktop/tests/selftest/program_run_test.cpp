@@ -21,15 +21,15 @@ TEST(ProgramSelftest, EveryLandedProcedurePassesEveryCheck) {
     const std::vector<std::string> lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 6U) << out.str();
     EXPECT_EQ(lines[0], "TORVIK Valmora 1.2.0 self-test: 1 models");
-    EXPECT_TRUE(lines[2].starts_with("valmora                       77      77 ")) << lines[2];
-    EXPECT_TRUE(lines[3].starts_with("ASK example_questions=77 ")) << lines[3];
+    EXPECT_TRUE(lines[2].starts_with("valmora                       90      90 ")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("ASK example_questions=90 ")) << lines[3];
     // The procedures landed so far; each landing raises these.
-    EXPECT_TRUE(lines[4].starts_with("MATH formulas=77 typeset=77 (100.00%) shown_as_text=0 ")) << lines[4];
+    EXPECT_TRUE(lines[4].starts_with("MATH formulas=90 typeset=90 (100.00%) shown_as_text=0 ")) << lines[4];
     EXPECT_TRUE(lines[4].ends_with(" failed=0")) << lines[4];
-    EXPECT_TRUE(lines[5].starts_with("SUMMARY models=1 capabilities=77 solved=77 not_answered=0 crashed=0 "))
+    EXPECT_TRUE(lines[5].starts_with("SUMMARY models=1 capabilities=90 solved=90 not_answered=0 crashed=0 "))
         << lines[5];
-    // bs_greeks has no explanation, and the run passes without one.
-    EXPECT_NE(lines[5].find(" figures_not_drawn=0 explained=76 slowest="), std::string::npos) << lines[5];
+    // bs_greeks and per_unit_tax have no explanation, and the run passes without one.
+    EXPECT_NE(lines[5].find(" figures_not_drawn=0 explained=88 slowest="), std::string::npos) << lines[5];
     EXPECT_TRUE(lines[5].ends_with(" => PASS")) << lines[5];
     EXPECT_EQ(status, 0);
     EXPECT_EQ(errors.str(), "");

@@ -24,8 +24,8 @@ using testing::QuietApp;
 constexpr float entry_size = 13.5F;
 const std::vector<std::string> topics = {"Actuarial mathematics", "Bonds",          "Capital budgeting",
                                          "Econometrics",          "Loans and annuities", "Macroeconomics",
-                                         "Portfolio theory",      "Risk measures",  "Stocks",
-                                         "Stocks and options",    "Time value of money"};
+                                         "Microeconomics",        "Portfolio theory",  "Risk measures",
+                                         "Stocks",                "Stocks and options", "Time value of money"};
 
 // The overview drawn in a scrolling list `height` high, as the side panel holds it; the list's
 // scroll is kept after each frame.
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ModelOverview, ShowsTheModelsLinkAndItsTopicsClosed) {
     frame();
-    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 77 capabilities"), &ui::DrawnText::text);
+    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 90 capabilities"), &ui::DrawnText::text);
     ASSERT_NE(link, gui.log().texts().end());
     EXPECT_EQ(link->colour, palette.accent);
     EXPECT_EQ(link->size, ui::small_size);

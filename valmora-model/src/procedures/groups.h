@@ -33,5 +33,11 @@ std::span<const ProcedureRow> regression_rows();            // simple and multip
 std::span<const ProcedureRow> series_diagnostic_rows();     // correlation, Durbin-Watson, log-log elasticity
 std::span<const ProcedureRow> life_table_rows();            // survival probabilities, expectation of life
 std::span<const ProcedureRow> life_contingency_rows();      // life insurance, life annuities, net premium
+std::span<const ProcedureRow> elasticities_rows();         // midpoint and point elasticities of demand
+std::span<const ProcedureRow> markets_rows();              // linear supply and demand, a per-unit tax
+std::span<const ProcedureRow> cost_volume_profit_rows();   // break-even volume
+std::span<const ProcedureRow> market_structure_rows();     // monopoly, Cournot and Stackelberg duopolies
+std::span<const ProcedureRow> concentration_rows();        // market concentration and income inequality
+std::span<const ProcedureRow> consumer_demand_rows();      // Cobb-Douglas demand
 
 }  // namespace valmora

@@ -16,7 +16,9 @@ std::vector<ProcedureRow> gathered_rows() {
                              cost_of_capital_rows(), covariance_portfolio_rows(), value_at_risk_rows(),
                              performance_ratio_rows(), market_model_rows(), two_asset_portfolio_rows(),
                              scenario_return_rows(), return_average_rows(), regression_rows(), series_diagnostic_rows(),
-                             life_table_rows(), life_contingency_rows()}) {
+                             life_table_rows(), life_contingency_rows(), elasticities_rows(), markets_rows(),
+                             cost_volume_profit_rows(), market_structure_rows(), concentration_rows(),
+                             consumer_demand_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);

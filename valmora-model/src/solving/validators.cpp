@@ -93,4 +93,10 @@ PyResult<PyValue> needs_at_least(std::string_view name, const PyValue& xs, std::
     return qor::py::make_list(std::move(items));
 }
 
+PyValue concat_str_values(std::initializer_list<PyValue> pieces) {
+    std::string text;
+    for (const PyValue& piece : pieces) text += qor::py::value_str(piece);
+    return qor::py::make_str(text);
+}
+
 }  // namespace valmora

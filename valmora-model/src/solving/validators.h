@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "py/result.h"
@@ -32,5 +34,15 @@ PyResult<PyValue> require_between(std::string_view name, const PyValue& x, const
 PyResult<PyValue> require_whole_number(std::string_view name, const PyValue& x, const PyValue& lo, const PyValue& hi);
 // A list or tuple of at least `n` finite numbers, as a new list of floats.
 PyResult<PyValue> needs_at_least(std::string_view name, const PyValue& xs, std::int64_t n);
+
+// The texts of the pieces joined in order with nothing between them, as one str value.
+PyValue concat_str_values(std::initializer_list<PyValue> pieces);
+
+// A message built from two to six text pieces.
+template <class... Pieces>
+    requires(sizeof...(Pieces) >= 2 && sizeof...(Pieces) <= 6 && (std::same_as<Pieces, PyValue> && ...))
+PyValue concat_strs(const Pieces&... pieces) {
+    return concat_str_values({pieces...});
+}
 
 }  // namespace valmora

@@ -76,5 +76,11 @@ TEST(Validators, MessageIfFalse) {
     EXPECT_EQ(refused.error().message, "the list is empty");
 }
 
+TEST(Validators, ConcatStrs) {
+    EXPECT_EQ(qor::py::value_repr(concat_strs(make_str("the two "), make_str("prices"))), "'the two prices'");
+    EXPECT_EQ(qor::py::value_str(concat_strs(make_str("a"), make_str(""), make_str("b"), make_str(" c"), make_str("_"), make_str("d"))),
+              "ab c_d");
+}
+
 }  // namespace
 }  // namespace valmora

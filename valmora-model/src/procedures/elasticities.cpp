@@ -1,0 +1,97 @@
+// How strongly a quantity responds to what drives it: the midpoint (arc) elasticities of
+// demand against the good's own price, the buyer's income and another good's price between
+// two observed points, and the point elasticity on a linear demand curve Q = a - bP.
+
+#include <string_view>
+
+#include "procedures/groups.h"
+#include "procedures/kernels/arc_elasticity.h"
+#include "py/objects.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view choke_price_message = "the price is at or above the choke price a/b: nothing is demanded";
+
+PyValue text(std::string_view words) { return qor::py::make_str(words); }
+
+// Each classification reads the exact ratio, never the rounded one; the first rule that
+// holds wins.
+
+PyResult<PyValue> price_elasticity_class(const ExactElasticity& x) {
+    if (x.is_zero()) return text("perfectly inelastic");
+    if (x.size_is_one()) return text("unit elastic");
+    if (TRY(x.size_above_one())) return text("elastic");
+    return text("inelastic");
+}
+
+PyResult<PyValue> income_elasticity_class(const ExactElasticity& x) {
+    if (TRY(x.below_zero())) return text("inferior good");
+    if (x.is_zero()) return text("neutral");
+    // An elasticity of exactly 1 is a necessity.
+    if (TRY(x.above_one())) return text("normal good (luxury)");
+    return text("normal good (necessity)");
+}
+
+PyResult<PyValue> cross_price_relationship(const ExactElasticity& x) {
+    if (TRY(x.above_zero())) return text("substitutes");
+    if (TRY(x.below_zero())) return text("complements");
+    return text("independent");
+}
+
+PyResult<PyValue> solve_arc_price_elasticity(std::span<const PyValue> in) {
+    const ArcElasticity arc = TRY(arc_elasticity(in[0], in[1], in[2], in[3], "price", "quantity"));
+    return outputs({{"elasticity", arc.elasticity},
+                    {"abs_elasticity", abs(arc.elasticity)},
+                    {"classification", price_elasticity_class(arc.exact)}});
+}
+
+PyResult<PyValue> solve_income_elasticity(std::span<const PyValue> in) {
+    const ArcElasticity arc = TRY(arc_elasticity(in[0], in[1], in[2], in[3], "income", "quantity"));
+    return outputs({{"elasticity", arc.elasticity}, {"classification", income_elasticity_class(arc.exact)}});
+}
+
+PyResult<PyValue> solve_cross_price_elasticity(std::span<const PyValue> in) {
+    const ArcElasticity arc = TRY(arc_elasticity(in[0], in[1], in[2], in[3], "price_other", "quantity"));
+    return outputs({{"elasticity", arc.elasticity}, {"relationship", cross_price_relationship(arc.exact)}});
+}
+
+// E = (dQ/dP)(P/Q) = -bP / (a - bP), with the revenue P Q and the price a / (2b) at which
+// revenue is greatest (where E = -1).
+PyResult<PyValue> solve_point_elasticity(std::span<const PyValue> in) {
+    const PyValue a = TRY(require_positive("demand_intercept", in[0]));
+    const PyValue b = TRY(require_positive("demand_slope", in[1]));
+    const PyValue p = TRY(require_positive("price", in[2]));
+    const PyValue q = TRY(a - b * p);
+    TRY(refuse_unless(TRY(0 < q), choke_price_message));
+    return outputs({{"quantity", q},
+                    {"elasticity", ((-b) * p) / q},
+                    {"revenue", p * q},
+                    {"revenue_maximizing_price", a / (2 * b)}});
+}
+
+constexpr SolverInput arc_price_inputs[] = {required("price_1"), required("quantity_1"), required("price_2"),
+                                            required("quantity_2")};
+constexpr SolverInput income_inputs[] = {required("income_1"), required("quantity_1"), required("income_2"),
+                                         required("quantity_2")};
+constexpr SolverInput cross_price_inputs[] = {required("price_other_1"), required("quantity_1"),
+                                              required("price_other_2"), required("quantity_2")};
+constexpr SolverInput point_inputs[] = {required("demand_intercept"), required("demand_slope"), required("price")};
+
+constexpr ProcedureRow rows[] = {
+    {"arc_price_elasticity", arc_price_inputs, solve_arc_price_elasticity},
+    {"cross_price_elasticity", cross_price_inputs, solve_cross_price_elasticity},
+    {"income_elasticity", income_inputs, solve_income_elasticity},
+    {"point_elasticity", point_inputs, solve_point_elasticity},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> elasticities_rows() { return rows; }
+
+}  // namespace valmora

@@ -1,0 +1,91 @@
+// Sellers who set quantities against a linear inverse demand: a monopoly facing P = A - BQ
+// with cost F + cQ + eQ^2, and two firms with constant marginal costs against
+// P = A - B(q1 + q2), choosing at once (Cournot) or one after the other (Stackelberg). Only
+// interior solutions are answered: a firm that would not produce is refused, never a corner.
+
+#include <string_view>
+
+#include "procedures/groups.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view nothing_produced_message =
+    "the demand intercept must exceed marginal cost (otherwise nothing is produced)";
+constexpr std::string_view no_interior_cournot_message =
+    "one firm would not produce: the costs are too different for an interior Cournot equilibrium";
+constexpr std::string_view no_interior_stackelberg_message = "one firm would not produce: no interior Stackelberg equilibrium";
+
+// MR = A - 2BQ meets MC = c + 2eQ; the deadweight loss is the triangle between that quantity
+// and the competitive one, where the price falls to marginal cost.
+PyResult<PyValue> solve_monopoly(std::span<const PyValue> in) {
+    const PyValue a = TRY(require_positive("price_intercept", in[0]));
+    const PyValue b = TRY(require_positive("price_slope", in[1]));
+    const PyValue c = TRY(require_non_negative("marginal_cost", in[2]));
+    const PyValue f = TRY(require_non_negative("fixed_cost", in[3]));
+    const PyValue e = TRY(require_non_negative("cost_quadratic", in[4]));
+    TRY(refuse_unless(TRY(c < a), nothing_produced_message));
+    const PyValue q = TRY((a - c) / (2 * b + 2 * e));
+    const PyValue p = TRY(a - b * q);
+    const PyValue marginal_cost = TRY(c + (2 * e) * q);
+    const PyValue competitive_q = TRY((a - c) / (b + 2 * e));
+    return outputs({{"quantity", q},
+                    {"price", p},
+                    {"profit", p * q - ((f + c * q) + (e * q) * q)},
+                    {"lerner_index", (p - marginal_cost) / p},
+                    {"deadweight_loss", ((b + 2 * e) * pow(competitive_q - q, 2)) / 2}});
+}
+
+// Each firm's best response to the other's quantity, solved together.
+PyResult<PyValue> solve_cournot(std::span<const PyValue> in) {
+    const PyValue a = TRY(require_positive("price_intercept", in[0]));
+    const PyValue b = TRY(require_positive("price_slope", in[1]));
+    const PyValue c1 = TRY(require_non_negative("cost_1", in[2]));
+    const PyValue c2 = TRY(require_non_negative("cost_2", in[3]));
+    const PyValue q1 = TRY(((a - 2 * c1) + c2) / (3 * b));
+    const PyValue q2 = TRY(((a - 2 * c2) + c1) / (3 * b));
+    TRY(refuse_unless(TRY(0 < q1) && TRY(0 < q2), no_interior_cournot_message));
+    const PyValue p = TRY(a - b * (q1 + q2));
+    return outputs({{"q1", q1}, {"q2", q2}, {"price", p}, {"profit_1", (p - c1) * q1}, {"profit_2", (p - c2) * q2}});
+}
+
+// Backward induction: the leader chooses knowing the follower's best response to it.
+PyResult<PyValue> solve_stackelberg(std::span<const PyValue> in) {
+    const PyValue a = TRY(require_positive("price_intercept", in[0]));
+    const PyValue b = TRY(require_positive("price_slope", in[1]));
+    const PyValue c_leader = TRY(require_non_negative("cost_leader", in[2]));
+    const PyValue c_follower = TRY(require_non_negative("cost_follower", in[3]));
+    const PyValue q_leader = TRY(((a - 2 * c_leader) + c_follower) / (2 * b));
+    const PyValue q_follower = TRY(((a - c_follower) - b * q_leader) / (2 * b));
+    TRY(refuse_unless(TRY(0 < q_leader) && TRY(0 < q_follower), no_interior_stackelberg_message));
+    const PyValue p = TRY(a - b * (q_leader + q_follower));
+    return outputs({{"q_leader", q_leader},
+                    {"q_follower", q_follower},
+                    {"price", p},
+                    {"profit_leader", (p - c_leader) * q_leader},
+                    {"profit_follower", (p - c_follower) * q_follower}});
+}
+
+constexpr SolverInput monopoly_inputs[] = {required("price_intercept"), required("price_slope"), required("marginal_cost"),
+                                           optional("fixed_cost", 0.0), optional("cost_quadratic", 0.0)};
+constexpr SolverInput cournot_inputs[] = {required("price_intercept"), required("price_slope"), required("cost_1"),
+                                          required("cost_2")};
+constexpr SolverInput stackelberg_inputs[] = {required("price_intercept"), required("price_slope"), required("cost_leader"),
+                                              required("cost_follower")};
+
+constexpr ProcedureRow rows[] = {
+    {"cournot", cournot_inputs, solve_cournot},
+    {"monopoly", monopoly_inputs, solve_monopoly},
+    {"stackelberg", stackelberg_inputs, solve_stackelberg},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> market_structure_rows() { return rows; }
+
+}  // namespace valmora
