@@ -223,6 +223,19 @@ std::vector<PyValue> random_floats(std::mt19937_64& random, std::size_t count) {
     return items;
 }
 
+// Floats up to 3000 units in the last place either side of 1.0 (so all but their lowest
+// bits agree), with 1.0 among them.
+std::vector<PyValue> nearby_floats(std::mt19937_64& random, std::size_t count) {
+    std::vector<PyValue> items{f(1.0)};
+    while (items.size() < count) {
+        const std::uint64_t steps = random() % 3000;
+        const std::uint64_t one = std::bit_cast<std::uint64_t>(1.0);
+        items.push_back(f(std::bit_cast<double>(random() % 2 ? one + steps : one - steps)));
+    }
+    std::shuffle(items.begin(), items.end(), random);
+    return items;
+}
+
 // Ints over the whole 64-bit range and many small duplicates, with the int 1 among them.
 std::vector<PyValue> random_ints(std::mt19937_64& random, std::size_t count) {
     const std::int64_t pool[] = {0, 1, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
@@ -245,7 +258,7 @@ std::vector<PyValue> random_ints(std::mt19937_64& random, std::size_t count) {
 // one item swapped for a value of another kind that orders as it does (the int 3 for a
 // float 3.0, True for an int 1) is sorted value by value through the runtime's ordering;
 // both must come out in the same order, bit for bit, at lengths either side of the
-// insertion sort's limit and far beyond it.
+// insertion sort's limit and of the point where floats go by their digits, and far beyond.
 TEST(Sorting, ListsOfOneKindSortAsTheRuntimeOrderingSortsThem) {
     const struct {
         const char* name;
@@ -255,11 +268,12 @@ TEST(Sorting, ListsOfOneKindSortAsTheRuntimeOrderingSortsThem) {
         std::uint64_t (*bits)(const PyValue&);
     } cases[] = {
         {"floats", random_floats, Kind::Float, i(3), float_bits},
+        {"floats near 1.0", nearby_floats, Kind::Float, i(1), float_bits},
         {"ints", random_ints, Kind::Int, boolean(true), int_bits},
     };
     std::mt19937_64 random(424242);
     for (const auto& c : cases) {
-        for (const std::size_t count : {1u, 2u, 3u, 19u, 20u, 21u, 22u, 64u, 257u, 3000u}) {
+        for (const std::size_t count : {1u, 2u, 3u, 19u, 20u, 21u, 22u, 64u, 127u, 128u, 257u, 3000u}) {
             for (int round = 0; round < 20; ++round) {
                 const std::vector<PyValue> items = c.make(random, count);
                 std::vector<PyValue> mixed = items;
@@ -279,7 +293,7 @@ TEST(Sorting, ListsOfOneKindSortAsTheRuntimeOrderingSortsThem) {
 }
 
 TEST(Sorting, FloatsKeepEqualZerosInOrderAndFailOnANaN) {
-    for (const std::size_t zeros : {4u, 40u}) {
+    for (const std::size_t zeros : {4u, 40u, 400u}) {
         std::vector<PyValue> items;
         std::vector<std::uint64_t> expected{float_bits(f(-1.0))};
         for (std::size_t k = 0; k < zeros; ++k) {
