@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "py/arithmetic.h"
 #include "py/function.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "py/value.h"
+#include "pymath/math_module.h"
 
 namespace {
 
@@ -113,6 +115,25 @@ TEST(Allocation, CallingAFunctionValueAllocatesNothingForAScalarResult) {
         for (int n = 0; n < 100; ++n) {
             if (!call_value(objective, PyValue::floating(n))) allocations += 1000;
         }
+        allocations += counter.count();
+    }
+    EXPECT_EQ(allocations, 0u);
+}
+
+// The exact sum keeps its partials at hand: summing a list of numbers or a caller's doubles
+// allocates nothing unless the partials outgrow their room.
+TEST(Allocation, ExactSumOfNumbersAllocatesNothing) {
+    std::vector<double> numbers;
+    std::vector<PyValue> items;
+    for (int n = 0; n < 1000; ++n) {
+        numbers.push_back(0.1 * n - 1e-17 * n * n);
+        items.push_back(n % 3 == 0 ? PyValue::integer(n) : PyValue::floating(numbers.back()));
+    }
+    const PyValue list = make_list(std::move(items));
+    std::size_t allocations = 0;
+    {
+        AllocationCounter counter;
+        if (!math_fsum(numbers) || !math_fsum(list)) allocations += 1000;
         allocations += counter.count();
     }
     EXPECT_EQ(allocations, 0u);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "num/big_integer.h"
 #include "py/compare.h"
@@ -19,6 +24,7 @@ const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
 using testing::big;
+using testing::boolean;
 using testing::f;
 using testing::frac;
 using testing::i;
@@ -190,6 +196,127 @@ TEST(Sorting, MergesLongListsStably) {
     std::vector<PyValue> mixed(30, i(1));
     mixed[17] = s("x");
     EXPECT_FALSE(sort_values(std::move(mixed)));
+}
+
+// A float's bits, so -0.0 and 0.0 are told apart; an int or bool stands for a float equal to it.
+std::uint64_t float_bits(const PyValue& item) { return std::bit_cast<std::uint64_t>(value_to_float(item).value()); }
+std::uint64_t int_bits(const PyValue& item) { return static_cast<std::uint64_t>(item.integer_like_value()); }
+
+// Floats that stress the ordering: both zeros, infinities, subnormals, values near the
+// overflow threshold, ordinary numbers and many duplicates, with the float 3.0 among them.
+std::vector<PyValue> random_floats(std::mt19937_64& random, std::size_t count) {
+    const double pool[] = {0.0, -0.0, inf, -inf, 5e-324, -5e-324, 1.7976931348623157e308, -1.7976931348623157e308,
+                           2.2250738585072014e-308, 1.0, -1.0, 0.1, 3.0};
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    std::vector<PyValue> items{f(3.0)};
+    while (items.size() < count) {
+        const std::uint64_t pick = random() % 4;
+        if (pick == 0) {
+            items.push_back(f(spread(random)));
+        } else if (pick == 1) {
+            items.push_back(items[random() % items.size()]);
+        } else {
+            items.push_back(f(pool[random() % std::size(pool)]));
+        }
+    }
+    std::shuffle(items.begin(), items.end(), random);
+    return items;
+}
+
+// Floats up to 3000 units in the last place either side of 1.0 (so all but their lowest
+// bits agree), with 1.0 among them.
+std::vector<PyValue> nearby_floats(std::mt19937_64& random, std::size_t count) {
+    std::vector<PyValue> items{f(1.0)};
+    while (items.size() < count) {
+        const std::uint64_t steps = random() % 3000;
+        const std::uint64_t one = std::bit_cast<std::uint64_t>(1.0);
+        items.push_back(f(std::bit_cast<double>(random() % 2 ? one + steps : one - steps)));
+    }
+    std::shuffle(items.begin(), items.end(), random);
+    return items;
+}
+
+// Ints over the whole 64-bit range and many small duplicates, with the int 1 among them.
+std::vector<PyValue> random_ints(std::mt19937_64& random, std::size_t count) {
+    const std::int64_t pool[] = {0, 1, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+    std::vector<PyValue> items{i(1)};
+    while (items.size() < count) {
+        const std::uint64_t pick = random() % 3;
+        if (pick == 0) {
+            items.push_back(i(static_cast<std::int64_t>(random())));
+        } else if (pick == 1) {
+            items.push_back(i(static_cast<std::int64_t>(random() % 7) - 3));
+        } else {
+            items.push_back(i(pool[random() % std::size(pool)]));
+        }
+    }
+    std::shuffle(items.begin(), items.end(), random);
+    return items;
+}
+
+// A list all of floats or all of ints is sorted on its plain numbers. The same list with
+// one item swapped for a value of another kind that orders as it does (the int 3 for a
+// float 3.0, True for an int 1) is sorted value by value through the runtime's ordering;
+// both must come out in the same order, bit for bit, at lengths either side of the
+// insertion sort's limit and of the point where floats go by their digits, and far beyond.
+TEST(Sorting, ListsOfOneKindSortAsTheRuntimeOrderingSortsThem) {
+    const struct {
+        const char* name;
+        std::vector<PyValue> (*make)(std::mt19937_64&, std::size_t);
+        Kind kind;
+        PyValue stand_in;
+        std::uint64_t (*bits)(const PyValue&);
+    } cases[] = {
+        {"floats", random_floats, Kind::Float, i(3), float_bits},
+        {"floats near 1.0", nearby_floats, Kind::Float, i(1), float_bits},
+        {"ints", random_ints, Kind::Int, boolean(true), int_bits},
+    };
+    std::mt19937_64 random(424242);
+    for (const auto& c : cases) {
+        for (const std::size_t count : {1u, 2u, 3u, 19u, 20u, 21u, 22u, 64u, 127u, 128u, 257u, 3000u}) {
+            for (int round = 0; round < 20; ++round) {
+                const std::vector<PyValue> items = c.make(random, count);
+                std::vector<PyValue> mixed = items;
+                *std::ranges::find_if(mixed, [&](const PyValue& item) { return value_equal(item, c.stand_in); }) = c.stand_in;
+                const auto fast = sort_values(items);
+                const auto general = sort_values(std::move(mixed));
+                ASSERT_TRUE(fast && general) << c.name;
+                ASSERT_EQ(fast->size(), count);
+                ASSERT_EQ(general->size(), count);
+                for (std::size_t k = 0; k < count; ++k) {
+                    EXPECT_TRUE((*fast)[k].is(c.kind)) << c.name << " of " << count << " #" << round << " at " << k;
+                    EXPECT_EQ(c.bits((*fast)[k]), c.bits((*general)[k])) << c.name << " of " << count << " #" << round << " at " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(Sorting, FloatsKeepEqualZerosInOrderAndFailOnANaN) {
+    for (const std::size_t zeros : {4u, 40u, 400u}) {
+        std::vector<PyValue> items;
+        std::vector<std::uint64_t> expected{float_bits(f(-1.0))};
+        for (std::size_t k = 0; k < zeros; ++k) {
+            items.push_back(f(k % 3 == 0 ? -0.0 : 0.0));
+            expected.push_back(float_bits(items.back()));
+        }
+        items.push_back(f(-1.0));
+        const auto sorted = sort_values(std::move(items));
+        ASSERT_TRUE(sorted);
+        std::vector<std::uint64_t> got;
+        for (const PyValue& item : *sorted) got.push_back(float_bits(item));
+        EXPECT_EQ(got, expected) << zeros;
+    }
+    for (const std::size_t count : {2u, 21u, 100u}) {
+        std::vector<PyValue> items(count, f(1.5));
+        items[count / 2] = f(nan);
+        auto sorted = sort_values(std::move(items));
+        ASSERT_FALSE(sorted) << count;
+        EXPECT_EQ(sorted.error(), (PyError{ErrorKind::Unsupported, "nan"})) << count;
+    }
+    auto one_nan = sort_values({f(nan)});
+    ASSERT_TRUE(one_nan);
+    EXPECT_TRUE(std::isnan((*one_nan)[0].as_float()));
 }
 
 TEST(Conversion, ToFloat) {
