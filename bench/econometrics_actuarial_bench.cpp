@@ -14,6 +14,7 @@
 #include "engine/native_solver.h"
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "dispatch_against_plain.h"
 #include "plain_procedures.h"
 #include "pymath/math_module.h"
 #include "solving/dispatch.h"
@@ -23,9 +24,11 @@
 // same steps on plain doubles with the same exactly rounded sums in the same run; and the
 // worked examples through `solve` from their texts. The plain version must find the very same
 // answer, bit for bit, or the benchmark is skipped; "ratio" is how many times longer the
-// dispatcher takes, and "dispatch_ns_each" its time per observation, residual or rate.
+// dispatcher takes, and "ns_each" its time per observation, residual or rate.
 
 namespace {
+
+using dispatch_against_plain::time_against_plain;
 
 using qor::coerce::CoercedValue;
 using qor::coerce::InputEntry;
@@ -295,47 +298,6 @@ const Series closed_table = {0.1, 0.3, 0.6, 1};
 const Series open_table = {0.01, 0.02, 0.03};
 
 // ---- timing ----------------------------------------------------------------------------------
-
-// The number the outcome shows for `symbol`; its text is the shortest that reads back exactly.
-std::optional<double> shown_number(const ProcedureOutcome& outcome, std::string_view symbol) {
-    if (outcome.kind() != ProcedureOutcome::Kind::outputs) return std::nullopt;
-    for (const auto& [name, value] : outcome.output_pairs()) {
-        if (name == symbol && value.is_number()) return std::strtod(std::string(value.number_text()).c_str(), nullptr);
-    }
-    return std::nullopt;
-}
-
-// The processor time of this thread, which other work on a busy machine does not inflate.
-double thread_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Times the dispatcher, then the plain version for as many iterations, after making sure
-// both give the same answer and residual; `elements` is the length of the list that scales.
-// The times are the thread's processor time.
-void time_against_plain(benchmark::State& state, std::string_view key, const CoercedInputs& inputs, std::string_view symbol,
-                        const std::function<std::optional<Checked>()>& plain, std::size_t elements) {
-    const ProcedureOutcome outcome = valmora::dispatch_native(key, inputs);
-    const std::optional<Checked> expected = plain();
-    if (!expected || shown_number(outcome, symbol) != expected->value || !(outcome.residual() <= 1e-9) ||
-        outcome.residual() != expected->residual) {
-        state.SkipWithError((std::string(key) + ": the dispatcher and the plain version disagree").c_str());
-        return;
-    }
-    const double start = thread_seconds();
-    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(key, inputs));
-    const double dispatch_seconds = thread_seconds() - start;
-    const double plain_start = thread_seconds();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) benchmark::DoNotOptimize(plain());
-    const double plain_seconds = thread_seconds() - plain_start;
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["dispatch_us"] = dispatch_seconds / iterations * 1e6;
-    state.counters["plain_us"] = plain_seconds / iterations * 1e6;
-    state.counters["ratio"] = dispatch_seconds / plain_seconds;
-    if (elements > 1) state.counters["dispatch_ns_each"] = dispatch_seconds / iterations / static_cast<double>(elements) * 1e9;
-}
 
 // The plain version reads its inputs afresh each time, as the dispatcher does.
 template <class Solve>

@@ -15,6 +15,7 @@
 #include "engine/native_solver.h"
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "dispatch_against_plain.h"
 #include "plain_procedures.h"
 #include "pymath/math_module.h"
 #include "solving/dispatch.h"
@@ -168,37 +169,14 @@ std::optional<plain_double::Checked> plain_gini(std::span<const double> values) 
     return plain_double::Checked{*first, *first == *again ? 0.0 : 1.0};
 }
 
-std::optional<double> shown_number(const ProcedureOutcome& outcome, std::string_view symbol) {
-    if (outcome.kind() != ProcedureOutcome::Kind::outputs) return std::nullopt;
-    for (const auto& [name, value] : outcome.output_pairs()) {
-        if (name == symbol && value.is_number()) return std::strtod(std::string(value.number_text()).c_str(), nullptr);
-    }
-    return std::nullopt;
-}
-
-// The dispatcher on the list, then the plain steps as many times; "ns_per_value" and
-// "plain_ns_per_value" are each whole call divided by the 10,000 values.
+// The dispatcher on the list, then the plain steps as many times; "ns_each" and
+// "plain_ns_each" are each whole call divided by the 10,000 values.
 template <class Plain>
 void time_list_against_plain(benchmark::State& state, std::string_view key, std::string_view symbol, Plain plain) {
     const std::vector<double> values = spread_values();
     CoercedInputs inputs;
     inputs.emplace(key == "herfindahl_index" ? "market_shares" : "incomes", CoercedValue::vector(values));
-    const ProcedureOutcome outcome = valmora::dispatch_native(key, inputs);
-    const std::optional<plain_double::Checked> expected = plain(values);
-    if (!expected || shown_number(outcome, symbol) != expected->value || outcome.residual() != expected->residual) {
-        state.SkipWithError((std::string(key) + ": the dispatcher and the plain steps disagree").c_str());
-        return;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(key, inputs));
-    const double dispatch_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto plain_start = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) benchmark::DoNotOptimize(plain(values));
-    const double plain_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - plain_start).count();
-    const double calls = static_cast<double>(state.iterations());
-    state.counters["ns_per_value"] = dispatch_seconds / calls / many * 1e9;
-    state.counters["plain_ns_per_value"] = plain_seconds / calls / many * 1e9;
-    state.counters["ratio"] = dispatch_seconds / plain_seconds;
+    dispatch_against_plain::time_against_plain(state, key, inputs, symbol, [&] { return plain(values); }, values.size());
 }
 
 void BM_DispatchHerfindahl10000(benchmark::State& state) {
@@ -222,7 +200,7 @@ void time_list_solve(benchmark::State& state, std::string_view key, const char* 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, key, inputs, std::nullopt));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["ns_per_value"] = seconds / static_cast<double>(state.iterations()) / many * 1e9;
+    state.counters["ns_each"] = seconds / static_cast<double>(state.iterations()) / many * 1e9;
 }
 
 void BM_SolveHerfindahl10000(benchmark::State& state) { time_list_solve(state, "herfindahl_index", "market_shares"); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/native_solver.h"
+#include "dispatch_against_plain.h"
 #include "plain_procedures.h"
 #include "solving/dispatch.h"
 
@@ -21,6 +22,8 @@
 // bit, or the benchmark is skipped; "ratio" is how many times longer the dispatcher takes.
 
 namespace {
+
+using dispatch_against_plain::time_against_plain;
 
 using qor::coerce::CoercedValue;
 using qor::engine::CoercedInputs;
@@ -163,39 +166,6 @@ std::optional<plain_double::Checked> plain_implied_volatility(double price, doub
 }
 
 // ---- timing ------------------------------------------------------------------------------
-
-// The number the outcome shows for `symbol`; its text is the shortest that reads back exactly.
-std::optional<double> shown_number(const ProcedureOutcome& outcome, std::string_view symbol) {
-    if (outcome.kind() != ProcedureOutcome::Kind::outputs) return std::nullopt;
-    for (const auto& [name, value] : outcome.output_pairs()) {
-        if (name == symbol && value.is_number()) return std::strtod(std::string(value.number_text()).c_str(), nullptr);
-    }
-    return std::nullopt;
-}
-
-// Times the dispatcher, then the plain version for as many iterations, after making sure
-// both give the same answer and residual.
-template <class Plain>
-void time_against_plain(benchmark::State& state, std::string_view key, const CoercedInputs& inputs,
-                        std::string_view symbol, Plain plain) {
-    const ProcedureOutcome outcome = valmora::dispatch_native(key, inputs);
-    const std::optional<plain_double::Checked> expected = plain();
-    if (!expected || shown_number(outcome, symbol) != expected->value || !(outcome.residual() <= 1e-9) ||
-        outcome.residual() != expected->residual) {
-        state.SkipWithError((std::string(key) + ": the dispatcher and the plain version disagree").c_str());
-        return;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(key, inputs));
-    const double dispatch_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto plain_start = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) benchmark::DoNotOptimize(plain());
-    const double plain_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - plain_start).count();
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["dispatch_us"] = dispatch_seconds / iterations * 1e6;
-    state.counters["plain_us"] = plain_seconds / iterations * 1e6;
-    state.counters["ratio"] = dispatch_seconds / plain_seconds;
-}
 
 void BM_Dispatch_BlackScholes(benchmark::State& state) {
     time_against_plain(state, "black_scholes", priced_inputs(), "call", [] {

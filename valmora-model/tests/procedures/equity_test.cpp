@@ -10,6 +10,7 @@
 
 #include "py/objects.h"
 #include "support/procedure_tests.h"
+#include "support/stated_outputs.h"
 
 namespace valmora {
 namespace {
@@ -34,51 +35,6 @@ PyValue list(std::vector<double> xs) {
     return qor::py::make_list(std::move(items));
 }
 const PyValue None;
-
-// ---- expected outputs ----
-
-// A value the case states: bit for bit, or within `tolerance` (absolute) of it.
-struct Expected {
-    std::string symbol;
-    double value;
-    double tolerance = 0.0;
-};
-
-// To half a unit of the last printed digit.
-Expected printed(const char* symbol, const char* text) {
-    const std::string digits(text);
-    const std::size_t point = digits.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
-    return {symbol, std::stod(digits), 0.5 * std::pow(10.0, -decimals)};
-}
-
-struct OutputCase {
-    const char* what;
-    std::string key;
-    CoercedInputs inputs;
-    std::vector<Expected> outputs;  // all of them, in the answer's order
-};
-
-// The outcome's outputs are the case's, in order, and the re-solve agrees exactly.
-void expect_outputs(const OutputCase& c) {
-    SCOPED_TRACE(c.what);
-    const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
-    ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs) << (outcome.kind() == ProcedureOutcome::Kind::message ? outcome.message_text() : "");
-    EXPECT_EQ(outcome.residual(), 0.0);
-    const auto& pairs = outcome.output_pairs();
-    ASSERT_EQ(pairs.size(), c.outputs.size());
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-        const Expected& e = c.outputs[k];
-        EXPECT_EQ(pairs[k].first, e.symbol);
-        ASSERT_TRUE(pairs[k].second.is_number()) << e.symbol;
-        const double actual = number_of(pairs[k].second);
-        if (e.tolerance == 0.0) {
-            EXPECT_EQ(actual, e.value) << e.symbol;
-        } else {
-            EXPECT_LE(std::fabs(actual - e.value), e.tolerance) << e.symbol << ": " << actual << " vs " << e.value;
-        }
-    }
-}
 
 CoercedInputs forward(double spot, double rate, double time, std::vector<std::pair<const char*, CoercedValue>> extra = {}) {
     CoercedInputs inputs = coerced({{"spot", number(spot)}, {"rate", number(rate)}, {"time", number(time)}});
@@ -114,50 +70,50 @@ CoercedInputs wacc(double equity, double debt, double cost_of_equity, double cos
 // ---- values ----
 
 TEST(Forwards, Values) {
-    const OutputCase cases[] = {
+    const StatedCase cases[] = {
         {"income yield", "forward_price", forward(100, 0.05, 0.5, {{"dividend_yield", number(0.02)}}),
-         {printed("forward", "101.5113065"), {"cost_of_carry", 0.030000000000000002}}},
+         {figures("forward", "101.5113065"), bits("cost_of_carry", 0.030000000000000002)}},
         {"storage cost", "forward_price", forward(1800, 0.04, 1, {{"storage_cost", number(0.01)}}),
-         {printed("forward", "1892.287973"), {"cost_of_carry", 0.05}}},
+         {figures("forward", "1892.287973"), bits("cost_of_carry", 0.05)}},
         {"delivery today is the spot", "forward_price", forward(100, 0.05, 0, {{"dividend_yield", number(0.02)}}),
-         {{"forward", 100.0}, {"cost_of_carry", 0.030000000000000002}}},
+         {bits("forward", 100.0), bits("cost_of_carry", 0.030000000000000002)}},
         {"known dividends", "forward_price_dividends", with_dividends({0.75, 0.75}, {0.25, 0.75}),
-         {printed("forward", "51.02546198"), printed("pv_dividends", "1.463079164")}},
+         {figures("forward", "51.02546198"), figures("pv_dividends", "1.463079164")}},
         {"a dividend on the delivery date", "forward_price_dividends", with_dividends({0.75}, {1}),
-         {{"forward", (50 - 0.75 * std::exp(-0.05)) * std::exp(0.05), 1e-12}, {"pv_dividends", 0.75 * std::exp(-0.05), 1e-15}}},
+         {within("forward", (50 - 0.75 * std::exp(-0.05)) * std::exp(0.05), 1e-12), within("pv_dividends", 0.75 * std::exp(-0.05), 1e-15)}},
         // Negative dividends are accepted.
         {"a negative dividend", "forward_price_dividends", with_dividends({-0.75}, {0.5}),
-         {{"forward", (50 + 0.75 * std::exp(-0.025)) * std::exp(0.05), 1e-12}, {"pv_dividends", -0.75 * std::exp(-0.025), 1e-15}}},
+         {within("forward", (50 + 0.75 * std::exp(-0.025)) * std::exp(0.05), 1e-12), within("pv_dividends", -0.75 * std::exp(-0.025), 1e-15)}},
     };
-    for (const OutputCase& c : cases) expect_outputs(c);
+    for (const StatedCase& c : cases) expect_stated(c);
 }
 
 TEST(DividendDiscount, Values) {
-    const OutputCase cases[] = {
+    const StatedCase cases[] = {
         {"Gordon from D0", "gordon_growth",
          gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(2)}}),
-         {{"price", 34.666666666666664}, {"next_dividend", 2.08}, {"dividend_yield", 0.060000000000000005}}},
+         {bits("price", 34.666666666666664), bits("next_dividend", 2.08), bits("dividend_yield", 0.060000000000000005)}},
         {"Gordon from D1", "gordon_growth",
          gordon({{"required_return", number(0.12)}, {"growth", number(0.02)}, {"next_dividend", number(3)}}),
-         {{"price", 30.000000000000004}, {"next_dividend", 3.0}, {"dividend_yield", 0.09999999999999999}}},
+         {bits("price", 30.000000000000004), bits("next_dividend", 3.0), bits("dividend_yield", 0.09999999999999999)}},
         {"a negative dividend prices negative", "gordon_growth",
          gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(-2)}}),
-         {printed("price", "-34.67"), {"next_dividend", -2.08}, {"dividend_yield", 0.060000000000000005}}},
+         {figures("price", "-34.67"), bits("next_dividend", -2.08), bits("dividend_yield", 0.060000000000000005)}},
         {"implied return from D0", "gordon_implied_return",
          gordon({{"price", number(50)}, {"growth", number(0.04)}, {"dividend", number(2)}}),
-         {{"required_return", 0.0816}, {"dividend_yield", 0.0416}, {"next_dividend", 2.08}}},
+         {bits("required_return", 0.0816), bits("dividend_yield", 0.0416), bits("next_dividend", 2.08)}},
         {"implied return from D1", "gordon_implied_return",
          gordon({{"price", number(40)}, {"growth", number(0.05)}, {"next_dividend", number(2)}}),
-         {{"required_return", 0.1}, {"dividend_yield", 0.05}, {"next_dividend", 2.0}}},
+         {bits("required_return", 0.1), bits("dividend_yield", 0.05), bits("next_dividend", 2.0)}},
         {"two stages", "two_stage_ddm", two_stage(2, 0.15, 5, 0.04, 0.1),
-         {printed("price", "54.744162"), printed("terminal_value", "69.727049"), printed("pv_terminal", "43.295012"),
-          printed("pv_high_growth_dividends", "11.449150")}},
+         {figures("price", "54.744162"), figures("terminal_value", "69.727049"), figures("pv_terminal", "43.295012"),
+          figures("pv_high_growth_dividends", "11.449150")}},
         {"one growth rate throughout is Gordon's price", "two_stage_ddm", two_stage(2, 0.04, 5, 0.04, 0.1),
-         {{"price", 34.666666666666664, 1e-13}, {"terminal_value", 2 * std::pow(1.04, 6) / 0.06, 1e-12},
-          {"pv_terminal", 34.666666666666664 * std::pow(1.04 / 1.1, 5), 1e-12},
-          {"pv_high_growth_dividends", 34.666666666666664 * (1 - std::pow(1.04 / 1.1, 5)), 1e-12}}},
+         {within("price", 34.666666666666664, 1e-13), within("terminal_value", 2 * std::pow(1.04, 6) / 0.06, 1e-12),
+          within("pv_terminal", 34.666666666666664 * std::pow(1.04 / 1.1, 5), 1e-12),
+          within("pv_high_growth_dividends", 34.666666666666664 * (1 - std::pow(1.04 / 1.1, 5)), 1e-12)}},
     };
-    for (const OutputCase& c : cases) expect_outputs(c);
+    for (const StatedCase& c : cases) expect_stated(c);
     // The longest first stage is accepted; shrinking dividends too.
     EXPECT_TRUE(solve("two_stage_ddm", {F(2), F(0.15), I(200), F(0.04), F(0.1)}));
     EXPECT_TRUE(solve("two_stage_ddm", {F(2), F(-0.5), I(10), F(-0.2), F(0.1)}));
@@ -168,22 +124,22 @@ TEST(DividendDiscount, Values) {
 }
 
 TEST(CostOfCapital, Values) {
-    const OutputCase cases[] = {
-        {"CAPM", "capm", capm(0.03, 1.2, 0.09), {{"expected_return", 0.102}, {"market_risk_premium", 0.06}, {"risk_premium", 0.072}}},
+    const StatedCase cases[] = {
+        {"CAPM", "capm", capm(0.03, 1.2, 0.09), {bits("expected_return", 0.102), bits("market_risk_premium", 0.06), bits("risk_premium", 0.072)}},
         {"a zero beta earns the risk-free rate", "capm", capm(0.03, 0, 0.09),
-         {{"expected_return", 0.03}, {"market_risk_premium", 0.06}, {"risk_premium", 0.0}}},
+         {bits("expected_return", 0.03), bits("market_risk_premium", 0.06), bits("risk_premium", 0.0)}},
         {"a negative beta", "capm", capm(0.03, -0.5, 0.09),
-         {{"expected_return", 0.0}, {"market_risk_premium", 0.06}, {"risk_premium", -0.03}}},
+         {bits("expected_return", 0.0), bits("market_risk_premium", 0.06), bits("risk_premium", -0.03)}},
         {"the market at the risk-free rate", "capm", capm(0.03, 1.2, 0.03),
-         {{"expected_return", 0.03}, {"market_risk_premium", 0.0}, {"risk_premium", 0.0}}},
+         {bits("expected_return", 0.03), bits("market_risk_premium", 0.0), bits("risk_premium", 0.0)}},
         {"WACC", "wacc", wacc(600, 400, 0.12, 0.06, 0.25),
-         {{"wacc", 0.09}, {"after_tax_cost_of_debt", 0.045}, {"equity_weight", 0.6}, {"debt_weight", 0.4}}},
+         {bits("wacc", 0.09), bits("after_tax_cost_of_debt", 0.045), bits("equity_weight", 0.6), bits("debt_weight", 0.4)}},
         {"all equity", "wacc", wacc(600, 0, 0.12, 0.06, 0.25),
-         {{"wacc", 0.12}, {"after_tax_cost_of_debt", 0.045}, {"equity_weight", 1.0}, {"debt_weight", 0.0}}},
+         {bits("wacc", 0.12), bits("after_tax_cost_of_debt", 0.045), bits("equity_weight", 1.0), bits("debt_weight", 0.0)}},
         {"no tax", "wacc", wacc(600, 400, 0.12, 0.06, 0),
-         {{"wacc", 0.6 * 0.12 + 0.4 * 0.06}, {"after_tax_cost_of_debt", 0.06}, {"equity_weight", 0.6}, {"debt_weight", 0.4}}},
+         {bits("wacc", 0.6 * 0.12 + 0.4 * 0.06), bits("after_tax_cost_of_debt", 0.06), bits("equity_weight", 0.6), bits("debt_weight", 0.4)}},
     };
-    for (const OutputCase& c : cases) expect_outputs(c);
+    for (const StatedCase& c : cases) expect_stated(c);
     EXPECT_TRUE(solve("capm", {F(0.03), F(1000), F(0.09)}));
     EXPECT_TRUE(solve("wacc", {F(600), F(400), F(0.12), F(-0.01), F(0.25)}));
 }
@@ -326,17 +282,6 @@ TEST(Equity, DefaultsInTheAnswerAndTheReCheck) {
 }
 
 // ---- extreme inputs ----
-
-enum class End { message, internal_error, answer };
-
-End end_of(const ProcedureOutcome& outcome) {
-    switch (outcome.kind()) {
-        case ProcedureOutcome::Kind::message: return End::message;
-        case ProcedureOutcome::Kind::no_answer: return End::internal_error;
-        case ProcedureOutcome::Kind::outputs: break;
-    }
-    return outcome.residual() <= 1e-9 ? End::answer : End::internal_error;
-}
 
 struct HostileCase {
     std::string key;

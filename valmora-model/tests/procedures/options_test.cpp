@@ -13,6 +13,7 @@
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "support/procedure_tests.h"
+#include "support/stated_outputs.h"
 
 namespace valmora {
 namespace {
@@ -456,19 +457,6 @@ TEST(Options, TheImpliedVolatilitysReCheck) {
 }
 
 // ---- extreme inputs ----
-
-// How a request ends for the user: a message, "INTERNAL_ERROR" (no answer, or outputs that
-// fail their re-check), or an answer.
-enum class End { message, internal_error, answer };
-
-End end_of(const ProcedureOutcome& outcome) {
-    switch (outcome.kind()) {
-        case ProcedureOutcome::Kind::message: return End::message;
-        case ProcedureOutcome::Kind::no_answer: return End::internal_error;
-        case ProcedureOutcome::Kind::outputs: break;
-    }
-    return outcome.residual() <= 1e-9 ? End::answer : End::internal_error;
-}
 
 struct HostileCase {
     std::string key;

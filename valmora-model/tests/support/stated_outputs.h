@@ -27,6 +27,10 @@ struct Stated {
 
 inline Stated bits(const char* symbol, double value) { return {symbol, Stated::Match::bits, value, 0.0, ""}; }
 inline Stated near(const char* symbol, double value) { return {symbol, Stated::Match::relative, value, 0.0, ""}; }
+// Within an absolute `tolerance` of a value worked out another way.
+inline Stated within(const char* symbol, double value, double tolerance) {
+    return {symbol, Stated::Match::figures, value, tolerance, ""};
+}
 inline Stated says(const char* symbol, const char* words) { return {symbol, Stated::Match::text, 0.0, 0.0, words}; }
 // To half a unit of the last digit written: "33.4" is 33.35 to 33.45.
 inline Stated figures(const char* symbol, const char* written) {
