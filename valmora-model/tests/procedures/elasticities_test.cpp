@@ -44,7 +44,7 @@ TEST(Elasticities, StatedValues) {
         {"worked income example", "income_elasticity", points("income", 40000, 10, 50000, 13),
          {near("elasticity", 27.0 / 23), says("classification", "normal good (luxury)")}},
         {"a necessity", "income_elasticity", points("income", 40000, 11, 50000, 13),
-         {near("elasticity", 0.75), says("classification", "normal good (necessity)")}},
+         {bits("elasticity", 0.75), says("classification", "normal good (necessity)")}},
         // Quantities proportional to incomes: exactly 1, still a necessity.
         {"elasticity exactly 1", "income_elasticity", points("income", 10, 1, 20, 2),
          {near("elasticity", 1.0), says("classification", "normal good (necessity)")}},
