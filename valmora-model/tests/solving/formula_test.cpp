@@ -49,6 +49,7 @@ TEST(Formula, ValuesAndKindsAreTheRuntimes) {
         {sqrt(real(4.0)), "2.0"},
         {len(qor::py::make_list({three, half})), "2"},
         {sum(qor::py::make_list({half, half, three})), "4.0"},
+        {fsum(qor::py::make_list({real(0.1), real(0.2), real(0.3)})), "0.6"},
     };
     for (const auto& c : cases) EXPECT_EQ(repr(c.value), c.expected);
 }
