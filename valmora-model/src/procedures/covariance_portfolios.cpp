@@ -46,7 +46,7 @@ PyResult<PyValue> sum_of_products(std::span<const double> a, std::span<const dou
 PyResult<std::vector<double>> divided_by(std::span<const double> xs, double total) {
     std::vector<double> shares;
     shares.reserve(xs.size());
-    for (const double x : xs) shares.push_back(TRY(counted_quotient(x, total)));
+    for (const double x : xs) shares.push_back(TRY(float_steps::divide(x, total)));
     return shares;
 }
 

@@ -149,7 +149,7 @@ PyResult<std::optional<SquareMatrix>> cholesky_lower(const SquareMatrix& S) {
                 if (!TRY(counted(tol < d))) return std::optional<SquareMatrix>();
                 L.at(j, j) = TRY(square_root(d));
             } else {
-                L.at(j, i) = TRY(counted_quotient(d, L.at(i, i)));
+                L.at(j, i) = TRY(float_steps::divide(d, L.at(i, i)));
             }
         }
     }
@@ -170,7 +170,7 @@ PyResult<std::vector<double>> cholesky_solve_floats(const SquareMatrix& L, std::
     std::vector<double> y(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) {
         const double s = TRY(inner_product(L.row(i, i), y, products));
-        y[i] = TRY(counted_quotient(TRY(counted(b[i] - s)), L.at(i, i)));
+        y[i] = TRY(float_steps::divide(TRY(counted(b[i] - s)), L.at(i, i)));
     }
 
     // The column of L below the diagonal pairs with the x already found.
@@ -183,7 +183,7 @@ PyResult<std::vector<double>> cholesky_solve_floats(const SquareMatrix& L, std::
         column.clear();
         for (std::size_t k = i + 1; k < n; ++k) column.push_back(L.at(k, i));
         const double s = TRY(inner_product(column, std::span<const double>(x).subspan(i + 1), products));
-        x[i] = TRY(counted_quotient(TRY(counted(y[i] - s)), L.at(i, i)));
+        x[i] = TRY(float_steps::divide(TRY(counted(y[i] - s)), L.at(i, i)));
     }
     return x;
 }

@@ -17,20 +17,19 @@ namespace valmora::float_steps {
 
 using qor::py::PyResult;
 
+// The result of one step already worked out on doubles (a sum, a product, a comparison), once
+// its tick of the work count is allowed: the work limit's error past the limit.
+template <class T>
+[[gnu::always_inline]] inline PyResult<T> counted(T result) {
+    TRY(qor::py::work_tick());
+    return result;
+}
+
 // a + b, a - b, a * b and a / b of two floats (a float divided by an int 2 is the same step).
-inline PyResult<double> add(double a, double b) {
-    TRY(qor::py::work_tick());
-    return a + b;
-}
-inline PyResult<double> subtract(double a, double b) {
-    TRY(qor::py::work_tick());
-    return a - b;
-}
-inline PyResult<double> multiply(double a, double b) {
-    TRY(qor::py::work_tick());
-    return a * b;
-}
-inline PyResult<double> divide(double a, double b) {
+[[gnu::always_inline]] inline PyResult<double> add(double a, double b) { return counted(a + b); }
+[[gnu::always_inline]] inline PyResult<double> subtract(double a, double b) { return counted(a - b); }
+[[gnu::always_inline]] inline PyResult<double> multiply(double a, double b) { return counted(a * b); }
+[[gnu::always_inline]] inline PyResult<double> divide(double a, double b) {
     TRY(qor::py::work_tick());
     if (b == 0.0) [[unlikely]]
         return qor::py::zero_division_error();
@@ -38,9 +37,6 @@ inline PyResult<double> divide(double a, double b) {
 }
 
 // a < b of two floats.
-inline PyResult<bool> less(double a, double b) {
-    TRY(qor::py::work_tick());
-    return a < b;
-}
+[[gnu::always_inline]] inline PyResult<bool> less(double a, double b) { return counted(a < b); }
 
 }  // namespace valmora::float_steps
