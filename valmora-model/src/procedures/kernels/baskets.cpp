@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/float_steps.h"
 #include "py/objects.h"
 #include "pymath/math_module.h"
@@ -46,9 +47,9 @@ std::size_t length_of(const PyValue& floats) { return floats.as_list().items.siz
 
 PyResult<Baskets> require_baskets(const PyValue& base_prices, const PyValue& base_quantities,
                                   const PyValue& current_prices, const PyValue& current_quantities) {
-    Baskets b{TRY(needs_at_least("base_prices", base_prices, 1)), TRY(needs_at_least("base_quantities", base_quantities, 1)),
-              TRY(needs_at_least("current_prices", current_prices, 1)),
-              TRY(needs_at_least("current_quantities", current_quantities, 1))};
+    Baskets b{TRY(floats_at_least("base_prices", base_prices, 1)), TRY(floats_at_least("base_quantities", base_quantities, 1)),
+              TRY(floats_at_least("current_prices", current_prices, 1)),
+              TRY(floats_at_least("current_quantities", current_quantities, 1))};
     const std::size_t n = length_of(b.base_prices);
     TRY(refuse_unless(n == length_of(b.base_quantities) && n == length_of(b.current_prices) &&
                           n == length_of(b.current_quantities),
