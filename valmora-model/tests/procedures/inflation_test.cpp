@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "py/objects.h"
+#include "support/filled_templates.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -95,6 +96,33 @@ TEST(Inflation, ExtremeInputs) {
         {"a real value that underflows", series({1e-10, 1e290}, 1e-300), End::answer},
     };
     for (const auto& c : cases) EXPECT_EQ(end_of(dispatch_native("inflation_adjustment", c.inputs)), c.end) << c.what;
+}
+
+TEST(Inflation, ThroughSolve) {
+    expect_documented_forms_match_record("inflation_adjustment");
+    const RefusalCase refusals[] = {
+        {"inflation_adjustment",
+         {flows("price_levels", {100, 0, 121})},
+         "Inflation from a price index series: price levels must be positive."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    // Without an amount the answer, and the explanations, have no real value.
+    const std::vector<InputEntry> series = {flows("price_levels", {100, 103, 107.12})};
+    expect_named_values({"inflation_adjustment",
+                         series,
+                         {{"total_inflation", 0.07120000000000015}, {"average_inflation", 0.03498792263484907}},
+                         true});
+    EXPECT_EQ(ask("inflation_adjustment", series).values.size(), 2u);
+    const FilledTemplates without = filled_templates("inflation_adjustment", {flows("price_levels", {100, 121})});
+    EXPECT_FALSE(without.standard);
+    EXPECT_FALSE(without.short_text);
+    const FilledTemplates with = filled_templates("inflation_adjustment", {flows("price_levels", {100, 121}), num("amount", 0)});
+    EXPECT_TRUE(with.standard);
+    EXPECT_TRUE(with.short_text);
+    std::vector<double> many(100000);
+    for (std::size_t k = 0; k < many.size(); ++k) many[k] = 100.0 + static_cast<double>(k % 977);
+    expect_outcome({"inflation_adjustment", {flows("price_levels", many), num("amount", 1000)}, "SOLVED"});
+    expect_work_limit_never_answers({"inflation_adjustment", {flows("price_levels", {100, 103, 107.12}), num("amount", 1000)}});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/filled_templates.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -124,6 +125,56 @@ TEST(Multipliers, ExtremeInputs) {
         {"a huge currency ratio", "money_multiplier", given({{"reserve_ratio", 0.5}, {"currency_ratio", 1e308}}), End::answer},
     };
     for (const auto& c : cases) EXPECT_EQ(end_of(dispatch_native(c.key, c.inputs)), c.end) << c.what;
+}
+
+TEST(Multipliers, ThroughSolve) {
+    expect_documented_forms_match_record("spending_multiplier");
+    expect_documented_forms_match_record("money_multiplier");
+    const RefusalCase refusals[] = {
+        {"spending_multiplier",
+         {num("mpc", 1.2)},
+         "Keynesian spending multiplier: the marginal propensity to consume is between 0 and 1."},
+        {"spending_multiplier",
+         {num("mpc", 0.5), num("import_propensity", 0.6)},
+         "Keynesian spending multiplier: the induced-spending ratio mpc(1 - t) - m must lie in [0, 1)."},
+        {"money_multiplier", {num("reserve_ratio", 0)}, "Money multiplier: the reserve ratio must be positive."},
+        {"money_multiplier",
+         {num("reserve_ratio", 0.1), num("monetary_base", 0)},
+         "Money multiplier: monetary_base must be positive."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    // An absent amount leaves its output out of the answer; 0.0 is an amount.
+    expect_solved_values({"spending_multiplier", {num("mpc", 0.75)}, {{"spending_multiplier", 4}, {"tax_multiplier", -3}}, true});
+    expect_solved_values({"spending_multiplier",
+                          {num("mpc", 0.75), num("spending_change", 0)},
+                          {{"spending_multiplier", 4}, {"tax_multiplier", -3}, {"output_change", 0}},
+                          true});
+    const std::vector<InputEntry> no_base = {num("reserve_ratio", 0.1), num("currency_ratio", 0.2)};
+    expect_named_values(
+        {"money_multiplier", no_base, {{"simple_multiplier", 10}, {"money_multiplier", 3.999999999999999}}, true});
+    EXPECT_EQ(ask("money_multiplier", no_base).values.size(), 2u);
+    expect_named_values(
+        {"money_multiplier",
+         {num("reserve_ratio", 0.1), num("currency_ratio", 0.2), num("monetary_base", 1000)},
+         {{"simple_multiplier", 10}, {"money_multiplier", 3.999999999999999}, {"money_supply", 3999.999999999999}},
+         true});
+    // Without the spending change neither template fills; without the base only the money
+    // multiplier's short one, which names no money supply, does.
+    const FilledTemplates spending = filled_templates("spending_multiplier", {num("mpc", 0.75)});
+    EXPECT_FALSE(spending.standard);
+    EXPECT_FALSE(spending.short_text);
+    const FilledTemplates money = filled_templates("money_multiplier", {num("reserve_ratio", 0.1), num("currency_ratio", 0.2)});
+    EXPECT_FALSE(money.standard);
+    EXPECT_TRUE(money.short_text);
+    const FilledTemplates full = filled_templates("spending_multiplier", {num("mpc", 0.75), num("spending_change", 0)});
+    EXPECT_TRUE(full.standard);
+    EXPECT_TRUE(full.short_text);
+    expect_outcome({"money_multiplier", {num("reserve_ratio", 5e-324)}, "INTERNAL_ERROR"});
+    expect_work_limit_never_answers(
+        {"spending_multiplier",
+         {num("mpc", 0.8), num("tax_rate", 0.25), num("import_propensity", 0.1), num("spending_change", 100)}});
+    expect_work_limit_never_answers(
+        {"money_multiplier", {num("reserve_ratio", 0.1), num("currency_ratio", 0.2), num("monetary_base", 1000)}});
 }
 
 }  // namespace

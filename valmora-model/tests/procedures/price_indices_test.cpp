@@ -154,5 +154,45 @@ TEST(PriceIndices, ExtremeInputs) {
     for (const auto& c : cases) EXPECT_EQ(end_of(dispatch_native(c.key, c.inputs)), c.end) << c.what << " " << c.key;
 }
 
+TEST(PriceIndices, ThroughSolve) {
+    expect_documented_forms_match_record("price_indices");
+    expect_documented_forms_match_record("gdp_deflator");
+    const auto typed = [](const Years& y) {
+        return std::vector<InputEntry>{flows("base_prices", y.base_prices), flows("base_quantities", y.base_quantities),
+                                       flows("current_prices", y.current_prices),
+                                       flows("current_quantities", y.current_quantities)};
+    };
+    const RefusalCase refusals[] = {
+        {"gdp_deflator", typed({{2, 5}, {100, 50}, {3}, {120, 60}}),
+         "Nominal GDP, real GDP and the GDP deflator: one price and quantity per good in each year."},
+        {"price_indices", typed({{2, 0}, {100, 50}, {3, 6}, {0, 0}}),
+         "Laspeyres, Paasche and Fisher price indices: prices must be positive and quantities non-negative."},
+        {"price_indices", typed({{2, 5}, {0, 0}, {3, 6}, {120, 60}}),
+         "Laspeyres, Paasche and Fisher price indices: each year needs a positive quantity."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    expect_solved_values(
+        {"price_indices", typed(worked), {{"laspeyres", 400.0 / 3}, {"paasche", 138.0}, {"fisher", 135.64659966250537}}});
+    expect_named_values(
+        {"gdp_deflator",
+         typed(scaled),
+         {{"nominal_gdp", 720}, {"real_gdp", 540}, {"deflator", 400.0 / 3}, {"inflation", 1.0 / 3}, {"real_growth", 0.2}}});
+    std::vector<double> prices(100000), quantities(100000);
+    for (std::size_t k = 0; k < prices.size(); ++k) {
+        prices[k] = 0.5 + static_cast<double>((k * 7919) % 1000);
+        quantities[k] = static_cast<double>((k * 104729) % 97);
+    }
+    const Years underflowing = {{1e-200, 1e-200}, {1e-200, 1e-200}, {1e-200, 1e-200}, {1e-200, 1e-200}};
+    const OutcomeCase extremes[] = {
+        {"price_indices", typed({prices, quantities, prices, prices}), "SOLVED"},
+        {"gdp_deflator", typed({prices, prices, prices, quantities}), "SOLVED"},
+        {"price_indices", typed(underflowing), "INTERNAL_ERROR"},
+        {"gdp_deflator", typed(underflowing), "INTERNAL_ERROR"},
+    };
+    for (const OutcomeCase& c : extremes) expect_outcome(c);
+    expect_work_limit_never_answers({"price_indices", typed(worked)});
+    expect_work_limit_never_answers({"gdp_deflator", typed(scaled)});
+}
+
 }  // namespace
 }  // namespace valmora

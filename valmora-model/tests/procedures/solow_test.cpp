@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/filled_templates.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -110,6 +111,40 @@ TEST(Solow, ExtremeInputs) {
         {"the smallest productivity", economy({{"productivity", 5e-324}}), End::answer},
     };
     for (const auto& c : cases) EXPECT_EQ(end_of(dispatch_native("solow_steady_state", c.inputs)), c.end) << c.what;
+}
+
+TEST(Solow, ThroughSolve) {
+    expect_documented_forms_match_record("solow_steady_state");
+    const std::vector<InputEntry> worked = {num("saving_rate", 0.2), num("population_growth", 0.01), num("depreciation", 0.05),
+                                            num("alpha", 0.3)};
+    const RefusalCase refusals[] = {
+        {"solow_steady_state",
+         {num("saving_rate", 0.2), num("population_growth", 0.01), num("depreciation", 0.05), num("alpha", 1.3)},
+         "Solow model steady state: saving_rate and alpha are decimals between 0 and 1."},
+        {"solow_steady_state",
+         {num("saving_rate", 0.2), num("population_growth", 0.01), num("depreciation", 0), num("alpha", 0.3)},
+         "Solow model steady state: depreciation must be a decimal rate between 0 and 1 (write 5% or 0.05)."},
+        {"solow_steady_state",
+         {num("saving_rate", 0.2), num("population_growth", -0.05), num("depreciation", 0.05), num("alpha", 0.3)},
+         "Solow model steady state: population growth + technology growth + depreciation must be positive."},
+    };
+    for (const RefusalCase& c : refusals) expect_refused(c);
+    expect_solved_values({"solow_steady_state",
+                          worked,
+                          {{"capital", 5.5843115041821845},
+                           {"output", 1.6752934512546553},
+                           {"consumption", 1.3402347610037244},
+                           {"golden_rule_saving", 0.3},
+                           {"golden_rule_capital", 9.966176578193439}}});
+    // The standard template names technology growth, which the worked example leaves at its default.
+    const FilledTemplates templates = filled_templates("solow_steady_state", worked);
+    EXPECT_FALSE(templates.standard);
+    EXPECT_TRUE(templates.short_text);
+    expect_outcome(
+        {"solow_steady_state",
+         {num("saving_rate", 0.2), num("population_growth", 0.01), num("depreciation", 0.05), num("alpha", 0.999999999999999)},
+         "INTERNAL_ERROR"});
+    expect_work_limit_never_answers({"solow_steady_state", worked});
 }
 
 }  // namespace

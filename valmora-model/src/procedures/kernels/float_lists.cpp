@@ -13,7 +13,8 @@ qor::py::PyResult<qor::py::PyValue> floats_at_least(std::string_view name, const
     using qor::py::PyValue;
     if (xs.is(Kind::List)) {
         const std::vector<PyValue>& items = xs.as_list().items;
-        const bool finite_floats = std::ranges::all_of(items, [](const PyValue& x) { return x.is(Kind::Float) && std::isfinite(x.as_float()); });
+        const bool finite_floats =
+            std::ranges::all_of(items, [](const PyValue& x) { return x.is(Kind::Float) && std::isfinite(x.as_float()); });
         if (finite_floats && static_cast<std::int64_t>(items.size()) >= n) return xs;
     }
     // Anything else is converted or refused by the validator itself.
