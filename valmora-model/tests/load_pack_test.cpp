@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,14 +22,15 @@ const ModelPack& embedded_pack() {
     return pack;
 }
 
-// Pins what has landed of the model data; the counts grow as procedures are added.
+// Pins the whole model: its 96 procedures with their 335 inputs and 267 outputs, and its 212
+// documented questions.
 TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     ASSERT_TRUE(load_pack()) << load_pack().error();
     const ModelPack& pack = embedded_pack();
     EXPECT_EQ(pack.model, "valmora");
     EXPECT_EQ(pack.distribution, "valmora-model-torvik");
     EXPECT_EQ(pack.version, "1.0.3");
-    // All 90 procedures landed so far, every one but the last macroeconomic ones, in key order.
+    // All 96 procedures, in key order.
     std::vector<std::string> keys;
     for (const auto& procedure : pack.procedures) keys.push_back(procedure.key);
     EXPECT_EQ(keys, (std::vector<std::string>{
@@ -39,21 +41,34 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
                         "cross_price_elasticity", "crossover_rate", "discounted_payback", "doubling_time",
                         "durbin_watson", "effective_annual_rate", "endowment_insurance", "equivalent_annual_annuity",
                         "fisher_real_rate", "forward_price", "forward_price_dividends", "forward_rate",
-                        "future_value_annuity", "gini_coefficient", "global_min_variance", "gordon_growth",
-                        "gordon_implied_return", "growing_annuity", "growing_perpetuity", "herfindahl_index",
-                        "historical_var", "implied_volatility", "income_elasticity", "information_ratio", "irr",
-                        "life_annuity_due", "life_expectancy", "loan_balance", "loan_cumulative_interest",
-                        "loan_payment", "loan_payment_split", "log_log_elasticity", "market_equilibrium",
-                        "max_drawdown", "mean_returns", "min_variance_two_asset", "mirr", "monopoly",
-                        "multiple_regression", "net_premium_whole_life", "nominal_rate", "npv", "number_of_periods",
-                        "ols_simple", "parametric_var", "payback_period", "per_unit_tax", "perpetuity",
-                        "point_elasticity", "portfolio_return_risk", "portfolio_var", "present_value",
-                        "present_value_annuity", "profitability_index", "put_call_parity", "scenario_return",
-                        "sharpe_ratio", "simple_interest", "sinking_fund", "sortino_ratio", "stackelberg",
-                        "survival_probability", "tangency_portfolio", "temporary_annuity_due", "term_insurance",
-                        "treynor_jensen", "two_asset_portfolio", "two_stage_ddm", "wacc", "whole_life_insurance",
-                        "zero_coupon_bond"}));
-    EXPECT_EQ(pack.forms.size(), 201u);
+                        "future_value_annuity", "gdp_deflator", "gini_coefficient", "global_min_variance",
+                        "gordon_growth", "gordon_implied_return", "growing_annuity", "growing_perpetuity",
+                        "herfindahl_index", "historical_var", "implied_volatility", "income_elasticity",
+                        "inflation_adjustment", "information_ratio", "irr", "life_annuity_due", "life_expectancy",
+                        "loan_balance", "loan_cumulative_interest", "loan_payment", "loan_payment_split",
+                        "log_log_elasticity", "market_equilibrium", "max_drawdown", "mean_returns",
+                        "min_variance_two_asset", "mirr", "money_multiplier", "monopoly", "multiple_regression",
+                        "net_premium_whole_life", "nominal_rate", "npv", "number_of_periods", "ols_simple",
+                        "parametric_var", "payback_period", "per_unit_tax", "perpetuity", "point_elasticity",
+                        "portfolio_return_risk", "portfolio_var", "present_value", "present_value_annuity",
+                        "price_indices", "profitability_index", "put_call_parity", "scenario_return", "sharpe_ratio",
+                        "simple_interest", "sinking_fund", "solow_steady_state", "sortino_ratio",
+                        "spending_multiplier", "stackelberg", "survival_probability", "tangency_portfolio",
+                        "temporary_annuity_due", "term_insurance", "treynor_jensen", "two_asset_portfolio",
+                        "two_stage_ddm", "wacc", "whole_life_insurance", "zero_coupon_bond"}));
+    std::size_t inputs = 0;
+    std::size_t outputs = 0;
+    for (const auto& procedure : pack.procedures) {
+        inputs += procedure.inputs.size();
+        outputs += procedure.outputs.size();
+    }
+    EXPECT_EQ(inputs, 335u);
+    EXPECT_EQ(outputs, 267u);
+    EXPECT_EQ(pack.forms.size(), 212u);
+    std::map<std::string, int> outcomes;
+    for (const auto& form : pack.forms) ++outcomes[form.find("outcome")->as_string()];
+    EXPECT_EQ(outcomes, (std::map<std::string, int>{
+                            {"INVALID_INPUT", 76}, {"NEEDS_INPUT", 8}, {"SOLVED", 126}, {"UNRECOGNIZED_FORMAT", 2}}));
     EXPECT_TRUE(pack.relations.empty());
     EXPECT_TRUE(pack.labels.empty());
     EXPECT_FALSE(pack.native_solver);

@@ -38,9 +38,11 @@ TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {
         ASSERT_TRUE(computed.explanation.has_value());
 
         // Only a template that names an input the example leaves at its default falls back:
-        // the annuity's timing, the historical VaR's portfolio value, the monopoly's fixed cost.
+        // the annuity's timing, the historical VaR's portfolio value, the monopoly's fixed cost,
+        // the Solow model's technology growth.
         const auto standard = qor::explain::fill_explanation(*templates->standard, computed.context);
-        if (key == "future_value_annuity" || key == "historical_var" || key == "monopoly") {
+        if (key == "future_value_annuity" || key == "historical_var" || key == "monopoly" ||
+            key == "solow_steady_state") {
             EXPECT_FALSE(standard.has_value());
             EXPECT_EQ(computed.explanation, qor::explain::fill_explanation(*templates->short_text, computed.context));
         } else {

@@ -1,5 +1,5 @@
 // The documents the build assembles and embeds, read as the desktop reads them. The counts
-// are those of the procedures landed so far.
+// are those of the whole model.
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ TEST(EmbeddedDescriptor, NamesTheModelAndHoldsARecordPerProcedure) {
     EXPECT_EQ(descriptor.display, "Valmora");
     EXPECT_EQ(descriptor.version, "1.0.3");
     // Every record has its explanation but bs_greeks and per_unit_tax.
-    EXPECT_EQ(descriptor.caps.size(), 90u);
-    EXPECT_EQ(descriptor.explain.size(), 88u);
+    EXPECT_EQ(descriptor.caps.size(), 96u);
+    EXPECT_EQ(descriptor.explain.size(), 94u);
     EXPECT_EQ(descriptor.find_explain("bs_greeks"), nullptr);
     EXPECT_EQ(descriptor.find_explain("per_unit_tax"), nullptr);
 
@@ -89,7 +89,7 @@ TEST(EmbeddedDescriptor, HoldsTheNetPresentValueRecordAsWritten) {
     EXPECT_TRUE(templates->standard->starts_with("This calculation determines the net present value"));
 }
 
-TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
+TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsTopicsInOrder) {
     const auto& models = family_index();
     ASSERT_EQ(models.size(), 1u);
     const auto& model = models.front();
@@ -114,7 +114,9 @@ TEST(EmbeddedFamilyIndex, KeepsThisModelWithItsLandedTopicsInOrder) {
         {"Econometrics", {"log_log_elasticity", "correlation", "durbin_watson", "multiple_regression", "ols_simple"}},
         {"Loans and annuities",
          {"loan_cumulative_interest", "loan_payment_split", "loan_payment", "number_of_periods", "loan_balance"}},
-        {"Macroeconomics", {"fisher_real_rate"}},
+        {"Macroeconomics",
+         {"inflation_adjustment", "spending_multiplier", "price_indices", "money_multiplier", "gdp_deflator",
+          "fisher_real_rate", "solow_steady_state"}},
         {"Microeconomics",
          {"break_even", "cournot", "cross_price_elasticity", "gini_coefficient", "herfindahl_index",
           "income_elasticity", "market_equilibrium", "monopoly", "per_unit_tax", "point_elasticity",

@@ -71,7 +71,7 @@ TEST(AboutView, ShowsTheTitleVersionTotalsAndNotesInTheirStyles) {
     const std::vector<ui::DrawnText> expected = {
         {"TORVIK Valmora", palette.accent, 24.0F},
         {"Version 1.2.0", palette.text, ui::body_size},
-        {"90 capabilities in 12 topics (model version 1.0.3).", palette.text, ui::body_size},
+        {"96 capabilities in 12 topics (model version 1.0.3).", palette.text, ui::body_size},
         {"Everything is computed on this computer. The app makes no network connection.", palette.text, ui::body_size},
         {"Keyboard: Ctrl+K search · Enter compute · ↑ ↓ choose a search result · Esc clear the search", palette.text,
          ui::small_size},

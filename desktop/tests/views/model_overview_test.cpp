@@ -66,7 +66,7 @@ protected:
 
 TEST_F(ModelOverview, ShowsTheModelsLinkAndItsTopicsClosed) {
     frame();
-    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 90 capabilities"), &ui::DrawnText::text);
+    const auto link = std::ranges::find(gui.log().texts(), std::string("Overview · 96 capabilities"), &ui::DrawnText::text);
     ASSERT_NE(link, gui.log().texts().end());
     EXPECT_EQ(link->colour, palette.accent);
     EXPECT_EQ(link->size, ui::small_size);

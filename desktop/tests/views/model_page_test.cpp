@@ -30,7 +30,7 @@ TEST(ModelPage, TheOwnModelShowsItsSummaryAndALinkPerCapability) {
     gui.frame_in_window(1180.0F, [&] { model_page(*app.state, palette, "valmora"); });
     EXPECT_TRUE(gui.drew("Valmora Studies", palette.muted));
     EXPECT_TRUE(gui.drew("Valmora", palette.text));
-    EXPECT_TRUE(gui.drew("90 capabilities in 12 topics · version 1.0.3", palette.accent));
+    EXPECT_TRUE(gui.drew("96 capabilities in 12 topics · version 1.0.3", palette.accent));
     EXPECT_TRUE(gui.drew("Capital budgeting", palette.text));
     EXPECT_TRUE(gui.drew("Net present value", palette.accent));
     EXPECT_TRUE(gui.drew("Simple interest", palette.accent));

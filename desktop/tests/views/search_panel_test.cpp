@@ -24,7 +24,7 @@ using testing::HeadlessGui;
 using testing::QuietApp;
 
 constexpr std::string_view no_match = "Nothing matches. Try fewer or shorter words.";
-constexpr std::string_view overview_link = "Overview · 90 capabilities";
+constexpr std::string_view overview_link = "Overview · 96 capabilities";
 
 // The side panel alone, in a window as wide as the panel's content, the field worked as the
 // window works it: by focus requests, typed characters and key presses a frame long.

@@ -39,5 +39,9 @@ std::span<const ProcedureRow> cost_volume_profit_rows();   // break-even volume
 std::span<const ProcedureRow> market_structure_rows();     // monopoly, Cournot and Stackelberg duopolies
 std::span<const ProcedureRow> concentration_rows();        // market concentration and income inequality
 std::span<const ProcedureRow> consumer_demand_rows();      // Cobb-Douglas demand
+std::span<const ProcedureRow> price_index_rows();          // price indices and the GDP deflator
+std::span<const ProcedureRow> inflation_rows();            // inflation from a price index series
+std::span<const ProcedureRow> multiplier_rows();           // spending and money multipliers
+std::span<const ProcedureRow> solow_rows();                // the Solow steady state
 
 }  // namespace valmora

@@ -18,7 +18,8 @@ std::vector<ProcedureRow> gathered_rows() {
                              scenario_return_rows(), return_average_rows(), regression_rows(), series_diagnostic_rows(),
                              life_table_rows(), life_contingency_rows(), elasticities_rows(), markets_rows(),
                              cost_volume_profit_rows(), market_structure_rows(), concentration_rows(),
-                             consumer_demand_rows()}) {
+                             consumer_demand_rows(), price_index_rows(), inflation_rows(),
+                             multiplier_rows(), solow_rows()}) {
         rows.insert(rows.end(), group.begin(), group.end());
     }
     std::ranges::sort(rows, {}, &ProcedureRow::key);

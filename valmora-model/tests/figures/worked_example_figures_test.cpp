@@ -66,7 +66,7 @@ FigurePlan planned(const std::string& key, const std::vector<InputEntry>& inputs
 
 TEST(WorkedExampleFigures, EveryExampleAsTextsOrNumbersGivesFiguresThatRender) {
     const std::vector<WorkedExample> examples = worked_examples();
-    ASSERT_EQ(examples.size(), 90u);
+    ASSERT_EQ(examples.size(), 96u);
     std::vector<std::string> documents;
     for (const WorkedExample& example : examples) {
         for (const auto* inputs : {&example.as_texts, &example.as_numbers}) {

@@ -1,0 +1,79 @@
+#include "procedures/kernels/baskets.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "procedures/kernels/float_lists.h"
+#include "procedures/kernels/float_steps.h"
+#include "py/objects.h"
+#include "pymath/math_module.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view unequal_lengths_message = "one price and quantity per good in each year";
+constexpr std::string_view signs_message = "prices must be positive and quantities non-negative";
+constexpr std::string_view empty_year_message = "each year needs a positive quantity";
+
+// Whether every item of a validated list satisfies `holds` against the integer 0 (one tick
+// per comparison, as the runtime's); the first item that does not ends the scan, as all()
+// stops.
+template <class Test>
+PyResult<bool> every_item(const PyValue& floats, Test holds) {
+    for (const PyValue& v : floats.as_list().items) {
+        TRY(qor::py::work_tick());
+        if (!holds(v.as_float())) return false;
+    }
+    return true;
+}
+
+PyResult<bool> all_positive(const PyValue& floats) {
+    return every_item(floats, [](double x) { return 0.0 < x; });
+}
+
+PyResult<bool> all_non_negative(const PyValue& floats) {
+    return every_item(floats, [](double x) { return 0.0 <= x; });
+}
+
+std::size_t length_of(const PyValue& floats) { return floats.as_list().items.size(); }
+
+}  // namespace
+
+PyResult<Baskets> require_baskets(const PyValue& base_prices, const PyValue& base_quantities,
+                                  const PyValue& current_prices, const PyValue& current_quantities) {
+    Baskets b{TRY(floats_at_least("base_prices", base_prices, 1)), TRY(floats_at_least("base_quantities", base_quantities, 1)),
+              TRY(floats_at_least("current_prices", current_prices, 1)),
+              TRY(floats_at_least("current_quantities", current_quantities, 1))};
+    const std::size_t n = length_of(b.base_prices);
+    TRY(refuse_unless(n == length_of(b.base_quantities) && n == length_of(b.current_prices) &&
+                          n == length_of(b.current_quantities),
+                      unequal_lengths_message));
+    const bool signs_hold = TRY(all_positive(b.base_prices)) && TRY(all_positive(b.current_prices)) &&
+                            TRY(all_non_negative(b.base_quantities)) && TRY(all_non_negative(b.current_quantities));
+    TRY(refuse_unless(signs_hold, signs_message));
+    // The totals are the runtime's sum (compensated), so tiny positive quantities that a
+    // plain left-to-right sum would keep are kept here too.
+    TRY(refuse_unless(TRY(0 < sum(b.base_quantities)) && TRY(0 < sum(b.current_quantities)), empty_year_message));
+    return b;
+}
+
+// The products sit in this thread's scratch buffer while they are summed: a basket of many
+// goods then costs no fresh memory on every solve.
+PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities) {
+    thread_local std::vector<double> products;
+    const std::vector<PyValue>& p = prices.as_list().items;
+    const std::vector<PyValue>& q = quantities.as_list().items;
+    products.resize(std::min(p.size(), q.size()));
+    for (std::size_t i = 0; i < products.size(); ++i) {
+        products[i] = TRY(float_steps::multiply(p[i].as_float(), q[i].as_float()));
+    }
+    return qor::py::math_fsum(products);
+}
+
+}  // namespace valmora

@@ -1,0 +1,55 @@
+// The steady state of the Solow growth model with y = A k^alpha per effective worker, in
+// closed form: where saving s A k^alpha just replaces the capital lost to population growth,
+// technology growth and depreciation, (n + g + delta) k; and the golden rule, the saving rate
+// (alpha) and capital that maximise steady-state consumption.
+
+#include <string_view>
+
+#include "procedures/groups.h"
+#include "solving/formula.h"
+#include "solving/validators.h"
+
+namespace valmora {
+
+namespace {
+
+using namespace formula;
+
+constexpr std::string_view shares_message = "saving_rate and alpha are decimals between 0 and 1";
+constexpr std::string_view break_even_message = "population growth + technology growth + depreciation must be positive";
+
+// k* = (s A / d)^(1/(1 - alpha)) with d = n + g + delta. With alpha near 1 the exponent is
+// large and a base above 1 can raise the power past the float range: the runtime's Overflow.
+PyResult<PyValue> solve_solow_steady_state(std::span<const PyValue> in) {
+    const PyValue s = TRY(require_finite("saving_rate", in[0]));
+    const PyValue alpha = TRY(require_finite("alpha", in[3]));
+    TRY(refuse_unless(TRY(0 < s) && TRY(s < 1) && TRY(0 < alpha) && TRY(alpha < 1), shares_message));
+    const PyValue n = TRY(require_rate("population_growth", in[1], real(-1.0), real(1.0)));
+    const PyValue delta = TRY(require_rate("depreciation", in[2], real(0.0), real(1.0)));
+    const PyValue g = TRY(require_rate("technology_growth", in[4], real(-1.0), real(1.0)));
+    const PyValue a = TRY(require_positive("productivity", in[5]));
+    const PyValue d = TRY((n + g) + delta);
+    TRY(refuse_unless(TRY(0 < d), break_even_message));
+    const PyValue e = TRY(1 / (1 - alpha));
+    const PyValue k = TRY(pow((s * a) / d, e));
+    const PyValue y = TRY(a * pow(k, alpha));
+    return outputs({{"capital", k},
+                    {"output", y},
+                    {"consumption", (1 - s) * y},
+                    {"golden_rule_saving", alpha},
+                    {"golden_rule_capital", pow((alpha * a) / d, e)}});
+}
+
+constexpr SolverInput solow_inputs[] = {required("saving_rate"),         required("population_growth"),
+                                        required("depreciation"),        required("alpha"),
+                                        optional("technology_growth", 0.0), optional("productivity", 1.0)};
+
+constexpr ProcedureRow rows[] = {
+    {"solow_steady_state", solow_inputs, solve_solow_steady_state},
+};
+
+}  // namespace
+
+std::span<const ProcedureRow> solow_rows() { return rows; }
+
+}  // namespace valmora
