@@ -47,9 +47,13 @@ std::size_t length_of(const PyValue& floats) { return floats.as_list().items.siz
 
 PyResult<Baskets> require_baskets(const PyValue& base_prices, const PyValue& base_quantities,
                                   const PyValue& current_prices, const PyValue& current_quantities) {
-    Baskets b{TRY(floats_at_least("base_prices", base_prices, 1)), TRY(floats_at_least("base_quantities", base_quantities, 1)),
-              TRY(floats_at_least("current_prices", current_prices, 1)),
-              TRY(floats_at_least("current_quantities", current_quantities, 1))};
+    // Each list is validated into its own variable: an early return from inside a braced
+    // initializer would leave the members made before it undestroyed.
+    const PyValue p0 = TRY(floats_at_least("base_prices", base_prices, 1));
+    const PyValue q0 = TRY(floats_at_least("base_quantities", base_quantities, 1));
+    const PyValue p1 = TRY(floats_at_least("current_prices", current_prices, 1));
+    const PyValue q1 = TRY(floats_at_least("current_quantities", current_quantities, 1));
+    Baskets b{p0, q0, p1, q1};
     const std::size_t n = length_of(b.base_prices);
     TRY(refuse_unless(n == length_of(b.base_quantities) && n == length_of(b.current_prices) &&
                           n == length_of(b.current_quantities),
