@@ -130,8 +130,10 @@ PyResult<PyValue> recheck_bond_ytm(const PyValue& first, const PyValue& fresh) {
         if (kind == qor::py::ErrorKind::ZeroDivision || kind == qor::py::ErrorKind::Overflow) return infinite_residual();
         return repriced;
     }
-    const PyValue current_yield =
-        qor::py::make_dict({{qor::py::make_str("current_yield"), TRY((face * coupon_rate) / price)}});
+    // Worked out before the dict: leaving a braced initializer early would leave its built
+    // items unreleased.
+    const PyValue current_yield_value = TRY((face * coupon_rate) / price);
+    const PyValue current_yield = qor::py::make_dict({{qor::py::make_str("current_yield"), current_yield_value}});
     return max_of(*repriced, check_residual(first, current_yield));
 }
 

@@ -27,9 +27,12 @@ PyResult<PyValue> solve_survival_probability(std::span<const PyValue> in) {
     const PyValue u = TRY(require_whole_number("deferred_years", in[2], whole(1), upper));
     const PyValue S = TRY(survival_probabilities(q));
     const PyValue survival = TRY(qor::py::get_item(S, t));
+    // Worked out before the outputs are listed: leaving a braced initializer early would leave
+    // its built items unreleased.
+    const PyValue deferred_age = TRY(t + u);
     return outputs({{"survival", survival},
                     {"death_probability", 1 - survival},
-                    {"deferred_death_probability", survival - qor::py::get_item(S, TRY(t + u))}});
+                    {"deferred_death_probability", survival - qor::py::get_item(S, deferred_age)}});
 }
 
 // The curtate expectation sums k p_x for k >= 1 (whole years lived); deaths uniform within

@@ -53,8 +53,11 @@ PyResult<PyValue> solve_crossover_rate(std::span<const PyValue> in) {
     TRY(refuse_unless(TRY(len(a)) == TRY(len(b)), unequal_lengths_message));
     const PyValue diff = TRY(differences(a, b));
     const PyValue crossover_rate = TRY(irr_core(diff));
-    // The root is found afresh for the common NPV; it is the same rate.
-    return outputs({{"crossover_rate", crossover_rate}, {"npv_at_crossover", npv_value(TRY(irr_core(diff)), a)}});
+    // The root is found afresh for the common NPV; it is the same rate. It is found before the
+    // outputs are listed: leaving a braced initializer early would leave its built items
+    // unreleased.
+    const PyValue again = TRY(irr_core(diff));
+    return outputs({{"crossover_rate", crossover_rate}, {"npv_at_crossover", npv_value(again, a)}});
 }
 
 // How far the reported rate and common NPV are from their definitions, relative to the
