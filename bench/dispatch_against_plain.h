@@ -11,8 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/native_solver.h"
+#include "engine/solve.h"
+#include "lib/model.h"
 #include "plain_procedures.h"
 #include "solving/dispatch.h"
 
@@ -61,6 +64,35 @@ void time_against_plain(benchmark::State& state, std::string_view key, const qor
         const double values = static_cast<double>(elements);
         state.counters["ns_each"] = dispatch_seconds / calls / values * 1e9;
         state.counters["plain_ns_each"] = plain_seconds / calls / values * 1e9;
+    }
+}
+
+// Times the dispatcher on a request that it answers with a residual of 0.
+inline void time_dispatch(benchmark::State& state, std::string_view key, const qor::engine::CoercedInputs& inputs) {
+    state.SetLabel(std::string(key));
+    const qor::engine::ProcedureOutcome outcome = valmora::dispatch_native(key, inputs);
+    if (outcome.kind() != qor::engine::ProcedureOutcome::Kind::outputs || outcome.residual() != 0.0) {
+        state.SkipWithError((std::string(key) + " is not answered").c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(key, inputs));
+}
+
+// Times `solve` end to end on a request typed as text, which it must solve, in this thread's
+// processor time; where a list of `elements` values scales the work, "ns_each" is per value.
+inline void time_solve(benchmark::State& state, std::string_view key, const std::vector<qor::coerce::InputEntry>& inputs,
+                       std::size_t elements = 1) {
+    state.SetLabel(std::string(key));
+    const qor::pack::ModelPack& pack = valmora::pack_model();
+    if (const auto answer = qor::engine::solve(pack, key, inputs, std::nullopt); answer.outcome != "SOLVED") {
+        state.SkipWithError((std::string(key) + " is not solved: " + answer.message).c_str());
+        return;
+    }
+    const double start = thread_seconds();
+    for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, key, inputs, std::nullopt));
+    const double seconds = thread_seconds() - start;
+    if (elements > 1) {
+        state.counters["ns_each"] = seconds / static_cast<double>(state.iterations()) / static_cast<double>(elements) * 1e9;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/native_solver.h"
 #include "engine/solve.h"
 #include "lib/model.h"
+#include "dispatch_against_plain.h"
 #include "plain_procedures.h"
 #include "pymath/math_module.h"
 #include "solving/dispatch.h"
@@ -93,27 +94,13 @@ std::vector<InputEntry> typed_inputs(const WorkedExample& example) {
 
 void BM_DispatchMacroWorkedExample(benchmark::State& state) {
     const WorkedExample& example = worked_examples()[static_cast<std::size_t>(state.range(0))];
-    const CoercedInputs inputs = coerced_inputs(example);
-    state.SetLabel(std::string(example.key));
-    const ProcedureOutcome outcome = valmora::dispatch_native(example.key, inputs);
-    if (outcome.kind() != ProcedureOutcome::Kind::outputs || outcome.residual() != 0.0) {
-        state.SkipWithError((std::string(example.key) + " is not answered").c_str());
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(example.key, inputs));
+    dispatch_against_plain::time_dispatch(state, example.key, coerced_inputs(example));
 }
 BENCHMARK(BM_DispatchMacroWorkedExample)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void BM_SolveMacroWorkedExample(benchmark::State& state) {
     const WorkedExample& example = worked_examples()[static_cast<std::size_t>(state.range(0))];
-    const std::vector<InputEntry> inputs = typed_inputs(example);
-    const qor::pack::ModelPack& pack = valmora::pack_model();
-    state.SetLabel(std::string(example.key));
-    if (const auto answer = qor::engine::solve(pack, example.key, inputs, std::nullopt); answer.outcome != "SOLVED") {
-        state.SkipWithError((std::string(example.key) + " is not solved: " + answer.message).c_str());
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, example.key, inputs, std::nullopt));
+    dispatch_against_plain::time_solve(state, example.key, typed_inputs(example));
 }
 BENCHMARK(BM_SolveMacroWorkedExample)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
@@ -200,37 +187,6 @@ std::optional<plain_double::Checked> checked(Solve solve, const Input& input) {
     return plain_double::Checked{*first, *first == *again ? 0.0 : 1.0};
 }
 
-std::optional<double> shown_number(const ProcedureOutcome& outcome, std::string_view symbol) {
-    if (outcome.kind() != ProcedureOutcome::Kind::outputs) return std::nullopt;
-    for (const auto& [name, value] : outcome.output_pairs()) {
-        if (name == symbol && value.is_number()) return std::strtod(std::string(value.number_text()).c_str(), nullptr);
-    }
-    return std::nullopt;
-}
-
-// The dispatcher on the inputs, then the plain steps as many times; "ns_per_item" and
-// "plain_ns_per_item" are each whole call (both solves) divided by the number of goods or levels.
-template <class Plain>
-void time_against_plain(benchmark::State& state, std::string_view key, const CoercedInputs& inputs, std::string_view symbol,
-                        std::size_t items, Plain plain) {
-    const ProcedureOutcome outcome = valmora::dispatch_native(key, inputs);
-    const std::optional<plain_double::Checked> expected = plain();
-    if (!expected || shown_number(outcome, symbol) != expected->value || outcome.residual() != expected->residual) {
-        state.SkipWithError((std::string(key) + ": the dispatcher and the plain steps disagree").c_str());
-        return;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(key, inputs));
-    const double dispatch_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto plain_start = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) benchmark::DoNotOptimize(plain());
-    const double plain_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - plain_start).count();
-    const double calls = static_cast<double>(state.iterations());
-    state.counters["ns_per_item"] = dispatch_seconds / calls / static_cast<double>(items) * 1e9;
-    state.counters["plain_ns_per_item"] = plain_seconds / calls / static_cast<double>(items) * 1e9;
-    state.counters["ratio"] = dispatch_seconds / plain_seconds;
-}
-
 CoercedInputs basket_inputs(const Years& y) {
     CoercedInputs inputs;
     inputs.emplace("base_prices", CoercedValue::vector(y.p0));
@@ -242,13 +198,15 @@ CoercedInputs basket_inputs(const Years& y) {
 
 void BM_DispatchPriceIndices1000(benchmark::State& state) {
     const Years y;
-    time_against_plain(state, "price_indices", basket_inputs(y), "laspeyres", goods, [&] { return checked(laspeyres, y); });
+    dispatch_against_plain::time_against_plain(state, "price_indices", basket_inputs(y), "laspeyres",
+                                               [&] { return checked(laspeyres, y); }, goods);
 }
 BENCHMARK(BM_DispatchPriceIndices1000)->Unit(benchmark::kMicrosecond);
 
 void BM_DispatchGdpDeflator1000(benchmark::State& state) {
     const Years y;
-    time_against_plain(state, "gdp_deflator", basket_inputs(y), "deflator", goods, [&] { return checked(deflator, y); });
+    dispatch_against_plain::time_against_plain(state, "gdp_deflator", basket_inputs(y), "deflator",
+                                               [&] { return checked(deflator, y); }, goods);
 }
 BENCHMARK(BM_DispatchGdpDeflator1000)->Unit(benchmark::kMicrosecond);
 
@@ -263,23 +221,11 @@ void BM_DispatchInflation10000(benchmark::State& state) {
     CoercedInputs inputs;
     inputs.emplace("price_levels", CoercedValue::vector(ps));
     inputs.emplace("amount", CoercedValue::number(1000));
-    time_against_plain(state, "inflation_adjustment", inputs, "average_inflation", levels,
-                       [&] { return checked(average_inflation, std::span<const double>(ps)); });
+    dispatch_against_plain::time_against_plain(
+        state, "inflation_adjustment", inputs, "average_inflation",
+        [&] { return checked(average_inflation, std::span<const double>(ps)); }, levels);
 }
 BENCHMARK(BM_DispatchInflation10000)->Unit(benchmark::kMicrosecond);
-
-// The same inputs typed as text and read by `solve`: the reading of every number included.
-void time_solve(benchmark::State& state, std::string_view key, const std::vector<InputEntry>& inputs, std::size_t items) {
-    const qor::pack::ModelPack& pack = valmora::pack_model();
-    if (const auto answer = qor::engine::solve(pack, key, inputs, std::nullopt); answer.outcome != "SOLVED") {
-        state.SkipWithError((std::string(key) + " is not solved: " + answer.message).c_str());
-        return;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, key, inputs, std::nullopt));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["ns_per_item"] = seconds / static_cast<double>(state.iterations()) / static_cast<double>(items) * 1e9;
-}
 
 InputEntry typed_list(const char* symbol, const std::vector<double>& xs) {
     std::string text;
@@ -292,14 +238,14 @@ std::vector<InputEntry> typed_baskets(const Years& y) {
             typed_list("current_quantities", y.q1)};
 }
 
-void BM_SolvePriceIndices1000(benchmark::State& state) { time_solve(state, "price_indices", typed_baskets(Years{}), goods); }
+void BM_SolvePriceIndices1000(benchmark::State& state) { dispatch_against_plain::time_solve(state, "price_indices", typed_baskets(Years{}), goods); }
 BENCHMARK(BM_SolvePriceIndices1000)->Unit(benchmark::kMicrosecond);
 
-void BM_SolveGdpDeflator1000(benchmark::State& state) { time_solve(state, "gdp_deflator", typed_baskets(Years{}), goods); }
+void BM_SolveGdpDeflator1000(benchmark::State& state) { dispatch_against_plain::time_solve(state, "gdp_deflator", typed_baskets(Years{}), goods); }
 BENCHMARK(BM_SolveGdpDeflator1000)->Unit(benchmark::kMicrosecond);
 
 void BM_SolveInflation10000(benchmark::State& state) {
-    time_solve(state, "inflation_adjustment", {typed_list("price_levels", price_levels()), {"amount", InputValue::text("1000")}},
+    dispatch_against_plain::time_solve(state, "inflation_adjustment", {typed_list("price_levels", price_levels()), {"amount", InputValue::text("1000")}},
                levels);
 }
 BENCHMARK(BM_SolveInflation10000)->Unit(benchmark::kMicrosecond);

@@ -79,27 +79,13 @@ std::vector<InputEntry> typed_inputs(const WorkedExample& example) {
 
 void BM_DispatchWorkedExample(benchmark::State& state) {
     const WorkedExample& example = worked_examples()[static_cast<std::size_t>(state.range(0))];
-    const CoercedInputs inputs = coerced_inputs(example);
-    state.SetLabel(std::string(example.key));
-    const ProcedureOutcome outcome = valmora::dispatch_native(example.key, inputs);
-    if (outcome.kind() != ProcedureOutcome::Kind::outputs || outcome.residual() != 0.0) {
-        state.SkipWithError((std::string(example.key) + " is not answered").c_str());
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(valmora::dispatch_native(example.key, inputs));
+    dispatch_against_plain::time_dispatch(state, example.key, coerced_inputs(example));
 }
 BENCHMARK(BM_DispatchWorkedExample)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 void BM_SolveWorkedExample(benchmark::State& state) {
     const WorkedExample& example = worked_examples()[static_cast<std::size_t>(state.range(0))];
-    const std::vector<InputEntry> inputs = typed_inputs(example);
-    const qor::pack::ModelPack& pack = valmora::pack_model();
-    state.SetLabel(std::string(example.key));
-    if (const auto answer = qor::engine::solve(pack, example.key, inputs, std::nullopt); answer.outcome != "SOLVED") {
-        state.SkipWithError((std::string(example.key) + " is not solved: " + answer.message).c_str());
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, example.key, inputs, std::nullopt));
+    dispatch_against_plain::time_solve(state, example.key, typed_inputs(example));
 }
 BENCHMARK(BM_SolveWorkedExample)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
@@ -191,16 +177,7 @@ BENCHMARK(BM_DispatchGini10000)->Unit(benchmark::kMillisecond);
 void time_list_solve(benchmark::State& state, std::string_view key, const char* symbol) {
     std::string text;
     for (const double x : spread_values()) text += (text.empty() ? "" : ", ") + std::to_string(x);
-    const std::vector<InputEntry> inputs = {{symbol, InputValue::text(text)}};
-    const qor::pack::ModelPack& pack = valmora::pack_model();
-    if (const auto answer = qor::engine::solve(pack, key, inputs, std::nullopt); answer.outcome != "SOLVED") {
-        state.SkipWithError((std::string(key) + " is not solved: " + answer.message).c_str());
-        return;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(qor::engine::solve(pack, key, inputs, std::nullopt));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["ns_each"] = seconds / static_cast<double>(state.iterations()) / many * 1e9;
+    dispatch_against_plain::time_solve(state, key, {{symbol, InputValue::text(text)}}, many);
 }
 
 void BM_SolveHerfindahl10000(benchmark::State& state) { time_list_solve(state, "herfindahl_index", "market_shares"); }
