@@ -67,6 +67,14 @@ void time_against_plain(benchmark::State& state, std::string_view key, const qor
     }
 }
 
+// A number as a request types it: six decimals at most, without trailing zeros ("2.5", "100").
+inline std::string typed_number(double x) {
+    std::string text = std::to_string(x);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 // Times the dispatcher on a request that it answers with a residual of 0.
 inline void time_dispatch(benchmark::State& state, std::string_view key, const qor::engine::CoercedInputs& inputs) {
     state.SetLabel(std::string(key));

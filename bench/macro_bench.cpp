@@ -74,19 +74,12 @@ CoercedInputs coerced_inputs(const WorkedExample& example) {
     return inputs;
 }
 
-std::string number_text(double x) {
-    std::string text = std::to_string(x);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
 // The request as typed: each number as its shortest text, a list as "2, 5".
 std::vector<InputEntry> typed_inputs(const WorkedExample& example) {
     std::vector<InputEntry> inputs;
     for (const ExampleInput& input : example.inputs) {
         std::string text;
-        for (const double x : input.values) text += (text.empty() ? "" : ", ") + number_text(x);
+        for (const double x : input.values) text += (text.empty() ? "" : ", ") + dispatch_against_plain::typed_number(x);
         inputs.push_back({std::string(input.symbol), InputValue::text(text)});
     }
     return inputs;
@@ -229,7 +222,7 @@ BENCHMARK(BM_DispatchInflation10000)->Unit(benchmark::kMicrosecond);
 
 InputEntry typed_list(const char* symbol, const std::vector<double>& xs) {
     std::string text;
-    for (const double x : xs) text += (text.empty() ? "" : ", ") + number_text(x);
+    for (const double x : xs) text += (text.empty() ? "" : ", ") + dispatch_against_plain::typed_number(x);
     return {symbol, InputValue::text(text)};
 }
 

@@ -69,10 +69,7 @@ CoercedInputs coerced_inputs(const WorkedExample& example) {
 std::vector<InputEntry> typed_inputs(const WorkedExample& example) {
     std::vector<InputEntry> inputs;
     for (const auto& [symbol, value] : example.inputs) {
-        std::string text = std::to_string(value);
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
-        inputs.push_back({std::string(symbol), InputValue::text(text)});
+        inputs.push_back({std::string(symbol), InputValue::text(dispatch_against_plain::typed_number(value))});
     }
     return inputs;
 }

@@ -13,6 +13,7 @@
 #include "py/function.h"
 #include "py/subscript.h"
 #include "support/procedure_tests.h"
+#include "support/stated_outputs.h"
 
 namespace valmora {
 namespace {
@@ -47,71 +48,21 @@ CoercedInputs ytm_of(double price, double face, double coupon_rate, double years
 
 // ---- expected outputs ----
 
-struct Expected {
-    std::string symbol;
-    double value;
-    double tolerance;  // absolute; relative when `relative`
-    bool relative = false;
-};
-
 // A value as printed: ten significant digits or more agree within 1e-9 relative, fewer to
 // half a unit of the last printed digit.
-Expected printed(const char* symbol, const char* text) {
-    const std::string digits(text);
-    int significant = 0;
-    bool leading = true;
-    for (const char ch : digits) {
-        if (ch < '0' || ch > '9') continue;
-        if (leading && ch == '0') continue;
-        leading = false;
-        ++significant;
-    }
-    const std::size_t point = digits.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
-    const double value = std::stod(digits);
-    if (significant >= 10) return {symbol, value, 1e-9, true};
-    return {symbol, value, 0.5 * std::pow(10.0, -decimals)};
-}
-
-Expected exactly(const char* symbol, double value) { return {symbol, value, 0.0}; }
-Expected within(const char* symbol, double value, double tolerance) { return {symbol, value, tolerance}; }
-
-struct OutputCase {
-    const char* what;
-    std::string key;
-    CoercedInputs inputs;
-    std::vector<Expected> outputs;  // all of them, in the answer's order
-};
-
-// The outcome's outputs are the case's, in order, as numbers, and its re-check passes.
-void expect_outputs(const OutputCase& c) {
-    SCOPED_TRACE(c.what);
-    const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
-    ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs);
-    EXPECT_LE(outcome.residual(), 1e-9);
-    const auto& pairs = outcome.output_pairs();
-    ASSERT_EQ(pairs.size(), c.outputs.size());
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-        const Expected& e = c.outputs[k];
-        EXPECT_EQ(pairs[k].first, e.symbol);
-        ASSERT_TRUE(pairs[k].second.is_number()) << e.symbol;
-        const double actual = number_of(pairs[k].second);
-        const double allowed = e.relative ? e.tolerance * std::fabs(e.value) : e.tolerance;
-        EXPECT_LE(std::fabs(actual - e.value), allowed) << e.symbol << ": " << actual << " vs " << e.value;
-    }
-}
+Stated printed(const char* symbol, const char* text) { return printed_to(symbol, text, 10, 1e-9); }
 
 // ---- values ----
 
 TEST(Bonds, WorkedValuesInOutputOrder) {
-    const OutputCase cases[] = {
+    const StatedCase cases[] = {
         {"price", "bond_price", worked_bond(0.06),
-         {printed("price", "925.6126257"), printed("current_yield", "0.05401827785"), exactly("coupon", 25.0)}},
+         {printed("price", "925.6126257"), printed("current_yield", "0.05401827785"), bits("coupon", 25.0)}},
         {"price at a zero yield: face and all coupons", "bond_price", worked_bond(0.0),
-         {exactly("price", 1500.0), exactly("current_yield", 50.0 / 1500.0), exactly("coupon", 25.0)}},
+         {bits("price", 1500.0), bits("current_yield", 50.0 / 1500.0), bits("coupon", 25.0)}},
         {"a par bond", "bond_price",
          coerced({{"face", number(1000)}, {"coupon_rate", number(0.06)}, {"years", number(5)}, {"ytm", number(0.06)}, {"frequency", every(1)}}),
-         {printed("price", "1000.000000"), printed("current_yield", "0.06000000000"), exactly("coupon", 60.0)}},
+         {printed("price", "1000.000000"), printed("current_yield", "0.06000000000"), bits("coupon", 60.0)}},
         {"duration", "bond_duration", worked_bond(0.06),
          {printed("macaulay_duration", "7.894997340"), printed("modified_duration", "7.665045961"), printed("price", "925.6126257")}},
         {"duration of a zero-coupon bond is its term", "bond_duration",
@@ -128,7 +79,7 @@ TEST(Bonds, WorkedValuesInOutputOrder) {
          {printed("price", "610.270943"), printed("discount_factor", "0.610270943")}},
         {"zero-coupon bond, continuous", "zero_coupon_bond",
          coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}, {"compounding", CoercedValue::text("continuous")}}),
-         {printed("price", "606.530660"), exactly("discount_factor", std::exp(-0.5))}},
+         {printed("price", "606.530660"), bits("discount_factor", std::exp(-0.5))}},
         {"zero-coupon bond, annual by default", "zero_coupon_bond",
          coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}}),
          {printed("price", "613.913254"), printed("discount_factor", "0.613913254")}},
@@ -139,11 +90,11 @@ TEST(Bonds, WorkedValuesInOutputOrder) {
          coerced({{"spot_rate_1", number(0.04)}, {"maturity_1", number(0)}, {"spot_rate_2", number(0.05)}, {"maturity_2", number(2)}}),
          {within("forward_rate", 0.05, 1e-15)}},
     };
-    for (const OutputCase& c : cases) expect_outputs(c);
+    for (const StatedCase& c : cases) expect_stated(c, 1e-9);
 }
 
 TEST(Bonds, YieldsToMaturity) {
-    const OutputCase cases[] = {
+    const StatedCase cases[] = {
         {"priced at face: the coupon rate", "bond_ytm", ytm_of(1000, 1000, 0.06, 5, 2),
          {within("ytm", 0.06, 1e-12), within("current_yield", 0.06, 1e-12)}},
         {"below face", "bond_ytm", ytm_of(925.61, 1000, 0.05, 10, 2),
@@ -151,15 +102,15 @@ TEST(Bonds, YieldsToMaturity) {
         {"above face", "bond_ytm", ytm_of(1268.186, 1000, 0.05, 10, 2),
          {printed("ytm", "0.0202407"), printed("current_yield", "0.0394264")}},
         {"next to the bracket's low end", "bond_ytm", ytm_of(1999, 1000, 0, 1, 1),
-         {printed("ytm", "-0.4997499"), exactly("current_yield", 0.0)}},
+         {printed("ytm", "-0.4997499"), bits("current_yield", 0.0)}},
         {"next to the bracket's high end", "bond_ytm", ytm_of(501, 1000, 0, 1, 1),
-         {printed("ytm", "0.9960080"), exactly("current_yield", 0.0)}},
+         {printed("ytm", "0.9960080"), bits("current_yield", 0.0)}},
         // The low end's price overflows and counts as above any price; the bond is nearly a
         // perpetuity, whose yield is the coupon over the price.
         {"12000 monthly coupons", "bond_ytm", ytm_of(900, 1000, 0.05, 1000, 12),
          {printed("ytm", "0.0555556"), printed("current_yield", "0.0555556")}},
     };
-    for (const OutputCase& c : cases) expect_outputs(c);
+    for (const StatedCase& c : cases) expect_stated(c, 1e-9);
 }
 
 // A bond priced at its face plus all its coupons yields nothing, at any frequency and

@@ -65,56 +65,11 @@ CoercedInputs priced(const char* price_symbol, double price, std::vector<std::pa
 
 // ---- expected outputs ----
 
-struct Expected {
-    std::string symbol;
-    double value;
-    double tolerance;  // absolute; relative when `relative`
-    bool relative = false;
-};
-
 // A value as printed: 16 or 17 significant digits agree within 1e-13 relative (the libm's
 // erfc and exp may differ in the last bits), fewer to half a unit of the last printed digit.
-Expected printed(const char* symbol, const char* text) {
-    const std::string digits(text);
-    int significant = 0;
-    bool leading = true;
-    for (const char ch : digits) {
-        if (ch < '0' || ch > '9') continue;
-        if (leading && ch == '0') continue;
-        leading = false;
-        ++significant;
-    }
-    const std::size_t point = digits.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(digits.size() - point - 1);
-    const double value = std::stod(digits);
-    if (significant >= 16) return {symbol, value, 1e-13, true};
-    return {symbol, value, 0.5 * std::pow(10.0, -decimals)};
-}
+Stated printed(const char* symbol, const char* text) { return printed_to(symbol, text, 16, 1e-13); }
 
-Expected near(const char* symbol, double value) { return {symbol, value, 1e-13, true}; }
-
-struct OutputCase {
-    const char* what;
-    std::string key;
-    CoercedInputs inputs;
-    std::vector<Expected> outputs;  // those the case names, found by symbol
-};
-
-// The answer gives the case's values and its re-check passes.
-void expect_outputs(const OutputCase& c) {
-    SCOPED_TRACE(c.what);
-    const ProcedureOutcome outcome = dispatch(c.key, c.inputs);
-    ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::outputs) << (outcome.kind() == ProcedureOutcome::Kind::message ? outcome.message_text() : "");
-    EXPECT_LE(outcome.residual(), 1e-9);
-    for (const Expected& e : c.outputs) {
-        const auto found = std::ranges::find(outcome.output_pairs(), e.symbol, &qor::engine::OutputPair::first);
-        ASSERT_NE(found, outcome.output_pairs().end()) << e.symbol;
-        ASSERT_TRUE(found->second.is_number()) << e.symbol;
-        const double actual = number_of(found->second);
-        const double allowed = e.relative ? e.tolerance * std::fabs(e.value) : e.tolerance;
-        EXPECT_LE(std::fabs(actual - e.value), allowed) << e.symbol << ": " << actual << " vs " << e.value;
-    }
-}
+Stated near(const char* symbol, double value) { return {symbol, Stated::Match::relative, value, 1e-13, ""}; }
 
 // ---- values ----
 
@@ -143,7 +98,7 @@ TEST(Options, OutputsInTheirOrder) {
 }
 
 TEST(Options, BlackScholesAndTheTree) {
-    const OutputCase cases[] = {
+    const StatedCase cases[] = {
         {"worked example", "black_scholes", worked_option(),
          {printed("call", "10.450583572185565"), printed("put", "5.573526022256971"), near("d1", 0.35), near("d2", 0.15)}},
         {"with a dividend yield", "black_scholes", dividend_option(),
@@ -163,7 +118,7 @@ TEST(Options, BlackScholesAndTheTree) {
         {"a low volatility needs two steps", "binomial_option", tree(2, {{"volatility", number(0.05)}}),
          {printed("probability_up", "0.8490974")}},
     };
-    for (const OutputCase& c : cases) expect_outputs(c);
+    for (const StatedCase& c : cases) expect_named(c, 1e-9);
 
     // Parity holds between the closed-form prices.
     const auto bs = solve("black_scholes", {F(50), F(55), F(0.5), F(0.03), F(0.3), F(0.02)});
@@ -172,9 +127,9 @@ TEST(Options, BlackScholesAndTheTree) {
 }
 
 TEST(Options, ParityGreeksAndImpliedVolatility) {
-    const OutputCase cases[] = {
+    const StatedCase cases[] = {
         {"parity", "put_call_parity", priced("call_price", 10.45),
-         {printed("put_price", "5.5729425"), printed("pv_strike", "95.1229425"), {"pv_spot", 100.0, 0.0}}},
+         {printed("put_price", "5.5729425"), printed("pv_strike", "95.1229425"), bits("pv_spot", 100.0)}},
         {"parity of the Black-Scholes call", "put_call_parity", priced("call_price", 10.450583572185565),
          {printed("put_price", "5.573526022256971")}},
         {"parity with a dividend yield", "put_call_parity", priced("call_price", 10.45, {{"dividend_yield", number(0.02)}}),
@@ -196,7 +151,7 @@ TEST(Options, ParityGreeksAndImpliedVolatility) {
                   {"rate", number(0.03)}, {"option_type", choice("put")}}),
          {printed("volatility", "0.2777406201"), printed("vega", "13.43998109")}},
     };
-    for (const OutputCase& c : cases) expect_outputs(c);
+    for (const StatedCase& c : cases) expect_named(c, 1e-9);
 
     // The deltas differ by the dividend discount; the worked example reprices exactly.
     const auto greeks = solve("bs_greeks", {F(100), F(100), F(1), F(0.05), F(0.2), F(0.03)});
