@@ -25,13 +25,7 @@ using qor::coerce::CoercedValue;
 
 ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_native(key, inputs); }
 
-const ProcedureRow& row_of(std::string_view key) {
-    const ProcedureRow* row = find_row(procedure_table(), key);
-    EXPECT_TRUE(row) << key;
-    return *row;
-}
-
-PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) { return row_of(key).solve(arguments); }
+PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) { return solve_as(key, arguments); }
 
 CoercedValue every(std::int64_t n) { return CoercedValue::integer(n); }
 
@@ -339,7 +333,7 @@ PyValue result_dict(std::vector<std::pair<const char*, PyValue>> entries) {
 // The yield's re-check reprices the bond; a yield it cannot reprice at never passes.
 TEST(Bonds, TheYieldsReCheck) {
     const PyValue fresh = result_dict({{"price", F(925.61)}, {"face", F(1000)}, {"coupon_rate", F(0.05)}, {"years", F(10)}});
-    const auto recheck = row_of("bond_ytm").recheck;
+    const auto recheck = find_row(procedure_table(), "bond_ytm")->recheck;
     ASSERT_TRUE(recheck);
     const auto residual = [&](PyValue first) { return shown(recheck(first, fresh)); };
     const auto answer = solve("bond_ytm", {F(925.61), F(1000), F(0.05), F(10), I(2)});

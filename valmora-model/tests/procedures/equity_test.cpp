@@ -22,11 +22,7 @@ using qor::coerce::CoercedValue;
 
 ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_native(key, inputs); }
 
-PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) {
-    const ProcedureRow* row = find_row(procedure_table(), key);
-    if (!row) return qor::py::value_error("no procedure");
-    return row->solve(arguments);
-}
+PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) { return solve_as(key, arguments); }
 
 PyValue S(const char* text) { return qor::py::make_str(text); }
 PyValue list(std::vector<double> xs) {

@@ -25,13 +25,7 @@ using qor::coerce::CoercedValue;
 
 ProcedureOutcome dispatch(std::string_view key, const CoercedInputs& inputs) { return dispatch_native(key, inputs); }
 
-const ProcedureRow& row_of(std::string_view key) {
-    const ProcedureRow* row = find_row(procedure_table(), key);
-    EXPECT_TRUE(row) << key;
-    return *row;
-}
-
-PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) { return row_of(key).solve(arguments); }
+PyResult<PyValue> solve(std::string_view key, std::vector<PyValue> arguments) { return solve_as(key, arguments); }
 
 PyValue S(const char* text) { return qor::py::make_str(text); }
 CoercedValue choice(const char* text) { return CoercedValue::text(text); }
@@ -384,7 +378,7 @@ PyValue result_dict(std::vector<std::pair<const char*, PyValue>> entries) {
 // The implied volatility's re-check reprices at the reported volatility; one it cannot
 // reprice at never passes.
 TEST(Options, TheImpliedVolatilitysReCheck) {
-    const auto recheck = row_of("implied_volatility").recheck;
+    const auto recheck = find_row(procedure_table(), "implied_volatility")->recheck;
     ASSERT_TRUE(recheck);
     const PyValue call = result_dict({{"option_price", F(10.45)}, {"spot", F(100)}, {"strike", F(100)}, {"time", F(1)}, {"rate", F(0.05)}});
     const PyValue put = result_dict({{"option_price", F(6.5)}, {"spot", F(50)}, {"strike", F(55)}, {"time", F(0.5)},
