@@ -1,0 +1,77 @@
+// format() of a fuzzed value with a fuzzed format spec: a text or a runtime error, never
+// more text than the width and precision caps allow for the value.
+//
+// Input: the value on the first line as "kind:text" (kind one of none, bool, int, float,
+// complex, fraction, str; int, float and fraction read their text as int(), float() and
+// Fraction() do), the format spec on the rest.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fuzz_checks.h"
+#include "py/builtins.h"
+#include "py/value.h"
+#include "pyfmt/format.h"
+#include "pyfrac/fraction.h"
+#include "text/utf8.h"
+
+using namespace torvik::fuzz;
+using qor::py::PyValue;
+
+namespace {
+
+std::optional<PyValue> fuzzed_value(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    const std::string_view kind = line.substr(0, colon);
+    const std::string_view text = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);
+    const PyValue str = qor::py::make_str(text);
+    if (kind == "none") return PyValue::none();
+    if (kind == "bool") return PyValue::boolean(text == "1");
+    if (kind == "str") return str;
+    if (kind == "complex") {
+        const std::string owned(text);
+        char* end = nullptr;
+        const double re = std::strtod(owned.c_str(), &end);
+        const double im = *end == ',' ? std::strtod(end + 1, nullptr) : 0.0;
+        return PyValue::complex(re, im);
+    }
+    auto read = kind == "int"        ? qor::py::builtin_int(str)
+                : kind == "float"    ? qor::py::builtin_float(str)
+                : kind == "fraction" ? qor::py::make_fraction(str)
+                                     : qor::py::builtin_int(PyValue::integer(0));
+    if (!read) return std::nullopt;
+    return std::move(*read);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t newline = input.find('\n');
+    if (newline == std::string_view::npos) return 0;
+    const std::string_view spec = input.substr(newline + 1);
+    const std::optional<PyValue> value = fuzzed_value(input.substr(0, newline));
+    if (!value) return 0;
+
+    const auto parsed = qor::py::parse_format_spec(spec);
+    if (parsed) require(parsed->width <= qor::py::max_format_width, "a parsed width keeps to its cap");
+
+    const auto text = qor::py::format_value_text(*value, spec);
+    if (!text) return 0;
+    // The longest text a value may give: its width, or for each of a complex number's two
+    // parts its digits (every digit of the value's own text, in binary at most four bits a
+    // decimal digit and a group mark each four) plus the precision's, which past its cap
+    // writes no digits, and a float's widest exponent.
+    const std::uint64_t width = parsed ? parsed->width : 0;
+    const std::uint64_t precision = parsed ? parsed->precision.value_or(0) : 0;
+    const std::size_t produced = qor::text::code_point_count(*text);
+    const std::uint64_t allowed = std::max<std::uint64_t>(
+        width, 2 * (std::min(precision, qor::py::max_format_precision) + 5 * size + 400));
+    require(produced <= allowed, "a formatted text keeps to the width and precision caps", spec);
+    return 0;
+}
