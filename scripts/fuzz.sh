@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (the `fuzz` preset: clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer), runs each target over its checked-in corpus, then fuzzes each
+# for SECONDS (default 15), two targets at a time. New inputs and any crash go to a scratch
+# directory (FUZZ_WORK, default build/fuzz/runs), never into the tree.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-15}"
+shift || true
+
+# name, dictionary (or -) and the longest input worth trying.
+targets=(
+  "json_reader json 65536"
+  "coerce_input coerce 4096"
+  "unit_reader unit 256"
+  "read_question question 4096"
+  "capability_search question 1024"
+  "format_value format 512"
+  "regex regex 1024"
+  "formula_expression formula 4096"
+  "model_descriptor descriptor 65536"
+  "figure_request request 8192"
+  "command_line - 4096"
+  "solve request 8192"
+)
+if [ "$#" -gt 0 ]; then
+  wanted=" $* "
+  chosen=()
+  for entry in "${targets[@]}"; do
+    [[ "$wanted" == *" ${entry%% *} "* ]] && chosen+=("$entry")
+  done
+  targets=("${chosen[@]}")
+fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+
+bin=build/fuzz/fuzz
+work="${FUZZ_WORK:-build/fuzz/runs}"
+mkdir -p "$work"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
+run_target() {
+  local name="$1" dict="$2" max_len="$3" seconds="$4" bin="$5" work="$6"
+  local options=(-timeout=1 -rss_limit_mb=2048 -max_len="$max_len" -use_value_profile=1 -print_final_stats=1
+                 -artifact_prefix="$work/$name-")
+  [ "$dict" != "-" ] && options+=(-dict="fuzz/dict/$dict.dict")
+  local log="$work/$name.log"
+  # Every checked-in input once, then new ones for the given time.
+  if ! "$bin/fuzz_$name" "${options[@]}" -runs=0 "fuzz/corpus/$name" >"$log" 2>&1; then
+    echo "$name: an input of the corpus fails (see $log)"; return 1
+  fi
+  mkdir -p "$work/$name"
+  if ! "$bin/fuzz_$name" "${options[@]}" -max_total_time="$seconds" "$work/$name" "fuzz/corpus/$name" >>"$log" 2>&1; then
+    echo "$name: finding (see $log)"; return 1
+  fi
+  echo "$name: ok $(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$') runs," \
+       "$(grep -o 'cov: [0-9]*' "$log" | tail -1)"
+}
+export -f run_target
+
+printf '%s\n' "${targets[@]}" |
+  xargs -P 2 -I{} bash -c 'run_target $1 "$2" "$3" "$4"' _ {} "$seconds" "$bin" "$work"
