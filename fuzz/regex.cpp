@@ -55,9 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!compiled) return 0;
     const qor::py::CompiledPattern& record = **compiled;
     const PyValue subject_value = qor::py::make_str(subject);
-    for (std::string_view method : {"search", "match", "fullmatch"}) {
+    for (std::string_view method : {"match", "fullmatch"}) {
         if (auto found = qor::py::re_match(record, method, subject_value, 0)) check_match(*found, subject);
     }
+    // findall, split and sub scan as search does: after search ends on the backtracking limit,
+    // they would only spend the same limit again.
+    const auto found = qor::py::re_match(record, "search", subject_value, 0);
+    if (!found) return 0;
+    check_match(*found, subject);
     (void)qor::py::re_findall(record, subject, 0);
     (void)qor::py::re_split(record, subject, 0);
     if (auto replaced = qor::py::re_sub(record, qor::py::make_str(replacement), subject_value)) {
