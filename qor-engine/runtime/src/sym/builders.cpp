@@ -171,6 +171,14 @@ SymExpr exponent_sum(std::span<const ProductFactor> group) {
     const bool numeric = std::all_of(group.begin(), group.end(),
                                      [](const ProductFactor& f) { return !f.exponent || f.exponent->is_number(); });
     if (numeric) {
+        long small = 0;
+        const bool machine_integers = std::all_of(group.begin(), group.end(), [&small](const ProductFactor& f) {
+            if (!f.exponent) return !__builtin_add_overflow(small, 1L, &small);
+            const Rational& e = f.exponent->number();
+            return e.denominator() == 1 && e.numerator().fits_slong_p() &&
+                   !__builtin_add_overflow(small, e.numerator().get_si(), &small);
+        });
+        if (machine_integers) return make_integer(small);
         Rational sum;
         for (const ProductFactor& f : group) sum = sum + (f.exponent ? f.exponent->number() : rational_one());
         return make_number(std::move(sum));
