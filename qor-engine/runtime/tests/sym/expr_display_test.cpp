@@ -49,6 +49,12 @@ TEST(SymDisplay, SumsPrintHighestDegreeFirst) {
         {"pi + 1", pi() + num(1), "pi + 1"},
         {"x**(1/2) + x", sqrt(x) + x, "x + sqrt(x)"},
         {"-x - 1", -x - num(1), "-x - 1"},
+        {"x**(1/3) + x**(1/2)", pow(x, frac(1, 3)) + sqrt(x), "sqrt(x) + x**(1/3)"},
+        {"x**2 + x**(10**30)", pow(x, num(2)) + pow(x, num(1000000) * num(1000000) * num(1000000) * num(1000000) * num(1000000)),
+         "x**1000000000000000000000000000000 + x**2"},
+        {"constant between degree 0 and negative degrees", pow(x, num(-2)) + num(1) + pow(num(2), x) + pi(),
+         "pi + 2**x + 1 + x**(-2)"},
+        {"x*y**(1/2) + x**(3/2)", x * sqrt(y) + pow(x, frac(3, 2)), "x*sqrt(y) + x**(3/2)"},
     });
 }
 
