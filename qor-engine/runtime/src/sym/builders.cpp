@@ -158,12 +158,12 @@ const SymExpr& base_of(const SymExpr& factor) { return *read_factor(factor).base
 // was collected under (Abs(E)**2 is exp(2), 8**(1/2) is 2*2**(1/2)), and must then be
 // collected once more.
 bool has_repeated_base(const std::vector<SymExpr>& factors) {
-    for (std::size_t i = 0; i < factors.size(); ++i) {
-        for (std::size_t j = i + 1; j < factors.size(); ++j) {
-            if (expr_equal(base_of(factors[i]), base_of(factors[j]))) return true;
-        }
-    }
-    return false;
+    std::vector<const SymExpr*> bases;
+    bases.reserve(factors.size());
+    for (const SymExpr& f : factors) bases.push_back(&base_of(f));
+    std::sort(bases.begin(), bases.end(), [](const SymExpr* a, const SymExpr* b) { return expr_order(*a, *b) < 0; });
+    return std::adjacent_find(bases.begin(), bases.end(),
+                              [](const SymExpr* a, const SymExpr* b) { return expr_equal(*a, *b); }) != bases.end();
 }
 
 // The sum of a group's exponents: exact when all are numbers, else through expr_sum.
