@@ -84,24 +84,21 @@ TEST(SymExpand, SixtySixTermsOfTheTenthPower) {
     EXPECT_EQ(text(qor::sym::expr_subs(expanded, std::vector<Substitution>{{"x", num(1)}, {"y", num(1)}})), "59049");
 }
 
-// Past 10^6 term products in one call the power is left as it is, quickly.
+// Past 10^6 term products in one call the power that would cross the bound is left as it
+// is, quickly; a refused power costs nothing, so the square stored after it is still
+// multiplied out.
 TEST(SymExpand, ProductBudgetLeavesHugePowersUnexpanded) {
     std::vector<SymExpr> terms;
     for (int i = 0; i < 30; ++i) terms.push_back(sym(("v" + std::to_string(i)).c_str()));
     const SymExpr sum = qor::sym::expr_sum(terms);
+    const SymExpr y = sym("y"), z = sym("z");
     const auto start = std::chrono::steady_clock::now();
-    const SymExpr huge = expand(pow(sum, num(64)));
+    const SymExpr mixed = expand(pow(sum, num(64)) + pow(y + z, num(2)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    ASSERT_TRUE(huge.is(qor::sym::ExprKind::Pow));
-    EXPECT_EQ(text(huge.exponent()), "64");
-
-    // A product whose expansion fits stays expanded beside one that does not.
-    const SymExpr x = sym("x");
-    const SymExpr mixed = expand(pow(x + num(1), num(2)) + pow(sum, num(64)));
-    EXPECT_EQ(mixed.children().size(), 4u);
-    const std::string printed = text(mixed);
-    EXPECT_EQ(printed.substr(0, 17), "x**2 + 2*x + (v0 ");
-    EXPECT_EQ(printed.substr(printed.size() - 9), ")**64 + 1");
+    ASSERT_TRUE(mixed.is(qor::sym::ExprKind::Add));
+    ASSERT_EQ(mixed.children().size(), 4u);
+    EXPECT_EQ(tree(mixed.children()[3]), tree(pow(sum, num(64))));
+    EXPECT_EQ(text(mixed).substr(0, 25), "2*y*z + y**2 + z**2 + (v0");
 }
 
 }  // namespace
