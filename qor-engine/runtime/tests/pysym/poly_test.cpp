@@ -172,6 +172,15 @@ TEST_F(PolyTest, PowersPastTheBoundsStayExpressions) {
     EXPECT_TRUE(wider.is(Kind::Poly));
 }
 
+// Reading an expression forms at most 10^6 coefficient products; past them it is not read.
+TEST_F(PolyTest, ConversionWorkIsBounded) {
+    const auto power = [&](std::int64_t shift) { return pow(add(x, integer(shift)), integer(512)); };
+    EXPECT_EQ(coefficients(poly(mul(power(1), power(2)), x)).size(), 1025u);
+    const auto too_much = try_poly({mul(mul(power(1), power(2)), power(3)), x});
+    ASSERT_FALSE(too_much.has_value());
+    EXPECT_EQ(too_much.error(), (py::PyError{ErrorKind::Other, "PolynomialError"}));
+}
+
 TEST(PolyArithmetic, MultipliesAndRaisesExactly) {
     using num::Rational;
     const auto q = [](long p, long d) { return Rational(num::BigInteger(p), num::BigInteger(d)); };
