@@ -3,6 +3,7 @@
 
 #include "methods/symbolic_methods.h"
 #include "py/convert.h"
+#include "py/limits.h"
 #include "py/method_support.h"
 #include "py/symbolic_payloads.h"
 #include "pysym/poly_arithmetic.h"
@@ -25,6 +26,10 @@ PyResult<PyValue> poly_eval(const Poly& poly, std::span<const PyValue> arguments
     const PyValue& point = arguments[0];
     if (!point.is(Kind::Float)) {
         if (auto exact = pysym::value_to_expr(point); exact && exact->is_number()) {
+            // The exact value would pass the runtime's integer size: refused as an exact power is.
+            if (!pysym::poly_eval_within_limit(poly.coefficients, exact->number())) {
+                return unsupported_error(std::string(integer_beyond_64_bits_message));
+            }
             return pysym::expr_value(sym::make_number(pysym::poly_eval_rational(poly.coefficients, exact->number())));
         }
     }

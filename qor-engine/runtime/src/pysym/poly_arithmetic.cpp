@@ -129,6 +129,18 @@ Coefficients poly_derivative(std::span<const num::Rational> p) {
     return out;
 }
 
+bool poly_eval_within_limit(std::span<const num::Rational> p, const num::Rational& x) {
+    if (p.size() < 2) return true;
+    const std::size_t x_bits = std::max(mpz_sizeinbase(x.numerator().get_mpz_t(), 2), mpz_sizeinbase(x.denominator().get_mpz_t(), 2));
+    std::size_t coefficient_bits = 0;
+    for (const num::Rational& c : p) {
+        coefficient_bits = std::max(coefficient_bits, mpz_sizeinbase(c.numerator().get_mpz_t(), 2) +
+                                                          mpz_sizeinbase(c.denominator().get_mpz_t(), 2));
+    }
+    const std::size_t degree = p.size() - 1;
+    return x_bits <= py::max_integer_bits / degree && x_bits * degree + coefficient_bits <= py::max_integer_bits;
+}
+
 num::Rational poly_eval_rational(std::span<const num::Rational> p, const num::Rational& x) {
     num::Rational acc;
     for (auto c = p.rbegin(); c != p.rend(); ++c) acc = acc * x + *c;

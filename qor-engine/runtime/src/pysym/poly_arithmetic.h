@@ -30,6 +30,9 @@ std::optional<Coefficients> poly_pow(std::span<const num::Rational> p, std::uint
 // p divided by its leading coefficient; the zero polynomial stays as it is.
 Coefficients poly_monic(std::span<const num::Rational> p);
 Coefficients poly_derivative(std::span<const num::Rational> p);
+// Whether the exact value at x stays within the runtime's integer size limit (its numerator
+// and denominator grow by x's for every degree).
+bool poly_eval_within_limit(std::span<const num::Rational> p, const num::Rational& x);
 // The exact value at x by Horner's rule; the zero polynomial gives 0.
 num::Rational poly_eval_rational(std::span<const num::Rational> p, const num::Rational& x);
 // The value at x in double precision by Horner's rule, each coefficient rounded to the

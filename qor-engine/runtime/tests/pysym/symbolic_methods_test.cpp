@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "methods/call_method.h"
+#include "py/compare.h"
 #include "py/objects.h"
 #include "py/symbolic_payloads.h"
 #include "symbolic_values.h"
@@ -78,6 +79,12 @@ TEST_F(SymbolicMethods, PolysAnswerDegreeEvalAndTheirOwnArithmetic) {
     EXPECT_EQ(shown(ok(call(p, "eval", {expr_value(sym::make_pi())}))), "float 10.869604401089358");
     EXPECT_EQ(shown(ok(call(poly(integer(0), x), "eval", {PyValue::floating(3.0)}))), "float 0.0");
     expect_error(call(p, "eval"), ErrorKind::Type, "eval() needs a point");
+    // An exact value past the runtime's integer size is refused, not built.
+    const PyValue huge_point = pow(integer(2), integer(8'192));  // 8,193 bits, times 512 past the limit
+    expect_error(call(poly(pow(x, integer(512)), x), "eval", {huge_point}), ErrorKind::Unsupported,
+                 "an integer beyond 64 bits");
+    EXPECT_TRUE(py::value_equal(ok(call(poly(pow(x, integer(2)), x), "eval", {huge_point})),
+                                pow(integer(2), integer(16'384))));
     expect_error(call(p, "eval", {x}), ErrorKind::Type, "Cannot convert expression to float");
     expect_error(call(p, "eval", {py::make_str("2")}), ErrorKind::Type, "a number is required");
     EXPECT_EQ(shown(ok(call(p, "as_expr"))), "Expr x**2 + 1");
