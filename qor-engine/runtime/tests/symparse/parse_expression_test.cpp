@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+
+#include "pyre/pattern.h"
 
 #include "sym/expr_display.h"
 #include "symparse/parse_expression.h"
@@ -189,6 +192,22 @@ TEST(ParseExpression, HostileTextGivesAMessageOrAnExpression) {
     EXPECT_EQ(read(std::string("x\0+1", 4)), "cannot read the expression 'x\\x00+1'");
     EXPECT_EQ(read("x\x01"), "cannot read the expression 'x\\x01'");
     EXPECT_EQ(read("\x7f"), "cannot read the expression '\\x7f'");
+}
+
+// The fixed patterns are compiled into the calling thread's cache by its first reading only.
+TEST(ParseExpression, CompilesItsPatternsOncePerThread) {
+    std::size_t first_call = 0;
+    std::size_t later_calls = 0;
+    std::thread worker([&] {
+        const std::size_t before = py::pattern_cache_size();
+        EXPECT_EQ(read("sin^2(x) + 2x(x+1)"), "2*x*(x + 1) + sin(x)**2");
+        first_call = py::pattern_cache_size() - before;
+        EXPECT_EQ(read("3 (y+1)(y-1) + cos**2(t)"), "(y - 1)*(3*y + 3) + cos(t)**2");
+        later_calls = py::pattern_cache_size() - before - first_call;
+    });
+    worker.join();
+    EXPECT_EQ(first_call, 4u);
+    EXPECT_EQ(later_calls, 0u);
 }
 
 }  // namespace
