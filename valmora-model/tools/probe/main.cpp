@@ -23,6 +23,9 @@
 //                       worker does and prints the planned figures (see figures.cpp).
 //   qor-probe sym       reads a symbolic term on standard input, evaluates it with the
 //                       runtime's operations and prints the value's forms (see sym.cpp).
+//   qor-probe parse "TEXT"
+//                       reads formula text with the symbolic module's reader and prints
+//                       {"expr", "tree"} or {"message"} (see parse.cpp).
 
 #include <algorithm>
 #include <charconv>
@@ -37,6 +40,7 @@
 #include "chart.h"
 #include "documents.h"
 #include "figures.h"
+#include "parse.h"
 #include "sym.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
@@ -90,10 +94,11 @@ int main(int argc, char** argv) {
     if (command == "chart" && argc == 2) return probe::chart();
     if (command == "figures") return probe::figures(rest);
     if (command == "sym" && argc == 2) return probe::sym();
+    if (command == "parse" && argc == 3) return probe::parse(argv[2]);
     std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n"
                  "       qor-probe ask \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
                  "       qor-probe index [--document FILE]\n       qor-probe chart < description.json\n"
                  "       qor-probe figures [--fixture] [--frozen-clock] [--out DIR] < request.json\n"
-                 "       qor-probe sym < term.json\n";
+                 "       qor-probe sym < term.json\n       qor-probe parse \"TEXT\"\n";
     return 2;
 }
