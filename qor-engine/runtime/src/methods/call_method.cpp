@@ -1,5 +1,7 @@
 #include "methods/call_method.h"
 
+#include "methods/symbolic_methods.h"
+
 #include "py/method_support.h"
 #include "pyre/match.h"
 #include "pyre/pattern_methods.h"
@@ -17,9 +19,8 @@ PyResult<PyValue> call_method(const PyValue& receiver, std::string_view name, st
         case Kind::Str: return call_str_method(receiver, name, arguments);
         case Kind::Pattern: return call_pattern_method(receiver, name, args);
         case Kind::Match: return match_method(receiver.as_match(), name, arguments);
-        // Expressions and polynomials carry no payload yet, so no method of theirs can answer.
-        case Kind::Expr: return no_such_method("expression method .", name);
-        case Kind::Poly: return no_such_method("polynomial method .", name);
+        case Kind::Expr: return call_expr_method(receiver, name, arguments);
+        case Kind::Poly: return call_poly_method(receiver, name, arguments);
         default: return no_such_method("method .", name);
     }
 }

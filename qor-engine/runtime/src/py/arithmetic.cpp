@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "py/binary_hooks.h"
+#include "pysym/sym_binary_op.h"
 #include "py/compare.h"
 #include "py/complex_math.h"
 #include "py/convert.h"
@@ -280,6 +281,8 @@ PyResult<PyValue> op_neg(const PyValue& a) {
         case Kind::Complex: return PyValue::complex(-a.as_complex().real, -a.as_complex().imag);
         case Kind::Fraction: return make_fraction_value(-a.as_fraction());
         case Kind::Mpf: return mpf_negate(a.as_mpf().value);
+        case Kind::Expr:
+        case Kind::Poly: return pysym::sym_negate(a);
         default: return unsupported_operand("unary -");
     }
 }

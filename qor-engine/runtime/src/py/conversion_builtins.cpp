@@ -6,6 +6,7 @@
 #include "py/complex_math.h"
 #include "py/convert.h"
 #include "py/objects.h"
+#include "py/symbolic_payloads.h"
 #include "py/text_forms.h"
 #include "pympf/mpf_float.h"
 #include "pympf/mpf_ops.h"
@@ -94,6 +95,9 @@ PyResult<PyValue> builtin_int(const PyValue& value) {
         case Kind::Fraction: return int_from_big(truncated_quotient(value.as_fraction()));
         case Kind::Str: return int_from_text(value.as_str());
         case Kind::Expr:
+            // A number truncates exactly, as a Fraction does; anything else through its double.
+            if (value.as_expr().is_number()) return int_from_big(truncated_quotient(value.as_expr().number()));
+            return checked_float_to_int(std::trunc(TRY(value_to_float(value))));
         case Kind::Mpf: return checked_float_to_int(std::trunc(TRY(value_to_float(value))));
         default: return type_error("unsupported operand for int");
     }

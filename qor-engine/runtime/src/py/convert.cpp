@@ -2,6 +2,8 @@
 
 #include "pympf/mpf_float.h"
 #include "py/objects.h"
+#include "py/symbolic_payloads.h"
+#include "sym/to_float.h"
 
 namespace qor::py {
 
@@ -15,8 +17,9 @@ PyResult<double> value_to_float(const PyValue& value) {
         case Kind::Float: return value.as_float();
         case Kind::Fraction: return value.as_fraction().to_double();
         case Kind::Mpf: return mpf_to_f64(value.as_mpf().value);
-        // Expressions have a numeric value only once the symbolic module evaluates them.
-        case Kind::Expr: return type_error("Cannot convert expression to float");
+        case Kind::Expr:
+            if (auto number = sym::expr_to_float(value.as_expr())) return *number;
+            return type_error("Cannot convert expression to float");
         default: return type_error("a number is required");
     }
 }

@@ -3,6 +3,9 @@
 #include "py/compare.h"
 #include "py/convert.h"
 #include "py/objects.h"
+#include "py/symbolic_payloads.h"
+#include "pysym/value_bridge.h"
+#include "sym/expr_order.h"
 
 namespace qor::py {
 
@@ -40,6 +43,17 @@ bool dicts_equal(const PyDict& a, const PyDict& b) {
     });
 }
 
+bool symbolic_lists_equal(const std::optional<std::vector<sym::SymExpr>>& a,
+                          const std::optional<std::vector<sym::SymExpr>>& b) {
+    if (!a || !b) return !a && !b;
+    return std::ranges::equal(*a, *b, sym::expr_equal);
+}
+
+bool polys_equal(const Poly& a, const Poly& b) {
+    return a.generator_name() == b.generator_name() && a.coefficients == b.coefficients &&
+           symbolic_lists_equal(a.symbolic_coefficients, b.symbolic_coefficients);
+}
+
 bool is_exact_number(const PyValue& value) { return value.is(Kind::BigInt) || value.is(Kind::Fraction); }
 
 // Equality decided by the kind of `a` alone, when `b` is of the same kind.
@@ -51,8 +65,7 @@ std::optional<bool> equal_by_own_kind(const PyValue& a, const PyValue& b) {
         case Kind::List: return b.is(Kind::List) && lists_equal(a.as_list(), b.as_list());
         case Kind::Tuple: return b.is(Kind::Tuple) && items_equal(a.as_tuple().items, b.as_tuple().items);
         case Kind::Set: return b.is(Kind::Set) && sets_equal(a.as_list(), b.as_list());
-        // A polynomial's payload carries no coefficients yet: only the same one is equal.
-        case Kind::Poly: return a.shared_payload() == b.shared_payload();
+        case Kind::Poly: return b.is(Kind::Poly) && polys_equal(a.as_poly(), b.as_poly());
         case Kind::Mpf:
             if (compare_mpf(a, b) == std::partial_ordering::equivalent) return true;
             return std::nullopt;
@@ -66,8 +79,11 @@ bool value_equal(const PyValue& a, const PyValue& b) {
     if (auto decided = equal_by_own_kind(a, b); decided && *decided) return true;
     if (b.is(Kind::Mpf) && compare_mpf(a, b) == std::partial_ordering::equivalent) return true;
     if (a.is(Kind::Poly) || b.is(Kind::Poly)) return false;
-    // An expression's payload carries no tree yet: only the same expression is equal.
-    if (a.is(Kind::Expr) || b.is(Kind::Expr)) return a.shared_payload() == b.shared_payload();
+    if (a.is(Kind::Expr) || b.is(Kind::Expr)) {
+        const auto ea = pysym::value_to_expr(a);
+        const auto eb = pysym::value_to_expr(b);
+        return ea && eb && sym::expr_equal(*ea, *eb);
+    }
     if (a.is(Kind::Dict) && b.is(Kind::Dict)) return dicts_equal(a.as_dict(), b.as_dict());
     if (a.is(Kind::Complex) || b.is(Kind::Complex)) {
         const auto ca = value_as_complex(a);

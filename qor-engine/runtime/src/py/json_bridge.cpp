@@ -9,9 +9,13 @@
 #include "num/float_text.h"
 #include "py/borrow.h"
 #include "py/objects.h"
-#include "py/pending_payloads.h"
+#include "py/symbolic_payloads.h"
 #include "py/text_forms.h"
 #include "pympf/mpf_float.h"
+#include "pysym/value_bridge.h"
+#include "sym/builders.h"
+#include "sym/expr_display.h"
+#include "sym/to_float.h"
 
 namespace qor::py {
 
@@ -55,6 +59,13 @@ json::JsonValue to_json(const PyValue& value, std::size_t depth) {
         case Kind::Fraction: return float_to_json(value.as_fraction().to_double());
         case Kind::Mpf: return float_to_json(mpf_to_f64(value.as_mpf().value));
         case Kind::Str: return json::JsonValue::from_string(value.as_str());
+        // A constant expression is its number; anything else, and every Poly, its printed text.
+        case Kind::Expr:
+            if (sym::has_no_free_symbols(value.as_expr())) {
+                if (auto number = sym::expr_to_float(value.as_expr())) return float_to_json(*number);
+            }
+            return json::JsonValue::from_string(sym::expr_display(value.as_expr()));
+        case Kind::Poly: return json::JsonValue::from_string(sym::expr_display(pysym::poly_expression(value.as_poly())));
         default: break;
     }
 
@@ -83,10 +94,6 @@ json::JsonValue to_json(const PyValue& value, std::size_t depth) {
             for (const auto& [key, item] : dict.pairs) out.set(value_str(key), to_json(item, depth + 1));
             return out;
         }
-        // Placeholders until the symbolic module brings its evaluator and printer: a
-        // constant expression will be its number, anything else the printed expression.
-        case Kind::Expr:
-        case Kind::Poly: return json::JsonValue::from_string(value_str(value));
         default: return json::JsonValue();
     }
 }

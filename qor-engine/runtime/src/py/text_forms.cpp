@@ -11,8 +11,10 @@
 #include "py/borrow.h"
 #include "py/function.h"
 #include "py/objects.h"
-#include "py/pending_payloads.h"
+#include "py/symbolic_payloads.h"
 #include "pympf/mpf_float.h"
+#include "pysym/value_bridge.h"
+#include "sym/expr_display.h"
 #include "pyre/match.h"
 #include "pyre/pattern.h"
 #include "text/utf8.h"
@@ -164,9 +166,16 @@ void append_repr(std::string& out, const PyValue& value, int depth) {
             out += num::float_repr(mpf_to_f64(value.as_mpf().value));
             out += "')";
             return;
-        // Placeholders: the printers of these kinds arrive with their modules.
-        case Kind::Expr: out += "<Expr>"; return;
-        case Kind::Poly: out += "<Poly>"; return;
+        case Kind::Expr: sym::append_expr_display(value.as_expr(), out); return;
+        case Kind::Poly: {
+            const Poly& poly = value.as_poly();
+            out += "Poly(";
+            sym::append_expr_display(pysym::poly_expression(poly), out);
+            out += ", ";
+            out += poly.generator_name();
+            out += ", domain='QQ')";
+            return;
+        }
     }
 }
 

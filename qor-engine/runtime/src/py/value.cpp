@@ -2,6 +2,8 @@
 
 #include "pympf/mpf_float.h"
 #include "py/objects.h"
+#include "py/symbolic_payloads.h"
+#include "pysym/value_bridge.h"
 
 namespace qor::py {
 
@@ -68,9 +70,14 @@ bool truth_value(const PyValue& value) {
         case Kind::Function:
         case Kind::Pattern:
         case Kind::Match: return true;
-        // These payloads carry no value yet, so nothing can make a false one.
-        case Kind::Expr:
-        case Kind::Poly: return true;
+        case Kind::Expr: return !value.as_expr().is_number() || value.as_expr().number().sign() != 0;
+        case Kind::Poly: {
+            // A Poly with symbolic coefficients is judged by its expression.
+            const Poly& poly = value.as_poly();
+            if (!poly.is_symbolic()) return !poly.coefficients.empty();
+            const sym::SymExpr expression = pysym::poly_expression(poly);
+            return !expression.is_number() || expression.number().sign() != 0;
+        }
         case Kind::Mpf: {
             const Mpf& number = value.as_mpf().value;
             return !number.is_zero();  // NaN and the infinities are true

@@ -16,6 +16,10 @@ class BigInteger;
 class Rational;
 }  // namespace qor::num
 
+namespace qor::sym {
+class SymExpr;
+}  // namespace qor::sym
+
 namespace qor::py {
 
 class PyList;
@@ -27,7 +31,6 @@ class BigIntObject;
 class FractionObject;
 class CompiledPattern;
 class PyMatch;
-class SymExpr;
 class Poly;
 class MpfFloat;
 
@@ -120,7 +123,8 @@ public:
     const PyFunction& as_function() const noexcept;
     const CompiledPattern& as_pattern() const noexcept;
     const PyMatch& as_match() const noexcept;
-    const SymExpr& as_expr() const noexcept;
+    // The root of an expression value's tree.
+    const sym::SymExpr& as_expr() const noexcept;
     const Poly& as_poly() const noexcept;
     const MpfFloat& as_mpf() const noexcept;
 

@@ -16,7 +16,7 @@
 #include "py/function.h"
 #include "py/json_bridge.h"
 #include "py/objects.h"
-#include "py/pending_payloads.h"
+#include "py/symbolic_payloads.h"
 #include "py/text_forms.h"
 #include "py/value.h"
 #include "pympf/mpf_float.h"

@@ -9,7 +9,7 @@
 #include "num/rational.h"
 #include "py/function.h"
 #include "py/objects.h"
-#include "py/pending_payloads.h"
+#include "py/symbolic_payloads.h"
 #include "py/text_forms.h"
 #include "py/value.h"
 #include "pyre/match.h"
@@ -181,10 +181,6 @@ TEST(BigIntText, ReprShowsTheBitLengthOfIntegersTooLongToPrint) {
     EXPECT_EQ(value_str(make_list({big(power(10, 4300))})), "[<int of 14285 bits>]");
 }
 
-TEST(PendingKinds, PrintPlaceholders) {
-    EXPECT_EQ(value_repr(PyValue::adopt(Kind::Expr, make_rc<SymExpr>())), "<Expr>");
-    EXPECT_EQ(value_repr(PyValue::adopt(Kind::Poly, make_rc<Poly>())), "<Poly>");
-}
 
 TEST(JsonRepr, WritesInputValuesAsScriptText) {
     struct Case {

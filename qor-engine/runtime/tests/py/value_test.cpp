@@ -6,7 +6,7 @@
 #include "num/big_integer.h"
 #include "py/function.h"
 #include "py/objects.h"
-#include "py/pending_payloads.h"
+#include "py/symbolic_payloads.h"
 #include "py/value.h"
 
 namespace qor::py {
