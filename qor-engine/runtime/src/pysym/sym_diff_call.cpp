@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "num/big_integer.h"
 #include "py/objects.h"
@@ -44,18 +45,28 @@ py::PyResult<std::uint64_t> read_count(const py::PyValue& value) {
 py::PyResult<py::PyValue> call_diff(std::span<const py::PyValue> arguments) {
     sym::SymExpr expression = TRY(require_expr(arguments[0]));
     if (arguments.size() < 2) return py::type_error(std::string(needs_variable_message));
+    // Every variable and count is read before any work, so a bad argument late in the list
+    // costs nothing.
+    struct Step {
+        std::string variable;
+        std::uint64_t count;
+    };
+    std::vector<Step> steps;
     std::size_t next = 1;
     while (next < arguments.size()) {
-        const std::string variable = TRY(value_to_variable_name(arguments[next]));
+        std::string variable = TRY(value_to_variable_name(arguments[next]));
         ++next;
         std::uint64_t count = 1;
         if (next < arguments.size() && is_count(arguments[next])) {
             count = TRY(read_count(arguments[next]));
             ++next;
         }
+        steps.push_back({std::move(variable), count});
+    }
+    for (const Step& step : steps) {
         // Once the expression is 0 every further derivative is 0 too.
-        for (std::uint64_t k = 0; k < count && !sym::is_exact_zero(expression); ++k) {
-            expression = sym::expr_diff(expression, variable);
+        for (std::uint64_t k = 0; k < step.count && !sym::is_exact_zero(expression); ++k) {
+            expression = sym::expr_diff(expression, step.variable);
         }
     }
     return expr_value(std::move(expression));
