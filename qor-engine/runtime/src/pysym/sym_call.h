@@ -3,6 +3,7 @@
 // The symbolic module's functions called by name: N, S, Abs and the elementary functions,
 // sqrt, diff, Poly, sign and prod. Every expression result is a new expression value.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
