@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::string_view needs_variable_message = "diff() needs a variable";
 constexpr std::string_view count_limit_message = "diff() repeat count is limited to 1000";
+constexpr std::string_view too_large_message = "diff() result is too large";
 
 bool is_count(const py::PyValue& value) noexcept {
     return value.is(py::Kind::Int) || value.is(py::Kind::BigInt) || value.is(py::Kind::Float);
@@ -38,6 +39,32 @@ py::PyResult<std::uint64_t> read_count(const py::PyValue& value) {
     const double truncated = std::trunc(number);
     if (truncated > static_cast<double>(max_diff_count)) return py::value_error(std::string(count_limit_message));
     return static_cast<std::uint64_t>(truncated);
+}
+
+// The number of nodes of x written out as a tree (a shared subtree counts each time it
+// occurs), counted no further than `limit` + 1, so that the count costs at most that much
+// even when sharing hides an exponential tree.
+std::size_t tree_size_past(const sym::SymExpr& x, std::size_t limit) {
+    std::size_t size = 0;
+    std::vector<const sym::SymExpr*> pending = {&x};
+    while (!pending.empty() && size <= limit) {
+        const sym::SymExpr& node = *pending.back();
+        pending.pop_back();
+        ++size;
+        switch (node.kind()) {
+            case sym::ExprKind::Add:
+            case sym::ExprKind::Mul:
+                for (const sym::SymExpr& child : node.children()) pending.push_back(&child);
+                break;
+            case sym::ExprKind::Pow:
+                pending.push_back(&node.base());
+                pending.push_back(&node.exponent());
+                break;
+            case sym::ExprKind::Func: pending.push_back(&node.argument()); break;
+            default: break;
+        }
+    }
+    return size;
 }
 
 }  // namespace
@@ -63,10 +90,15 @@ py::PyResult<py::PyValue> call_diff(std::span<const py::PyValue> arguments) {
         }
         steps.push_back({std::move(variable), count});
     }
+    // Repeated derivatives can grow without bound (each one of x**x is several times the
+    // last), so one call forms at most max_diff_nodes nodes in all.
+    std::size_t formed = 0;
     for (const Step& step : steps) {
         // Once the expression is 0 every further derivative is 0 too.
         for (std::uint64_t k = 0; k < step.count && !sym::is_exact_zero(expression); ++k) {
             expression = sym::expr_diff(expression, step.variable);
+            formed += tree_size_past(expression, max_diff_nodes - formed);
+            if (formed > max_diff_nodes) return py::value_error(std::string(too_large_message));
         }
     }
     return expr_value(std::move(expression));

@@ -12,6 +12,7 @@
 #include "num/big_integer.h"
 #include "py/arithmetic.h"
 #include "py/error.h"
+#include "py/power.h"
 #include "py/text_forms.h"
 #include "py/value.h"
 #include "pysym/value_bridge.h"
@@ -145,6 +146,25 @@ TEST(SymCall, DifferentiationCountIsBounded) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(call("diff", {cube_of_x(), x, integer(1000)}), "0");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+}
+
+// Derivatives that grow with every step end in a message instead of running for minutes or
+// exhausting memory: each derivative of x**x is several times the size of the last.
+TEST(SymCall, DifferentiationWorkIsBounded) {
+    const PyValue x = symbol("x");
+    const std::string too_large = "Value(\"diff() result is too large\")";
+    const PyValue self_power = py::op_pow(x, x).value();
+    EXPECT_EQ(call("diff", {self_power, x, integer(30)}), too_large);
+    // A wide sum reaches the bound after a few steps.
+    std::vector<sym::SymExpr> terms;
+    for (int k = 1; k <= 10000; ++k) {
+        terms.push_back(sym::expr_apply(sym::SymFunc::Sin, sym::expr_product({sym::make_integer(k), sym::make_symbol("x")})));
+    }
+    EXPECT_EQ(call("diff", {expr_value(sym::expr_sum(std::move(terms))), x, integer(3)}), too_large);
+    // A long derivative that stays small is not refused.
+    const PyValue function = py::op_mul(cube_of_x(), value_of("sin", {x})).value();
+    EXPECT_EQ(call("diff", {function, x, integer(1000)}),
+              "x**3*sin(x) - 3000*x**2*cos(x) - 2997000*x*sin(x) + 997002000*cos(x)");
 }
 
 TEST(SymCall, Sign) {
