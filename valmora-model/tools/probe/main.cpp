@@ -21,6 +21,8 @@
 //   qor-probe figures [--fixture] [--frozen-clock] [--out DIR]
 //                       reads a figure request on standard input, solves it as the compute
 //                       worker does and prints the planned figures (see figures.cpp).
+//   qor-probe sym       reads a symbolic term on standard input, evaluates it with the
+//                       runtime's operations and prints the value's forms (see sym.cpp).
 
 #include <algorithm>
 #include <charconv>
@@ -35,6 +37,7 @@
 #include "chart.h"
 #include "documents.h"
 #include "figures.h"
+#include "sym.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
 #include "engine/solve.h"
@@ -86,9 +89,11 @@ int main(int argc, char** argv) {
     if (command == "index") return probe::index(rest);
     if (command == "chart" && argc == 2) return probe::chart();
     if (command == "figures") return probe::figures(rest);
+    if (command == "sym" && argc == 2) return probe::sym();
     std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n"
                  "       qor-probe ask \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
                  "       qor-probe index [--document FILE]\n       qor-probe chart < description.json\n"
-                 "       qor-probe figures [--fixture] [--frozen-clock] [--out DIR] < request.json\n";
+                 "       qor-probe figures [--fixture] [--frozen-clock] [--out DIR] < request.json\n"
+                 "       qor-probe sym < term.json\n";
     return 2;
 }

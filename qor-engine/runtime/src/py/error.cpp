@@ -46,8 +46,10 @@ std::string debug_quoted(std::string_view text) {
     return out;
 }
 
+std::string_view error_kind_name(ErrorKind kind) noexcept { return kind_names[static_cast<std::size_t>(kind)]; }
+
 std::string error_kind_debug(const PyError& error) {
-    std::string out(kind_names[static_cast<std::size_t>(error.kind)]);
+    std::string out(error_kind_name(error.kind));
     if (error_kind_has_message(error.kind)) {
         out += '(';
         append_quoted(out, error.message);

@@ -45,6 +45,9 @@ inline Failure unsupported_error(std::string message) {
 }
 inline Failure other_error(std::string message) { return Failure(PyError{ErrorKind::Other, std::move(message)}); }
 
+// The kind's name as diagnostics show it: "Value", "ZeroDivision", ..., "Other".
+std::string_view error_kind_name(ErrorKind kind) noexcept;
+
 // The diagnostic form written to standard error: `ZeroDivision`, or `Value("message")`.
 std::string error_kind_debug(const PyError& error);
 

@@ -16,7 +16,8 @@ std::span<const SymExpr> terms_of(const SymExpr& x) {
 }
 
 // One expansion with its budget of term products: every product formed counts, including
-// those of a power abandoned part way, so the work of one call stays bounded.
+// those of a power abandoned part way, so the work of one call stays bounded. A refused
+// product costs nothing, so a later, smaller one may still be expanded.
 class Expander {
 public:
     SymExpr expand(const SymExpr& x) {
@@ -39,10 +40,7 @@ public:
         const auto left = terms_of(a);
         const auto right = terms_of(b);
         const std::size_t count = left.size() * right.size();
-        if (count > max_expand_products - used_) {
-            used_ = max_expand_products;
-            return std::nullopt;
-        }
+        if (count > max_expand_products - used_) return std::nullopt;  // smaller ones may still fit
         used_ += count;
         std::vector<SymExpr> products;
         products.reserve(count);

@@ -1,5 +1,9 @@
 #include "sym/expr_display.h"
 
+#include <charconv>
+#include <compare>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 #include "sym/builders.h"
@@ -11,7 +15,15 @@ namespace {
 
 using num::Rational;
 
-void append_integer(const mpz_class& value, std::string& out) { out += value.get_str(10); }
+void append_integer(const mpz_class& value, std::string& out) {
+    if (value.fits_slong_p()) {
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value.get_si()).ptr;
+        out.append(digits, end);
+        return;
+    }
+    out += value.get_str(10);
+}
 
 void append_rational(const Rational& r, std::string& out) {
     append_integer(r.numerator(), out);
@@ -21,49 +33,85 @@ void append_rational(const Rational& r, std::string& out) {
     }
 }
 
-// The degree that orders the terms of a sum for printing (highest first).
-Rational print_degree(const SymExpr& x) {
-    switch (x.kind()) {
-    case ExprKind::Symbol: return Rational(mpq_class(1));
-    case ExprKind::Pow:
-        if (x.base().is(ExprKind::Symbol) && x.exponent().is_number()) return x.exponent().number();
-        return Rational();
-    case ExprKind::Mul: {
-        Rational sum;
-        for (const SymExpr& f : x.children()) sum = sum + print_degree(f);
-        return sum;
+// The degree that orders the terms of a sum for printing (highest first): exact, kept in a
+// machine integer while it is one.
+class PrintDegree {
+public:
+    static PrintDegree of(const SymExpr& x) {
+        PrintDegree degree;
+        switch (x.kind()) {
+        case ExprKind::Symbol: degree.small_ = 1; break;
+        case ExprKind::Pow:
+            if (x.base().is(ExprKind::Symbol) && x.exponent().is_number()) degree.add(x.exponent().number());
+            break;
+        case ExprKind::Mul:
+            for (const SymExpr& f : x.children()) degree.add(of(f));
+            break;
+        default: break;
+        }
+        return degree;
     }
-    default: return Rational();
+
+    friend std::strong_ordering operator<=>(const PrintDegree& a, const PrintDegree& b) {
+        if (!a.exact_ && !b.exact_) return a.small_ <=> b.small_;
+        return a.rational() <=> b.rational();
     }
-}
+    friend bool operator==(const PrintDegree& a, const PrintDegree& b) { return (a <=> b) == 0; }
+
+private:
+    void add(const Rational& r) {
+        long sum = 0;
+        if (!exact_ && r.denominator() == 1 && r.numerator().fits_slong_p() &&
+            !__builtin_add_overflow(small_, r.numerator().get_si(), &sum)) {
+            small_ = sum;
+            return;
+        }
+        exact_ = std::make_unique<Rational>(rational() + r);
+    }
+    void add(const PrintDegree& other) {
+        if (!other.exact_) {
+            add_small(other.small_);
+        } else {
+            add(*other.exact_);
+        }
+    }
+    void add_small(long value) {
+        long sum = 0;
+        if (!exact_ && !__builtin_add_overflow(small_, value, &sum)) {
+            small_ = sum;
+            return;
+        }
+        exact_ = std::make_unique<Rational>(rational() + Rational(num::BigInteger(value)));
+    }
+    Rational rational() const { return exact_ ? *exact_ : Rational(num::BigInteger(small_)); }
+
+    long small_ = 0;                   // the degree while exact_ is empty
+    std::unique_ptr<Rational> exact_;  // the degree once it is no machine integer
+};
 
 void append_sum(const SymExpr& x, std::string& out) {
     struct Entry {
         const SymExpr* term;
-        Rational degree;
+        PrintDegree degree;
     };
     std::vector<Entry> entries;
     entries.reserve(x.children().size());
-    for (const SymExpr& t : x.children()) entries.push_back({&t, print_degree(t)});
+    for (const SymExpr& t : x.children()) entries.push_back({&t, PrintDegree::of(t)});
     detail::stable_sort_items(entries, [](const Entry& a, const Entry& b) {
-        if (a.degree != b.degree) return a.degree > b.degree;
+        const auto order = a.degree <=> b.degree;
+        if (order != 0) return order > 0;
         return !a.term->is_number() && b.term->is_number();
     });
-    std::string text;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i == 0) {
             append_expr_display(*entries[i].term, out);
             continue;
         }
-        text.clear();
-        append_expr_display(*entries[i].term, text);
-        if (!text.empty() && text.front() == '-') {
-            out += " - ";
-            out.append(text, 1);
-        } else {
-            out += " + ";
-            out += text;
-        }
+        // " + " then the term; a term that begins with "-" turns it into " - ".
+        const std::size_t joint = out.size();
+        out += " + ";
+        append_expr_display(*entries[i].term, out);
+        if (out.size() > joint + 3 && out[joint + 3] == '-') out.replace(joint, 4, " - ");
     }
 }
 
@@ -80,9 +128,13 @@ void append_factor(const SymExpr& f, std::string& out) {
 bool is_negative_number(const SymExpr& x) { return x.is_number() && x.number().sign() < 0; }
 
 void append_product(const SymExpr& x, std::string& out) {
-    const SplitCoefficient split = split_coefficient(x);
-    const mpz_class& p = split.coefficient.numerator();
-    const mpz_class& q = split.coefficient.denominator();
+    // The leading number and the other factors, read in place.
+    const auto children = x.children();
+    const bool has_number = children.front().is_number();
+    static const Rational one(mpq_class(1));
+    const Rational& coefficient = has_number ? children.front().number() : one;
+    const mpz_class& p = coefficient.numerator();
+    const mpz_class& q = coefficient.denominator();
     std::vector<SymExpr> numerator;
     std::vector<SymExpr> denominator;
     auto place = [&](const SymExpr& f) {
@@ -92,17 +144,12 @@ void append_product(const SymExpr& x, std::string& out) {
             numerator.push_back(f);
         }
     };
-    if (split.rest.is(ExprKind::Mul)) {
-        for (const SymExpr& f : split.rest.children()) place(f);
-    } else {
-        place(split.rest);
-    }
+    for (const SymExpr& f : children.subspan(has_number ? 1 : 0)) place(f);
 
     if (p < 0) out += '-';
-    const mpz_class magnitude = abs(p);
     bool first = true;
-    if (magnitude != 1 || numerator.empty()) {
-        append_integer(magnitude, out);
+    if (mpz_cmpabs_ui(p.get_mpz_t(), 1) != 0 || numerator.empty()) {
+        append_integer(p < 0 ? mpz_class(-p) : p, out);
         first = false;
     }
     for (const SymExpr& f : numerator) {
