@@ -19,6 +19,7 @@ targets=(
   "format_value format 512"
   "regex regex 1024"
   "formula_expression formula 4096"
+  "symbolic_expression symbolic 1024"
   "model_descriptor descriptor 65536"
   "figure_request request 8192"
   "command_line - 4096"

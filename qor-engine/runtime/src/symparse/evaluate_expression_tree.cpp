@@ -126,6 +126,9 @@ private:
 }  // namespace
 
 std::optional<double> exponent_value(const sym::SymExpr& exponent) {
+    // An exact number beyond the double range has a real value all the same: its size is
+    // infinite, never "no value" (x**((9**64)**64) must not pass the limit).
+    if (exponent.is_number()) return std::fabs(exponent.number().to_double());
     if (!sym::has_no_free_symbols(exponent)) return std::nullopt;
     const std::optional<double> value = sym::expr_to_float(exponent);
     if (!value) return std::nullopt;

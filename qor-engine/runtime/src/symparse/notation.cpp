@@ -6,6 +6,7 @@
 #include "symparse/notation.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "py/value.h"

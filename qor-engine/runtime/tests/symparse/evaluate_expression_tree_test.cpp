@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+
+#include "num/big_integer.h"
+#include "num/rational.h"
 
 #include "sym/builders.h"
 #include "sym/expr_display.h"
@@ -53,6 +57,11 @@ TEST(EvaluateExpressionTree, ExponentValue) {
     EXPECT_FALSE(exponent_value(sym::expr_mul(sym::make_integer(2), sym::make_symbol("x"))));
     EXPECT_FALSE(exponent_value(sym::expr_sqrt(sym::make_integer(-1))));  // no real value: not limited
     EXPECT_EQ(evaluated("x**sqrt(-100)"), "x**(sqrt(-100))");
+    // Each power within the limit builds an exponent of 13,000 digits, which must not pass.
+    EXPECT_EQ(exponent_value(sym::make_number(num::Rational(num::BigInteger(9).pow(4096)))),
+              std::numeric_limits<double>::infinity());
+    EXPECT_EQ(evaluated("x**((9**64)**64)"), "exponents are limited to 64 in size");
+    EXPECT_EQ(evaluated("2**(-(9**64)**64)"), "exponents are limited to 64 in size");
 }
 
 }  // namespace

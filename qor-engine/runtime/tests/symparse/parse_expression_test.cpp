@@ -187,8 +187,9 @@ TEST(ParseExpression, HostileTextGivesAMessageOrAnExpression) {
     const std::string nested = read("((((9**64)**64)**64)**64)");
     EXPECT_TRUE(nested.ends_with("**64")) << nested.substr(nested.size() - 100);
     EXPECT_LT(nested.size(), 300'000u);
-    EXPECT_EQ(read("x\xff"), "cannot read the expression 'x\xff'");
-    EXPECT_EQ(read("\xe2\x88"), "cannot read the expression '\xe2\x88'");
+    // Bytes that are not UTF-8 are quoted as U+FFFD: a message is always valid text.
+    EXPECT_EQ(read("x\xff"), "cannot read the expression 'x\ufffd'");
+    EXPECT_EQ(read("\xe2\x88"), "cannot read the expression '\ufffd\ufffd'");
     EXPECT_EQ(read(std::string("x\0+1", 4)), "cannot read the expression 'x\\x00+1'");
     EXPECT_EQ(read("x\x01"), "cannot read the expression 'x\\x01'");
     EXPECT_EQ(read("\x7f"), "cannot read the expression '\\x7f'");
