@@ -6,7 +6,8 @@
 //   else the Symbol of that name; ["str", s], ["list", t...], ["dict", [k, v]...];
 //   ["+"|"-"|"*"|"/"|"**", a, b] the runtime's operators; ["neg", a]; ["==", a, b];
 //   ["<", a, b]; ["bool"|"float"|"int", a]; [".name", receiver, args...] a method call; any
-//   other head a module function (the elementary functions and Abs, "sqrt" and "Poly").
+//   other head the symbolic module's function of that name (N, S, diff, "LambertW" ...), which
+//   answers as the module does, unknown names included.
 // Output, one line: {"kind", "repr", "json"}, then for an expression "tree", "to_float" and
 // "eval_real", for a Poly "gen", "coeffs" and, with symbolic coefficients, "sym_coeffs"; or
 // {"error", "message"} for a runtime error. An unreadable term: a message, exit status 2.
@@ -35,7 +36,7 @@
 #include "py/symbolic_payloads.h"
 #include "py/text_forms.h"
 #include "pysym/eval_real.h"
-#include "pysym/poly_construction.h"
+#include "pysym/sym_call.h"
 #include "pysym/value_bridge.h"
 #include "sym/builders.h"
 #include "sym/expr_display.h"
@@ -88,14 +89,6 @@ PyValue number_of_json(std::string_view text) {
     return PyValue::floating(std::strtod(std::string(text).c_str(), nullptr));
 }
 
-std::optional<qor::sym::SymFunc> function_named(std::string_view name) {
-    for (int i = 0; i < qor::sym::sym_func_count; ++i) {
-        const auto func = static_cast<qor::sym::SymFunc>(i);
-        if (qor::sym::sym_func_name(func) == name) return func;
-    }
-    return std::nullopt;
-}
-
 PyResult<PyValue> evaluate(const JsonValue& term);
 
 // Every argument is read, even after one fails, so that an unreadable term is always found;
@@ -116,16 +109,6 @@ void expect_arguments(std::string_view head, const std::vector<PyValue>& argumen
     if (arguments.size() != count) {
         unreadable("\"" + std::string(head) + "\" takes " + std::to_string(count) + " argument(s)");
     }
-}
-
-PyResult<PyValue> module_function(const std::string& name, const std::vector<PyValue>& arguments) {
-    if (name == "Poly") return qor::pysym::construct_poly(name, arguments);
-    if (arguments.empty()) return qor::py::type_error("sympy." + name + "() missing an argument");
-    if (name == "sqrt") return qor::pysym::expr_value(qor::sym::expr_sqrt(TRY(qor::pysym::require_expr(arguments[0]))));
-    if (auto func = function_named(name)) {
-        return qor::pysym::expr_value(qor::sym::expr_apply(*func, TRY(qor::pysym::require_expr(arguments[0]))));
-    }
-    return qor::py::unsupported_error("sympy." + name);
 }
 
 PyResult<PyValue> evaluate_list(const qor::json::JsonArray& term) {
@@ -173,7 +156,7 @@ PyResult<PyValue> evaluate_list(const qor::json::JsonArray& term) {
         const std::span<const PyValue> rest(arguments.begin() + 1, arguments.end());
         return qor::py::call_method(arguments[0], std::string_view(head).substr(1), rest);
     }
-    return module_function(head, arguments);
+    return qor::pysym::sym_call(head, arguments);
 }
 
 PyResult<PyValue> evaluate(const JsonValue& term) {

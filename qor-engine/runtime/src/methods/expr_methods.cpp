@@ -5,6 +5,7 @@
 #include "py/method_support.h"
 #include "py/objects.h"
 #include "py/symbolic_payloads.h"
+#include "pysym/sym_call.h"
 #include "pysym/value_bridge.h"
 #include "pysym/variables.h"
 #include "sym/expand.h"
@@ -50,6 +51,15 @@ PyResult<PyValue> call_expr_method(const PyValue& expression, std::string_view n
         const std::vector<sym::Substitution> substitutions = TRY(substitutions_of(arguments));
         return pysym::expr_value(sym::expr_subs(receiver, substitutions));
     }
+    if (name == "diff") {
+        std::vector<PyValue> with_receiver;
+        with_receiver.reserve(arguments.size() + 1);
+        with_receiver.push_back(pysym::expr_value(receiver));
+        with_receiver.insert(with_receiver.end(), arguments.begin(), arguments.end());
+        return pysym::sym_call("diff", with_receiver);
+    }
+    // evalf(n): the precision asked for is ignored; the value is always a double.
+    if (name == "evalf") return pysym::sym_call("N", std::span<const PyValue>(&expression, 1));
     if (name == "expand") return pysym::expr_value(sym::expand_expression(receiver));
     if (name == "as_expr") return pysym::expr_value(receiver);
     return no_such_method("expression method .", name);

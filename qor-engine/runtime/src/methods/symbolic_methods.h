@@ -10,7 +10,7 @@
 
 namespace qor::py {
 
-// has, subs, expand, as_expr; any other name is `Unsupported` "expression method .{}".
+// has, subs, diff, evalf, expand, as_expr; any other name is `Unsupported` "expression method .{}".
 PyResult<PyValue> call_expr_method(const PyValue& expression, std::string_view name, std::span<const PyValue> arguments);
 
 // degree, as_expr, diff, monic, eval; a Poly with symbolic coefficients answers degree and
