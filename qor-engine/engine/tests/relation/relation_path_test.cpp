@@ -243,6 +243,37 @@ TEST(RelationPath, HostileFormsAndValuesGiveAnswers) {
     }
 }
 
+TEST(RelationPath, HostilePacksGiveAnswers) {
+    // Fifty relations, one with a kind the pack lacks, one without symbols, one with a
+    // power far beyond double range.
+    std::string relations;
+    for (int i = 0; i < 50; ++i) {
+        relations += R"({"key": "r)" + std::to_string(i) + R"(", "name": "R", "lhs": "x", "order": ["x", "y"],
+            "dimensions_consistent": true, "symbols": {"x": {"kind": "length"}, "y": {"kind": "length"}},
+            "forms": {"x": [{"form": {"s": "y"}, "terms": [], "bounded_terms": []}]},
+            "residual_terms": [{"s": "x"}, {"*": [{"n": -1}, {"s": "y"}]}], "residual_bounded": []},)";
+    }
+    relations += R"({"key": "odd_kind", "order": ["x"], "symbols": {"x": {"kind": "mystery"}}, "forms": {},
+        "residual_terms": [], "residual_bounded": []},
+        {"key": "empty", "symbols": {}, "forms": {}, "residual_terms": [], "residual_bounded": []},
+        {"key": "huge", "name": "Huge", "lhs": "x", "order": ["x", "y"], "dimensions_consistent": true,
+         "symbols": {"x": {"kind": "number"}, "y": {"kind": "number"}},
+         "forms": {"x": [{"form": {"^": [{"s": "y"}, {"n": 1e308}]}, "terms": [], "bounded_terms": []}]},
+         "residual_terms": [{"s": "x"}, {"*": [{"n": -1}, {"^": [{"s": "y"}, {"n": 1e308}]}]}],
+         "residual_bounded": []})";
+    const pack::ModelPack pack = relation_testing::pack_with(relations);
+    ASSERT_EQ(pack.relations.size(), 53u);
+    EXPECT_EQ(ask("r49", {text("y", "2 km")}, std::nullopt, pack).value, 2000.0);
+    EXPECT_EQ(ask("odd_kind", {number("x", 1)}, std::nullopt, pack).outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(outcome(ask("empty", {}, std::nullopt, pack)),
+              "INVALID_INPUT: every quantity of empty is given; leave out the one to compute (or pass target=).");
+    // The order of magnitude, 1e308 * log10(2), written out in full.
+    const std::string huge = outcome(ask("huge", {number("y", 2)}, std::nullopt, pack));
+    EXPECT_TRUE(huge.starts_with("OUT_OF_SCOPE: Huge: with these inputs, number (x) comes out at about 1e301029995663981"))
+        << huge;
+    EXPECT_TRUE(huge.ends_with("8, larger than the largest number this program can represent (about 1e308).")) << huge;
+}
+
 TEST(RelationPath, ProceduresComeFirstAndUnknownKeysAreRefused) {
     EXPECT_EQ(outcome(ask("Annuity", {})), "INVALID_INPUT: unknown capability 'Annuity'");
     EXPECT_EQ(outcome(ask(" distance", {})), "INVALID_INPUT: unknown capability ' distance'");
