@@ -74,9 +74,10 @@ std::vector<TermExpansion> query_terms(std::span<const QuestionToken> core) {
     return terms;
 }
 
-// Appends one reading of each of the best scored procedures. The wordings that the reading
-// by terms refused are refused here too: a procedure reading the rest of such a question
-// would answer something other than what was asked.
+// Appends one reading of each of the best scored procedures. The notes of the reading by
+// terms about a wording (one it refuses, one that ties a quantity to a state) hold here
+// too: a procedure reading the rest of such a question would answer something other than
+// what was asked.
 void add_capability_readings(std::vector<Reading>& readings, const pack::ModelPack& pack, const SearchIndex& index,
                              std::span<const CapabilityHit> scored, std::span<const QuestionToken> tokens,
                              std::span<const std::string> terms_notes) {
