@@ -1,14 +1,18 @@
 // A test driver for the engine, not part of the program: it answers one request through
 // the same calls the program makes and prints the answer as JSON on one line.
 //
-//   qor-probe solve     reads a request {"key", "inputs", "target"} on standard input and
+//   qor-probe solve [--pack FILE]
+//                       reads a request {"key", "inputs", "target"} on standard input and
 //                       prints its answer object.
 //   qor-probe search "words" [limit]
 //                       prints the capability search's answer for the words: an array of
 //                       {"key", "name", "kind", "topic", "score", "snippet"}, best first (at
 //                       most 60, as the search box asks, unless a limit is given).
-//   qor-probe ask "question"
+//   qor-probe ask [--pack FILE] "question"
 //                       prints the question reader's outcome object for the question.
+//   --pack answers from the model pack in FILE (read as the engine reads a pack, with no
+//   native solver) instead of the embedded model; a pack that does not load gives its
+//   message on standard error and exit status 2.
 //   qor-probe describe [KEY] [--example] [--document FILE]
 //                       prints a procedure's model descriptor record with its templates and
 //                       the check of its layout trees; --example adds the worked example's
@@ -40,10 +44,11 @@
 #include "engine/solve.h"
 #include "json/json.h"
 #include "lib/model.h"
+#include "pack_option.h"
 
 namespace {
 
-int probe_solve() {
+int probe_solve(const qor::pack::ModelPack& pack) {
     const std::string text(std::istreambuf_iterator<char>(std::cin), {});
     const auto request = qor::json::parse_json(text);
     if (!request) {
@@ -51,7 +56,7 @@ int probe_solve() {
         return 0;
     }
     const qor::engine::SolveRequest read = qor::engine::read_solve_request(*request);
-    const qor::engine::SolveAnswer answer = qor::engine::solve(valmora::pack_model(), read.key, read.inputs, read.target);
+    const qor::engine::SolveAnswer answer = qor::engine::solve(pack, read.key, read.inputs, read.target);
     std::cout << qor::json::write_json(qor::engine::answer_object(answer)) << '\n';
     return 0;
 }
@@ -69,8 +74,8 @@ int probe_search(std::string_view words, std::string_view limit_text) {
     return 0;
 }
 
-int probe_ask(std::string_view question) {
-    std::cout << qor::json::write_json(qor::ask::read_question(valmora::pack_model(), question)) << '\n';
+int probe_ask(const qor::pack::ModelPack& pack, std::string_view question) {
+    std::cout << qor::json::write_json(qor::ask::read_question(pack, question)) << '\n';
     return 0;
 }
 
@@ -78,16 +83,21 @@ int probe_ask(std::string_view question) {
 
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
-    if (command == "solve") return probe_solve();
-    if (command == "search" && (argc == 3 || argc == 4)) return probe_search(argv[2], argc == 4 ? argv[3] : "");
-    if (command == "ask" && argc == 3) return probe_ask(argv[2]);
     const std::vector<std::string_view> rest(argv + std::min(argc, 2), argv + argc);
+    if (command == "solve" || command == "ask") {
+        const auto read = probe::read_pack_arguments(command, rest);
+        if (!read) return 2;
+        const qor::pack::ModelPack& pack = read->loaded ? *read->loaded : valmora::pack_model();
+        if (command == "solve" && read->rest.empty()) return probe_solve(pack);
+        if (command == "ask" && read->rest.size() == 1) return probe_ask(pack, read->rest.front());
+    }
+    if (command == "search" && (argc == 3 || argc == 4)) return probe_search(argv[2], argc == 4 ? argv[3] : "");
     if (command == "describe") return probe::describe(rest);
     if (command == "index") return probe::index(rest);
     if (command == "chart" && argc == 2) return probe::chart();
     if (command == "figures") return probe::figures(rest);
-    std::cerr << "usage: qor-probe solve < request.json\n       qor-probe search \"words\" [limit]\n"
-                 "       qor-probe ask \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
+    std::cerr << "usage: qor-probe solve [--pack FILE] < request.json\n       qor-probe search \"words\" [limit]\n"
+                 "       qor-probe ask [--pack FILE] \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
                  "       qor-probe index [--document FILE]\n       qor-probe chart < description.json\n"
                  "       qor-probe figures [--fixture] [--frozen-clock] [--out DIR] < request.json\n";
     return 2;

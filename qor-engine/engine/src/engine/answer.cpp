@@ -12,8 +12,6 @@ namespace {
 constexpr std::string_view internal_error_message =
     "Internal error: this is a defect in the engine, not a property of your question. Please report it with the "
     "question.";
-constexpr std::string_view failed_check_message =
-    "I computed a value but it did not pass the checks, so I am not showing it.";
 
 // The primary output's value as a finite double, when the solver gave it as a number.
 std::optional<double> primary_value(const std::vector<AnswerValue>& values, std::string_view primary) {

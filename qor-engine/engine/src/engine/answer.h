@@ -32,6 +32,10 @@ inline constexpr std::string_view unrecognized_format = "UNRECOGNIZED_FORMAT";
 // of its re-check is at most this.
 inline constexpr double residual_threshold = 1e-9;
 
+// The message of a computed answer that its own checks refused.
+inline constexpr std::string_view failed_check_message =
+    "I computed a value but it did not pass the checks, so I am not showing it.";
+
 struct AnswerValue {
     std::string symbol;
     json::JsonValue value;  // as the solver gave it

@@ -12,7 +12,8 @@ namespace qor::engine {
 
 // The engine's one entry for answering a request: the capability key, the inputs bound to
 // it in the caller's order and, optionally, the quantity wanted. A key naming a procedure
-// goes to the procedure path untouched; any other key is refused. Every outcome, refusals
+// goes to the procedure path untouched, else one naming a relation to the relation path;
+// any other key is refused. Every outcome, refusals
 // included, is an answer. Safe to call from many threads on one pack.
 SolveAnswer solve(const pack::ModelPack& pack, std::string_view key, std::span<const coerce::InputEntry> inputs,
                   std::optional<std::string_view> target);
