@@ -182,5 +182,16 @@ TEST(ReadQuestionByTerms, HostileQuestionsGiveAnOutcome) {
     }
 }
 
+TEST(ReadQuestionByTerms, AnImpliedValueThatIsNoNumberIsRefusedBySolve) {
+    std::string text = fixture_text();
+    const std::string value = "\"value\": 1.5, \"unit\": \"m/s\"";
+    const std::size_t at = text.find(value);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, value.size(), "\"value\": \"fast\", \"unit\": \"\"");
+    const JsonValue outcome = read_question(load(text), "What distance is travelled at walking pace in 2 h?");
+    EXPECT_EQ(text_at(outcome, "inputs"), R"({"v":"nan ","t":"2 h"})") << json::write_json(outcome);
+    EXPECT_EQ(text_at(outcome, "outcome"), "INVALID_INPUT");
+}
+
 }  // namespace
 }  // namespace qor::ask
