@@ -1,5 +1,6 @@
 #include "ask/read_question.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ask/documented_path.h"
+#include "ask/read_by_terms.h"
 #include "ask/read_capability.h"
 #include "ask/reading_choice.h"
 #include "ask/readings.h"
@@ -31,6 +33,9 @@ using json::JsonValue;
 // Examination of the scored capabilities stops at the first whose score is below this share
 // of the best score: a reading of a capability the words barely name is not worth making.
 constexpr float shortlist_cut = 0.3f;
+
+// Notes of the reading by terms that name a wording it refuses begin so.
+constexpr std::string_view refused_wording_prefix = "the wording";
 
 // Words that turn a question into one about something else ("without taxes", "not the
 // rate"); a reading that meets one is never solved as if the word were not there.
@@ -69,10 +74,13 @@ std::vector<TermExpansion> query_terms(std::span<const QuestionToken> core) {
     return terms;
 }
 
-std::vector<Reading> capability_readings(const pack::ModelPack& pack, const SearchIndex& index,
-                                         std::span<const CapabilityHit> scored,
-                                         std::span<const QuestionToken> tokens) {
-    std::vector<Reading> readings;
+// Appends one reading of each of the best scored procedures. The notes of the reading by
+// terms about a wording (one it refuses, one that ties a quantity to a state) hold here
+// too: a procedure reading the rest of such a question would answer something other than
+// what was asked.
+void add_capability_readings(std::vector<Reading>& readings, const pack::ModelPack& pack, const SearchIndex& index,
+                             std::span<const CapabilityHit> scored, std::span<const QuestionToken> tokens,
+                             std::span<const std::string> terms_notes) {
     const float cut = shortlist_cut * scored.front().score;
     const std::size_t examined = std::min(scored.size(), candidate_capability_limit);
     for (const CapabilityHit& hit : scored.first(examined)) {
@@ -81,9 +89,24 @@ std::vector<Reading> capability_readings(const pack::ModelPack& pack, const Sear
         if (procedure == nullptr) continue;
         Reading reading = read_capability(index, pack, *procedure, tokens);
         reading.score = hit.score + reading.base_score;
+        for (const std::string& note : terms_notes) {
+            if (note.starts_with(refused_wording_prefix)) reading.doubt.push_back(note);
+        }
         readings.push_back(std::move(reading));
     }
-    return readings;
+}
+
+bool is_relation_key(const pack::ModelPack& pack, std::string_view key) {
+    return pack::find_capability(pack.relations, key) != nullptr;
+}
+
+// Once a relation reads the question completely, the readings of procedures give way: the
+// relation was read through the very quantities and units the question states.
+void prefer_relations(std::vector<Reading>& readings, const pack::ModelPack& pack) {
+    const bool relation_complete = std::ranges::any_of(
+        readings, [&](const Reading& reading) { return reading.complete() && is_relation_key(pack, reading.key); });
+    if (!relation_complete) return;
+    std::erase_if(readings, [&](const Reading& reading) { return !is_relation_key(pack, reading.key); });
 }
 
 void apply_negation_guard(std::vector<Reading>& readings, std::span<const QuestionToken> tokens) {
@@ -143,12 +166,16 @@ JsonValue read_question(const pack::ModelPack& pack, std::string_view question) 
                               "of the documented examples.");
     }
 
-    // Relations are read by their terms; this model's capabilities are all procedures, so
-    // every reading comes from reading one procedure, and no reader leaves notes.
-    const std::vector<std::string> notes;
-    std::vector<Reading> readings = capability_readings(pack, *index, scored, tokens);
+    // Relations are read by their terms first; a model without relations has no terms to
+    // read them by, and its questions leave no notes.
+    TermsReadings by_terms;
+    if (!pack.relations.empty()) by_terms = read_by_terms(*index, pack, tokens, scored);
+    const std::vector<std::string>& notes = by_terms.notes;
+    std::vector<Reading> readings = std::move(by_terms.readings);
+    add_capability_readings(readings, pack, *index, scored, tokens, notes);
     order_readings(readings);
     apply_negation_guard(readings, tokens);
+    if (!pack.relations.empty()) prefer_relations(readings, pack);
     if (diagnostic_wanted()) write_diagnostic(readings);
 
     if (readings.empty()) {

@@ -5,8 +5,10 @@
 // complete, or says why the question cannot be read.
 //
 // The stages run in a fixed order: the limits, the tokens, the documented questions, the
-// capabilities the question's words score, one reading of each of the best of them, the
-// negation guard, the diagnostic listing and the choice of one reading. The choice comes
+// capabilities the question's words score, the readings by terms of the model's relations
+// (only when it has any), one reading of each of the best procedures, the negation guard,
+// the preference for a relation that reads the question completely, the diagnostic listing
+// and the choice of one reading. The choice comes
 // first and the answer after it: the chosen reading alone is solved, once, and a reading
 // shown with a request to choose is not solved at all. Each call is independent; it reads
 // the immutable model and the shared search index and keeps nothing.
