@@ -67,10 +67,6 @@ std::optional<std::vector<PointXY>> coordinate_positions(const NodeCoordinates& 
     return points;
 }
 
-std::size_t node_index(const std::vector<std::string>& nodes, const std::string& name) {
-    return static_cast<std::size_t>(std::ranges::find(nodes, name) - nodes.begin());
-}
-
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::ranges::find(list, name) != list.end();
 }
@@ -85,13 +81,14 @@ void append_text_open(std::string& body, std::string_view css_class, double x, d
 }
 
 // True when a weight was written.
-bool append_edges(std::string& body, const std::vector<coerce::Edge>& edges, const std::vector<std::string>& nodes,
+bool append_edges(std::string& body, const std::vector<coerce::Edge>& edges, const NetworkNodes& nodes,
                   const std::vector<PointXY>& points) {
     const bool label_weights = edges.size() <= most_weighted_labels;
     bool weighted = false;
-    for (const coerce::Edge& edge : edges) {
-        const PointXY& from = points[node_index(nodes, edge.from)];
-        const PointXY& to = points[node_index(nodes, edge.to)];
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const coerce::Edge& edge = edges[i];
+        const PointXY& from = points[nodes.ends[i].first];
+        const PointXY& to = points[nodes.ends[i].second];
         body += R"(<line class="qorp-k")";
         append_coordinate(body, "x1", from.x);
         append_coordinate(body, "y1", from.y);
@@ -143,24 +140,27 @@ std::string caption(const NetworkEdges& network, bool weighted, bool at_coordina
 std::optional<FigureContent> graph_figure(const FigureContext& context) {
     const std::optional<NetworkEdges> network = network_edges(context);
     if (!network || network->edges.empty() || network->edges.size() > most_network_edges) return std::nullopt;
-    const std::optional<std::vector<std::string>> nodes = network_nodes(network->edges);
-    if (!nodes) return std::nullopt;
+    const std::optional<NetworkNodes> network_graph = network_nodes(network->edges);
+    if (!network_graph) return std::nullopt;
+    const std::vector<std::string>& nodes = network_graph->names;
 
     std::optional<std::vector<PointXY>> points;
-    if (const std::optional<NodeCoordinates> coordinates = node_coordinates(context, *nodes)) {
+    if (const std::optional<NodeCoordinates> coordinates = node_coordinates(context, nodes)) {
         points = coordinate_positions(*coordinates);
     }
     const bool at_coordinates = points.has_value();
-    if (!points) points = circle_positions(nodes->size());
-    const AnswerMarks marks = answer_marks(context.outputs, *nodes);
-    const std::vector<std::string> ringed = ringed_nodes(context, *nodes, network->source);
+    if (!points) points = circle_positions(nodes.size());
+    const AnswerMarks marks = answer_marks(context.outputs, nodes);
+    const std::vector<std::string> ringed = ringed_nodes(context, nodes, network->source);
 
     FigureContent figure;
+    // About 80 bytes an edge and 200 a node.
+    figure.body.reserve(256 + 80 * network->edges.size() + 200 * nodes.size());
     draw_headline(figure.body, context.summary);
-    const bool weighted = append_edges(figure.body, network->edges, *nodes, *points);
-    append_nodes(figure.body, *nodes, *points, marks, ringed);
+    const bool weighted = append_edges(figure.body, network->edges, *network_graph, *points);
+    append_nodes(figure.body, nodes, *points, marks, ringed);
     figure.title = network->from_answer ? "The computed " + network->source + " as a graph"
-                                        : "The network of " + network->source + " (" + std::to_string(nodes->size()) +
+                                        : "The network of " + network->source + " (" + std::to_string(nodes.size()) +
                                               " nodes, " + std::to_string(network->edges.size()) + " edges)";
     figure.caption = caption(*network, weighted, at_coordinates, marks, ringed);
     return figure;

@@ -170,14 +170,23 @@ std::optional<NetworkEdges> network_edges(const FigureContext& context) {
     return answer_edges(context.outputs);
 }
 
-std::optional<std::vector<std::string>> network_nodes(std::span<const coerce::Edge> edges) {
-    std::vector<std::string> nodes;
+std::optional<NetworkNodes> network_nodes(std::span<const coerce::Edge> edges) {
+    NetworkNodes nodes;
+    nodes.ends.reserve(edges.size());
+    // The position of a node, added when new; none past the most nodes.
+    const auto position = [&](const std::string& name) -> std::optional<std::size_t> {
+        const auto found = std::ranges::find(nodes.names, name);
+        if (found != nodes.names.end()) return static_cast<std::size_t>(found - nodes.names.begin());
+        if (nodes.names.size() == most_network_nodes) return std::nullopt;
+        nodes.names.push_back(name);
+        return nodes.names.size() - 1;
+    };
     for (const coerce::Edge& edge : edges) {
-        for (const std::string* end : {&edge.from, &edge.to}) {
-            if (is_node(nodes, *end)) continue;
-            if (nodes.size() == most_network_nodes) return std::nullopt;
-            nodes.push_back(*end);
-        }
+        const std::optional<std::size_t> from = position(edge.from);
+        if (!from) return std::nullopt;
+        const std::optional<std::size_t> to = position(edge.to);
+        if (!to) return std::nullopt;
+        nodes.ends.emplace_back(*from, *to);
     }
     return nodes;
 }

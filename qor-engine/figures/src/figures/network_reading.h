@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "coerce/coerced_value.h"
@@ -32,8 +33,13 @@ struct NetworkEdges {
 // holds an item that is not a list of at least two values.
 std::optional<NetworkEdges> network_edges(const FigureContext& context);
 
-// The distinct node names of the edges in order of first appearance; none past 32.
-std::optional<std::vector<std::string>> network_nodes(std::span<const coerce::Edge> edges);
+// The distinct node names of the edges in order of first appearance, and the positions of
+// each edge's two ends among them; none past 32 nodes.
+struct NetworkNodes {
+    std::vector<std::string> names;
+    std::vector<std::pair<std::size_t, std::size_t>> ends;  // one per edge
+};
+std::optional<NetworkNodes> network_nodes(std::span<const coerce::Edge> edges);
 
 // The coordinates (x, y) of each node, in node order, from the last matrix input of two
 // columns in which every node name is a row number; none without one.
