@@ -2,7 +2,6 @@
 
 namespace qor::figures {
 
-std::optional<FigureContent> truth_table_figure(EvaluationBudget&, const FigureContext&) { return std::nullopt; }
 
 std::vector<FigureContent> genotype_figure(EvaluationBudget&, const FigureContext&) { return {}; }
 

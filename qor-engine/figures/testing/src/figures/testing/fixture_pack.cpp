@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "figures/testing/fixture_procedure.h"
+#include "figures/testing/truth_fixtures.h"
 #include "py/json_bridge.h"
 #include "py/work_limit.h"
 
@@ -18,7 +19,8 @@ std::vector<FixtureProcedure> fixture_procedures() {
             word_score_procedure(),    seat_plan_procedure(),     word_pair_procedure(),
             point_groups_procedure(),  displacements_procedure(), road_network_procedure(),
             twelve_sum_procedure(),    step_response_procedure(), mixed_answer_procedure(),
-            doubled_value_procedure()};
+            doubled_value_procedure(),
+            truth_assign_procedure(),  truth_formula_procedure(),   truth_pair_procedure()};
 }
 
 std::string pack_document(const std::vector<FixtureProcedure>& procedures) {
