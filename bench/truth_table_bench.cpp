@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,20 @@ void BM_KarnaughMapSixVariables(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KarnaughMapSixVariables)->Unit(benchmark::kMicrosecond);
+
+// The table of the four-variable assignment figure alone.
+void BM_TruthTableFourVariables(benchmark::State& state) {
+    const std::vector<std::string> variables = {"a", "b", "c", "d"};
+    std::vector<qor::figures::TruthColumn> columns(1);
+    columns[0].name = "odd";
+    for (std::size_t i = 0; i < 16; ++i) columns[0].values.emplace_back(static_cast<double>(std::popcount(i) % 2));
+    for (auto _ : state) {
+        std::string body;
+        qor::figures::draw_truth_table(body, variables, columns, true, 10, "odd = 0");
+        benchmark::DoNotOptimize(body);
+    }
+}
+BENCHMARK(BM_TruthTableFourVariables)->Unit(benchmark::kMicrosecond);
 
 // The assignment figure of four variables: 15 rows solved through the budget. Compare with the
 // same 15 solves made directly, below.

@@ -27,18 +27,19 @@ bool is_operator_sign(char32_t c) {
 
 enum class Word { connective, constant, variable };
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Keywords are compared without regard to ASCII case: "AND", "Implies" and "TRUE" count.
 Word classify_word(std::string_view word) {
     static constexpr std::array<std::string_view, 9> connectives = {"or",  "and", "not",  "xor",    "iff",
                                                                     "nor", "nand", "xnor", "implies"};
     static constexpr std::array<std::string_view, 2> constants = {"true", "false"};
-    const auto lowered_equals = [word](std::string_view keyword) {
-        return word.size() == keyword.size() && std::ranges::equal(word, keyword, [](char a, char b) {
-                   return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-               });
-    };
-    if (word.size() > 7) return Word::variable;
-    if (std::ranges::any_of(connectives, lowered_equals)) return Word::connective;
-    if (std::ranges::any_of(constants, lowered_equals)) return Word::constant;
+    if (word.size() < 2 || word.size() > 7) return Word::variable;
+    char lowered[7];
+    for (std::size_t i = 0; i < word.size(); ++i) lowered[i] = ascii_lower(word[i]);
+    const std::string_view key(lowered, word.size());
+    if (std::ranges::find(connectives, key) != connectives.end()) return Word::connective;
+    if (std::ranges::find(constants, key) != constants.end()) return Word::constant;
     return Word::variable;
 }
 
@@ -47,11 +48,14 @@ Word classify_word(std::string_view word) {
 std::optional<FormulaReading> boolean_formula_variables(std::string_view text) {
     if (text.size() > max_boolean_text_bytes) return std::nullopt;
     FormulaReading reading;
+    reading.occurrences.reserve(16);
     std::size_t operators = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t start = at;
-        const char32_t c = text::next_code_point(text, at);
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const char32_t c = lead < 0x80 ? char32_t{lead} : text::next_code_point(text, at);
+        if (lead < 0x80) ++at;
         if (text::is_white_space(c) || c == U'(' || c == U')') continue;  // parentheses need not balance
         if (is_operator_sign(c)) {
             ++operators;

@@ -35,13 +35,18 @@ std::optional<FigureContent> assignment_truth_table(EvaluationBudget& budget, co
 
     const std::optional<double> user_value = truth_value(context.outputs, shown.symbol);
     TruthColumn column{shown.symbol, std::vector<std::optional<double>>(rows)};
+    std::vector<coerce::InputEntry> inputs(context.inputs.begin(), context.inputs.end());
     for (std::uint64_t r = 0; r < rows; ++r) {
         if (r == user_row) {
             column.values[r] = user_value;
             continue;
         }
-        const std::vector<coerce::InputEntry> inputs =
-            with_input(context.inputs, assignment.name, assignment_row_text(assignment.text, entries, r));
+        // The request's inputs with the assignment's text rewritten for this row; one copy of
+        // the inputs serves every row.
+        const std::string text = assignment_row_text(assignment.text, entries, r);
+        for (coerce::InputEntry& input : inputs) {
+            if (input.name == assignment.name) input.value = coerce::InputValue::text(text);
+        }
         column.values[r] = evaluate_truth_value(inputs, shown.symbol, budget);
     }
     const auto present = std::ranges::count_if(column.values, [](const auto& v) { return v.has_value(); });

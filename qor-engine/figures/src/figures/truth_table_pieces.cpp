@@ -107,9 +107,13 @@ std::optional<double> truth_value(std::span<const OutputValue> outputs, std::str
 
 std::optional<double> evaluate_truth_value(std::span<const coerce::InputEntry> inputs, std::string_view shown,
                                            EvaluationBudget& budget) {
-    std::optional<engine::SolveAnswer> answer = budgeted_solve(budget, inputs);
+    const std::optional<engine::SolveAnswer> answer = budgeted_solve(budget, inputs);
     if (!answer) return std::nullopt;
-    return truth_value(output_value(*budget.model, budget.key, std::move(*answer)), shown);
+    // Read straight from the answer's values: the outputs a procedure names are those values,
+    // and the table needs no meanings. (A relation's one value never reaches here: relations
+    // declare no text inputs.)
+    const auto found = std::ranges::find(answer->values, shown, &engine::AnswerValue::symbol);
+    return found == answer->values.end() ? std::nullopt : truth_value(found->value);
 }
 
 std::optional<double> evaluate_with_text(std::span<const coerce::InputEntry> inputs,
