@@ -149,6 +149,15 @@ TEST(TruthTableFigure, AFormulaThatNeverChangesTheAnswerLeavesTheAnswerColumnAlo
     expect_renders(*figure);
 }
 
+TEST(TruthTableFigure, VariablesOfAllFormulasAreSortedByteForByte) {
+    SolvedRequest request(testing::truth_pair_key, {text_entry("first", "p and q"), text_entry("second", "P or q")});
+    const std::optional<FigureContent> figure = truth_table_figure(request.budget, request.context);
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->title, "Truth table of first and second over P, p, q");
+    EXPECT_TRUE(figure->caption.starts_with("Every assignment of true (1) and false (0) to P, p, q (8 rows)"))
+        << figure->caption;
+}
+
 TEST(TruthTableFigure, AnAssignmentTakesPrecedenceOverAFormula) {
     SolvedRequest request(testing::truth_pair_key,
                           {text_entry("first", "p and q"), text_entry("second", "a = 1, b = 0")});

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "figures/boolean_texts.h"
+#include "coerce/input_value.h"
+#include "figures/records.h"
 #include "figures/truth_table_pieces.h"
 
 namespace qor::figures {
@@ -84,6 +86,41 @@ TEST(TruthTablePieces, AssignmentRowsRewriteTheValuesAsTheUserWroteThem) {
         EXPECT_EQ(assignment_user_row(c.text, *entries), c.user_row) << c.text;
         EXPECT_EQ(assignment_row_text(c.text, *entries, c.row), c.expected) << c.text;
     }
+}
+
+TEST(TruthTablePieces, AtMostThreeFormulasAreTakenFromTheTextInputs) {
+    std::vector<InputSpec> specs(4);
+    specs[0].symbol = "n";
+    specs[0].type = "number";
+    for (std::size_t i = 1; i < specs.size(); ++i) specs[i].type = "text";
+    specs[1].symbol = "f";
+    specs[2].symbol = "g";
+    specs[3].symbol = "h";
+    const std::vector<coerce::InputEntry> inputs = {
+        {"n", coerce::InputValue::text("a and b")},  // declared a number: not a text
+        {"f", coerce::InputValue::text("x + 1")},    // a text, but no formula
+        {"g", coerce::InputValue::text("P or c")},
+        {"undeclared", coerce::InputValue::text("a and b")},
+        {"h", coerce::InputValue::integer(3)},
+        {"g", coerce::InputValue::text("p or d")},
+        {"f", coerce::InputValue::text("e and f")},
+        {"h", coerce::InputValue::text("g and h")},
+    };
+    std::vector<TextValue> texts;
+    std::size_t cursor = 0;
+    while (std::optional<TextValue> text = next_text_value(inputs, specs, cursor)) texts.push_back(std::move(*text));
+    std::vector<std::string> seen;
+    for (const TextValue& text : texts) seen.push_back(text.name + ": " + text.text);
+    EXPECT_EQ(seen, (Names{"f: x + 1", "g: P or c", "h: 3", "g: p or d", "f: e and f", "h: g and h"}));
+
+    std::vector<std::string> formulas;
+    cursor = 0;
+    std::size_t count_left = max_formula_inputs;
+    while (std::optional<BooleanFormula> formula = next_boolean_formula(texts, cursor, count_left)) {
+        formulas.push_back(formula->input_name + ": " + formula->text);
+        EXPECT_EQ(formula->reading.occurrences.size(), 2u);
+    }
+    EXPECT_EQ(formulas, (Names{"g: P or c", "g: p or d", "f: e and f"}));
 }
 
 TEST(TruthTablePieces, ColumnsWithTwoValuesAndTheirNames) {
