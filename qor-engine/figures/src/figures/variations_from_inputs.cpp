@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "coerce/coerce_input.h"
+#include "figures/boolean_texts.h"
 #include "figures/figure_texts.h"
 #include "figures/number_text.h"
 #include "figures/outputs.h"
@@ -39,9 +40,10 @@ struct VariationLists {
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Texts of truth values (assignments like "p = 1, q = 0" and boolean formulas) belong to the
-// figure that tabulates them, not to a sweep of the digits they contain. No reader of such
-// texts exists yet, so every text is searched for numbers.
-bool reads_as_boolean_text(std::string_view) { return false; }
+// figure that tabulates them, not to a sweep of the digits they contain.
+bool reads_as_boolean_text(std::string_view text) {
+    return parse_boolean_assignment(text).has_value() || boolean_formula_variables(text).has_value();
+}
 
 const InputSpec* spec_of(const FigureContext& context, std::string_view name) {
     const auto found = std::ranges::find(context.specs, name, &InputSpec::symbol);

@@ -189,6 +189,23 @@ TEST(VariationsFromInputs, ATextVariesItsWholeNumbersInPlace) {
     EXPECT_TRUE(long_text.variations().empty());
 }
 
+TEST(VariationsFromInputs, TextsOfTruthValuesAreLeftToTheTruthTable) {
+    const struct {
+        std::string_view text;
+        std::size_t variations;
+    } cases[] = {
+        {"p = 1, q = 0", 0},       // an assignment list
+        {"(p and 1) or q", 0},     // a formula
+        {"p = 1.", 1},             // neither: its digit varies
+        {"1 and 22 or p", 2},      // neither: 22 is no truth constant
+    };
+    for (const auto& c : cases) {
+        Request request;
+        request.declare("t", "text").enter("t", std::string(c.text));
+        EXPECT_EQ(request.variations().size(), c.variations) << c.text;
+    }
+}
+
 TEST(VariationsFromInputs, ListsGiveTheirFirstSixEntriesAndMatricesTheirFirstFourCells) {
     Request list;
     list.declare("flows", "vector", "cash flows", "USD").enter("flows", numbers_text(10));

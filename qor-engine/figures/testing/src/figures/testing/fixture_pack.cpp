@@ -7,6 +7,7 @@
 
 #include "figures/testing/diagram_fixtures.h"
 #include "figures/testing/fixture_procedure.h"
+#include "figures/testing/truth_fixtures.h"
 #include "py/json_bridge.h"
 #include "py/work_limit.h"
 
@@ -20,7 +21,8 @@ std::vector<FixtureProcedure> fixture_procedures() {
             point_groups_procedure(),  displacements_procedure(), road_network_procedure(),
             twelve_sum_procedure(),    step_response_procedure(), mixed_answer_procedure(),
             doubled_value_procedure(),
-            genotype_cross_procedure(), network_weight_procedure(), quadratic_roots_procedure()};
+            genotype_cross_procedure(), network_weight_procedure(), quadratic_roots_procedure(),
+            truth_assign_procedure(),  truth_formula_procedure(),   truth_pair_procedure()};
 }
 
 std::string pack_document(const std::vector<FixtureProcedure>& procedures) {
