@@ -1,6 +1,0 @@
-#include "figures/structured_diagrams.h"
-
-namespace qor::figures {
-
-
-}  // namespace qor::figures
