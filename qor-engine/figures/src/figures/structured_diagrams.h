@@ -1,9 +1,9 @@
 #pragma once
 
 // Diagrams of structured inputs and answers: truth tables of texts of truth values, genotype
-// crosses, networks of edges, and complex roots. The procedures this program carries have
-// none of these inputs or answers, so for now each gives no figure and spends nothing; the
-// planner already asks for them in their places.
+// crosses, networks of edges, and complex roots. Each draws only when the request has such
+// inputs or answers; the procedures this program carries have none, so for them each gives no
+// figure and spends nothing.
 
 #include <optional>
 #include <vector>
