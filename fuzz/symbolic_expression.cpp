@@ -1,6 +1,7 @@
 // Formula text read by the symbolic module's reader and printed: any text gives an exact
-// expression or one of the reader's messages, a read expression holds neither zoo nor nan,
-// and it prints.
+// expression or one of the reader's messages, a read expression holds neither zoo nor nan and
+// prints the same text every time, and a printed text the reader reads again gives the same
+// expression.
 //
 // Input: the formula text as it is.
 
@@ -11,37 +12,45 @@
 
 #include "fuzz_checks.h"
 #include "sym/expr_display.h"
+#include "sym/to_float.h"
 #include "symparse/parse_expression.h"
+#include "symparse/reader_messages.h"
 
 using namespace torvik::fuzz;
+namespace symparse = qor::symparse;
 
 namespace {
 
 bool is_reader_message(std::string_view message) {
-    for (std::string_view whole : {"the expression is missing or too long", "the expression is too complex",
-                                   "the expression is undefined", "division by zero in the expression",
-                                   "exponents are limited to 64 in size"}) {
-        if (message == whole) return true;
+    for (std::string_view fixed : {symparse::missing_or_too_long_message, symparse::too_complex_message,
+                                   symparse::undefined_message, symparse::division_by_zero_message,
+                                   symparse::exponent_limit_message}) {
+        if (message == fixed) return true;
     }
-    for (std::string_view start : {"cannot read the expression ", "unsupported syntax in ", "unknown name "}) {
-        if (message.starts_with(start)) return true;
-    }
-    return false;
+    return message.starts_with("cannot read the expression ") || message.starts_with("unsupported syntax in ") ||
+           message.starts_with("unknown name ");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const qor::symparse::ExpressionReading reading = qor::symparse::parse_expression(text);
+    const auto reading = symparse::parse_expression(text);
     if (!reading) {
-        require(is_reader_message(reading.error()), "a refused text gets one of the reader's messages",
-                reading.error());
+        require(is_reader_message(reading.error()), "a refused text gets one of the reader's messages", reading.error());
         return 0;
     }
     const std::string printed = qor::sym::expr_display(*reading);
-    require(!printed.empty(), "a read expression prints");
+    require(!printed.empty(), "an expression prints as some text");
     require(printed.find("zoo") == std::string::npos && printed.find("nan") == std::string::npos,
             "a read expression is defined", printed);
+    require(qor::sym::expr_display(*reading) == printed, "an expression prints the same text every time", printed);
+    (void)qor::sym::expr_to_float(*reading);
+
+    // The printer writes names the reader refuses (E, Abs, zoo) and may pass its length or
+    // weight limits; a printed text it does read must come back as the same expression.
+    if (const auto again = symparse::parse_expression(printed)) {
+        require(qor::sym::expr_display(*again) == printed, "a printed expression reads back as itself", printed);
+    }
     return 0;
 }
