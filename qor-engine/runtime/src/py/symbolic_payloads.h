@@ -27,11 +27,12 @@ public:
 // numbers; `symbolic_coefficients` holds them (no trailing zero) and `coefficients` is empty.
 class Poly final : public HeapObject {
 public:
-    Poly(std::vector<num::Rational> rational, sym::SymExpr generator_symbol,
-         std::optional<std::vector<sym::SymExpr>> symbolic = std::nullopt)
-        : coefficients(std::move(rational)),
-          generator(std::move(generator_symbol)),
-          symbolic_coefficients(std::move(symbolic)) {}
+    // The rational form.
+    Poly(std::vector<num::Rational> rational, sym::SymExpr generator_symbol)
+        : coefficients(std::move(rational)), generator(std::move(generator_symbol)) {}
+    // The symbolic-coefficient form.
+    Poly(sym::SymExpr generator_symbol, std::vector<sym::SymExpr> symbolic)
+        : generator(std::move(generator_symbol)), symbolic_coefficients(std::in_place, std::move(symbolic)) {}
 
     bool is_symbolic() const noexcept { return symbolic_coefficients.has_value(); }
     const std::string& generator_name() const noexcept { return generator.symbol_name(); }

@@ -63,7 +63,7 @@ PyValue symbolic_poly_value(std::vector<sym::SymExpr> coefficients, sym::SymExpr
         coefficients.pop_back();
     }
     return PyValue::adopt(Kind::Poly,
-                          py::make_rc<py::Poly>(std::vector<num::Rational>{}, std::move(generator), std::move(coefficients)));
+                          py::make_rc<py::Poly>(std::move(generator), std::move(coefficients)));
 }
 
 }  // namespace qor::pysym
