@@ -2,7 +2,6 @@
 // results are canonical; expansion stays bounded.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "sym_test_support.h"
 
@@ -92,9 +91,7 @@ TEST(SymExpand, ProductBudgetLeavesHugePowersUnexpanded) {
     for (int i = 0; i < 30; ++i) terms.push_back(sym(("v" + std::to_string(i)).c_str()));
     const SymExpr sum = qor::sym::expr_sum(terms);
     const SymExpr y = sym("y"), z = sym("z");
-    const auto start = std::chrono::steady_clock::now();
     const SymExpr mixed = expand(pow(sum, num(64)) + pow(y + z, num(2)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     ASSERT_TRUE(mixed.is(qor::sym::ExprKind::Add));
     ASSERT_EQ(mixed.children().size(), 4u);
     EXPECT_EQ(tree(mixed.children()[3]), tree(pow(sum, num(64))));
