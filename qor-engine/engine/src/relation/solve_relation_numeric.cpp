@@ -71,6 +71,7 @@ private:
     std::optional<Chosen> finite_expression(const pack::RelationForm& form) const;
     void choose_most_accurate(const pack::RelationForm& form, Chosen& chosen) const;
     void prefer_reliable_decade(const pack::RelationForm& form, Chosen& chosen) const;
+    const FormulaExpr* first_reliable_decade(const pack::RelationForm& form) const;
     bool settle_exact_zero(const pack::RelationForm& form, const Chosen& chosen);
     void analyse_out_of_range(const pack::RelationForm& form);
     RelationValue polish(double x0) const;
@@ -126,21 +127,20 @@ void FormSolver::prefer_reliable_decade(const pack::RelationForm& form, Chosen& 
     }
 }
 
+// The form itself, else its first variant, whose order of magnitude can be trusted.
+const FormulaExpr* FormSolver::first_reliable_decade(const pack::RelationForm& form) const {
+    if (expr::decade_is_reliable(form.form, values_)) return &form.form;
+    for (const FormulaExpr& variant : form.variants) {
+        if (expr::decade_is_reliable(variant, values_)) return &variant;
+    }
+    return nullptr;
+}
+
 // An exact zero may be a true zero or a value that underflowed or cancelled; true when the
 // form's turn ends here.
 bool FormSolver::settle_exact_zero(const pack::RelationForm& form, const Chosen& chosen) {
     if (!expr::decade_is_reliable(*chosen.expr, values_) && expr::formula_uses_log1p(*chosen.expr)) {
-        const FormulaExpr* reliable = nullptr;
-        if (expr::decade_is_reliable(form.form, values_)) {
-            reliable = &form.form;
-        } else {
-            for (const FormulaExpr& variant : form.variants) {
-                if (expr::decade_is_reliable(variant, values_)) {
-                    reliable = &variant;
-                    break;
-                }
-            }
-        }
+        const FormulaExpr* reliable = first_reliable_decade(form);
         if (!reliable) {
             found_.unreliable = true;
             return true;
@@ -164,17 +164,7 @@ bool FormSolver::settle_exact_zero(const pack::RelationForm& form, const Chosen&
 }
 
 void FormSolver::analyse_out_of_range(const pack::RelationForm& form) {
-    const FormulaExpr* reliable = nullptr;
-    if (expr::decade_is_reliable(form.form, values_)) {
-        reliable = &form.form;
-    } else {
-        for (const FormulaExpr& variant : form.variants) {
-            if (expr::decade_is_reliable(variant, values_)) {
-                reliable = &variant;
-                break;
-            }
-        }
-    }
+    const FormulaExpr* reliable = first_reliable_decade(form);
     if (!reliable) {
         if (expr::formula_uses_log1p(form.form)) found_.unreliable = true;
         return;
