@@ -63,11 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto text = qor::py::format_value_text(*value, spec);
     if (!text) return 0;
-    // The longest text a value may give: its width, or for each of a complex number's two
+    // The longest text a value may give: its width (a complex number pads each of its two
+    // parts to the width, then adds the sign and "j"), or for each of a complex number's two
     // parts its digits (every digit of the value's own text, in binary at most four bits a
     // decimal digit and a group mark each four) plus the precision's, which past its cap
     // writes no digits, and a float's widest exponent.
-    const std::uint64_t width = parsed ? parsed->width : 0;
+    const bool two_parts = value->kind() == qor::py::Kind::Complex;
+    const std::uint64_t width = parsed ? (two_parts ? 2 * parsed->width + 2 : parsed->width) : 0;
     const std::uint64_t precision = parsed ? parsed->precision.value_or(0) : 0;
     const std::size_t produced = qor::text::code_point_count(*text);
     const std::uint64_t allowed = std::max<std::uint64_t>(
