@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // writes no digits, and a float's widest exponent.
     const bool two_parts = value->kind() == qor::py::Kind::Complex;
     const std::uint64_t width = parsed ? (two_parts ? 2 * parsed->width + 2 : parsed->width) : 0;
-    const std::uint64_t precision = parsed ? parsed->precision.value_or(0) : 0;
+    // A spec the strict reader refuses is no error by itself: the float formatter's plain form
+    // reads it directly, its precision under the same cap.
+    const std::uint64_t precision = parsed ? parsed->precision.value_or(0) : qor::py::max_format_precision;
     const std::size_t produced = qor::text::code_point_count(*text);
     const std::uint64_t allowed = std::max<std::uint64_t>(
         width, 2 * (std::min(precision, qor::py::max_format_precision) + 5 * size + 400));

@@ -203,8 +203,12 @@ TEST(FormatValue, IntegersWithFloatTypesGoThroughTheFloatFormatter) {
         {i(5), "1048577d", "5.0"},
         {i(5), "1048577", "5"},
         {i(5), "99999999999999999999", "5"},
+        // A sign after a stray '.' leaves no valid spec; the plain form still reads the
+        // precision and type, up to the precision cap.
+        {i(0), ".+5f", "0.00000"},
     });
     EXPECT_EQ(fmt(i(5), "1048576").size(), 1048576u);
+    EXPECT_EQ(fmt(i(0), ".+65535f").size(), 65537u);
 }
 
 TEST(FormatValue, BigIntegers) {
