@@ -56,7 +56,6 @@ public:
         if (!a.exact_ && !b.exact_) return a.small_ <=> b.small_;
         return a.rational() <=> b.rational();
     }
-    friend bool operator==(const PrintDegree& a, const PrintDegree& b) { return (a <=> b) == 0; }
 
 private:
     void add(const Rational& r) {
