@@ -11,6 +11,7 @@
 #include "figures/number_text.h"
 #include "figures/xml_escape.h"
 #include "num/float_text.h"
+#include "text/join.h"
 #include "text/text_helpers.h"
 
 namespace qor::figures {
@@ -26,18 +27,22 @@ constexpr double header_character_width = 6.8;
 // ("{:.1}") and the cells are put together from those texts.
 std::string one_decimal(double value) { return fixed_number_text(value, 1); }
 
-// `<text class="C" x="X" y="Y" text-anchor="middle" font-size="F">TEXT</text>`, every part
-// already written and the text escaped.
-void append_sized_text(std::string& body, std::string_view css_class, std::string_view x, std::string_view y,
-                       std::string_view size, std::string_view escaped) {
+// `<text class="C" x="X" y="Y" text-anchor="A" font-size="F">TEXT</text>`, the font size only
+// when given, every part already written and the text escaped.
+void append_label(std::string& body, std::string_view css_class, std::string_view x, std::string_view y,
+                  std::string_view anchor, std::string_view escaped, std::string_view font_size = {}) {
     body += "<text class=\"";
     body += css_class;
     body += "\" x=\"";
     body += x;
     body += "\" y=\"";
     body += y;
-    body += "\" text-anchor=\"middle\" font-size=\"";
-    body += size;
+    body += "\" text-anchor=\"";
+    body += anchor;
+    if (!font_size.empty()) {
+        body += "\" font-size=\"";
+        body += font_size;
+    }
     body += "\">";
     body += escaped;
     body += "</text>";
@@ -67,31 +72,7 @@ struct ValueCell {
 // needs escaping.
 void append_value_cell(std::string& body, double value, std::string_view text, const ValueCell& cell) {
     append_rect(body, value == 0.0 ? "qorp-b4" : "qorp-b", cell.box_x, cell.box_y, cell.box_width, cell.box_height);
-    append_sized_text(body, "qorp-bt", cell.text_x, cell.text_y, cell.font, text);
-}
-
-void append_label(std::string& body, std::string_view css_class, std::string_view x, std::string_view y,
-                  std::string_view anchor, std::string_view escaped) {
-    body += "<text class=\"";
-    body += css_class;
-    body += "\" x=\"";
-    body += x;
-    body += "\" y=\"";
-    body += y;
-    body += "\" text-anchor=\"";
-    body += anchor;
-    body += "\">";
-    body += escaped;
-    body += "</text>";
-}
-
-std::string joined_names(std::span<const std::string> names) {
-    std::string joined;
-    for (const std::string& name : names) {
-        if (!joined.empty()) joined += ' ';
-        joined += name;
-    }
-    return joined;
+    append_label(body, "qorp-bt", cell.text_x, cell.text_y, "middle", text, cell.font);
 }
 
 // The texts of the values a drawing shows, 4 significant digits, each distinct value written
@@ -227,9 +208,9 @@ void draw_karnaugh_map(std::string& body, std::span<const std::string> variables
     body += "<text class=\"qorp-l\" x=\"";
     body += one_decimal(u + static_cast<double>(columns) * o / 2.0);
     body += "\" y=\"48\" text-anchor=\"middle\">";
-    body += xml_escape(joined_names(variables.subspan(row_bits)));
+    body += xml_escape(text::join(variables.subspan(row_bits), " "));
     body += "</text>";
-    append_label(body, "qorp-l", one_decimal(u - 40.0), label_y, "end", xml_escape(joined_names(variables.first(row_bits))));
+    append_label(body, "qorp-l", one_decimal(u - 40.0), label_y, "end", xml_escape(text::join(variables.first(row_bits), " ")));
 
     std::vector<std::string> cell_x(columns);
     std::vector<std::string> text_x(columns);

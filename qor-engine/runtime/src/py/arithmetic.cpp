@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "py/binary_hooks.h"
-#include "pysym/sym_binary_op.h"
 #include "py/compare.h"
 #include "py/complex_math.h"
 #include "py/convert.h"
@@ -17,6 +16,7 @@
 #include "py/work_limit.h"
 #include "pympf/mpf_float.h"
 #include "pympf/mpf_ops.h"
+#include "pysym/sym_binary_op.h"
 
 namespace qor::py {
 

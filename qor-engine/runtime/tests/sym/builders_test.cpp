@@ -9,16 +9,6 @@ namespace {
 using namespace sym_test;
 using qor::sym::SymFunc;
 
-struct TreeCase {
-    const char* name;
-    SymExpr value;
-    const char* tree;
-};
-
-void expect_trees(const std::vector<TreeCase>& cases) {
-    for (const TreeCase& c : cases) EXPECT_EQ(tree(c.value), c.tree) << c.name;
-}
-
 TEST(SymSum, CollectsLikeTermsAndFoldsNumbers) {
     const SymExpr x = sym("x"), y = sym("y");
     expect_trees({

@@ -12,16 +12,6 @@ using namespace sym_test;
 using qor::num::BigInteger;
 using qor::sym::SymFunc;
 
-struct TreeCase {
-    const char* name;
-    SymExpr value;
-    const char* tree;
-};
-
-void expect_trees(const std::vector<TreeCase>& cases) {
-    for (const TreeCase& c : cases) EXPECT_EQ(tree(c.value), c.tree) << c.name;
-}
-
 SymExpr big(const char* decimal) { return qor::sym::make_number(qor::num::Rational(*BigInteger::from_decimal(decimal))); }
 
 TEST(SymPow, NumbersFoldExactly) {

@@ -2,7 +2,10 @@
 
 // Short builders and a structural text for the symbolic tests: "Add[3, x]" shows the stored
 // tree (kinds and child order), where expr_display shows the printed form.
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 #include "sym/sym.h"
 
@@ -71,5 +74,16 @@ inline std::string tree(const SymExpr& x) {
 }
 
 inline std::string text(const SymExpr& x) { return qor::sym::expr_display(x); }
+
+// A table of built expressions and the stored trees they must have.
+struct TreeCase {
+    const char* name;
+    SymExpr value;
+    const char* tree;
+};
+
+inline void expect_trees(const std::vector<TreeCase>& cases) {
+    for (const TreeCase& c : cases) EXPECT_EQ(tree(c.value), c.tree) << c.name;
+}
 
 }  // namespace sym_test
