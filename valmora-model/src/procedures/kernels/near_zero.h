@@ -33,4 +33,12 @@ PyResult<std::optional<PyValue>> small_exponent(const PyValue& rate, const PyVal
 // zero: there the power would carry the rounding of 1 + rate once for every period.
 PyResult<PyValue> compound_factor(const PyValue& rate, const PyValue& periods);
 
+// The second-order remainders of two first-order forms, x - log1p(x) and x + expm1(-x), each
+// about x^2 / 2 near zero, where the differences as written would cancel all but
+// 1.1e-16 / x of their digits. Below 0.1 in size they are summed as their power series,
+// x^2/2 - x^3/3 + x^4/4 - ... and x^2/2! - x^3/3! + x^4/4! - ..., until a term no longer
+// changes the sum; beyond, the differences lose fewer than two digits and are taken as written.
+PyResult<PyValue> rate_less_log1p(const PyValue& x);
+PyResult<PyValue> exponent_less_decay(const PyValue& x);
+
 }  // namespace valmora
