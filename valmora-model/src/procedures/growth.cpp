@@ -23,26 +23,18 @@ PyResult<PyValue> solve_doubling_time(std::span<const PyValue> in) {
     return outputs({{"periods", log(whole(2)) / log_growth}, {"rule_of_72", 72 / (100 * rate)}});
 }
 
-// (end / begin)^(1 / years) - 1, and the total growth end / begin - 1. Both cancel near
-// zero. Where the two values are nearly equal, rounding their ratio takes most of the growth's
-// digits (within 1e-12 of each other, 11% of them), so the total is the exact difference
-// end - begin over begin; and where the yearly exponent ln(end / begin) / years is near zero,
-// the rate is its expm1.
+// (end / begin)^(1 / years) - 1, and the total growth end / begin - 1, each keeping its
+// digits near zero (within 1e-12 of each other the values lost 11% of them to the ratio).
 PyResult<PyValue> solve_cagr(std::span<const PyValue> in) {
     const PyValue begin = TRY(require_positive("begin_value", in[0]));
     const PyValue end = TRY(require_positive("end_value", in[1]));
     const PyValue years = TRY(require_positive("years", in[2]));
-    const PyValue ratio = TRY(end / begin);
     // A ratio below the normal floats has lost the ending value, wholly or in part: over a
     // long horizon its root would report a growth near -100% that the values do not have.
     // Like a ratio beyond the largest float, it gives no answer.
-    if (TRY(ratio < DBL_MIN)) return qor::py::overflow_error();
-    const PyValue plain_total = TRY(ratio - 1);
-    const bool nearly_equal = TRY(is_near_zero(plain_total));
-    const PyValue total = nearly_equal ? TRY((end - begin) / begin) : plain_total;
-    const PyValue exponent = TRY((nearly_equal ? log1p(total) : log(ratio)) / years);
-    const PyValue cagr = TRY(is_near_zero(exponent)) ? TRY(expm1(exponent)) : TRY(pow(ratio, 1 / years) - 1);
-    return outputs({{"cagr", cagr}, {"total_growth", total}});
+    if (TRY(end / begin < DBL_MIN)) return qor::py::overflow_error();
+    const GrowthBetween growth = TRY(growth_between(begin, end, years));
+    return outputs({{"cagr", growth.per_period}, {"total_growth", growth.total}});
 }
 
 // The exact real rate (1 + i) / (1 + pi) - 1 and the approximation i - pi. The strict

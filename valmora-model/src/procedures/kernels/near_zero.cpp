@@ -47,6 +47,16 @@ PyResult<PyValue> compound_factor(const PyValue& rate, const PyValue& periods) {
     return pow(1 + rate, periods);
 }
 
+PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end, const PyValue& periods) {
+    const PyValue ratio = TRY(end / begin);
+    const PyValue plain_total = TRY(ratio - 1);
+    const bool nearly_equal = TRY(is_near_zero(plain_total));
+    PyValue total = nearly_equal ? TRY((end - begin) / begin) : plain_total;
+    PyValue per_period = TRY(pow(ratio, 1 / periods) - 1);
+    if (TRY(is_near_zero(per_period))) per_period = TRY(expm1((nearly_equal ? log1p(total) : log(ratio)) / periods));
+    return GrowthBetween{std::move(total), std::move(per_period)};
+}
+
 PyResult<PyValue> rate_less_log1p(const PyValue& x) {
     if (!TRY(abs(x) < series_bound)) return x - log1p(x);
     // x^k / k from x^(k-1) / (k-1): times -x (k-1) / k.

@@ -33,6 +33,18 @@ PyResult<std::optional<PyValue>> small_exponent(const PyValue& rate, const PyVal
 // zero: there the power would carry the rounding of 1 + rate once for every period.
 PyResult<PyValue> compound_factor(const PyValue& rate, const PyValue& periods);
 
+// The growth from `begin` to `end`, both positive, in total and per period over `periods`.
+struct GrowthBetween {
+    PyValue total;       // end / begin - 1
+    PyValue per_period;  // (end / begin) ** (1 / periods) - 1
+};
+
+// Both rates as written, except near zero, where they cancel: where the two values are nearly
+// equal, rounding their ratio takes most of the growth's digits, so the total is the exact
+// difference end - begin over begin; and where the rate per period is near zero, it is expm1
+// of its exponent ln(end / begin) / periods.
+PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end, const PyValue& periods);
+
 // The second-order remainders of two first-order forms, x - log1p(x) and x + expm1(-x), each
 // about x^2 / 2 near zero, where the differences as written would cancel all but
 // 1.1e-16 / x of their digits. Below 0.1 in size they are summed as their power series,
