@@ -141,7 +141,8 @@ TEST(Interest, AgreesWithAHighPrecisionReferenceNearZero) {
                              {num("principal", principal), num("rate", r), num("years", years)},
                              {{"amount", amount}, {"interest", amount - principal}}});
         }
-        for (const double periods : {1.0, 12.0, 360.0}) {
+        // Over a million periods the rounding of 1 + rate, once per period, would show.
+        for (const double periods : {1.0, 12.0, 360.0, 1e6}) {
             const Precise discount_factor = pow(one + r, -Precise(periods));
             cases.push_back({"present_value",
                              {num("future_value", principal), num("rate", r), num("periods", periods)},
