@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "procedures/kernels/annuity_factors.h"
+#include "procedures/kernels/near_zero.h"
 #include "procedures/kernels/payment_periods.h"
 #include "py/convert.h"
 #include "py/function.h"
@@ -46,19 +47,18 @@ PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coup
     return BondTerms{f, rate, m, n, c};
 }
 
-// Below this size of the yield per period the coupons' closed form loses digits; the repaid
-// share of the annuity factors takes its expm1 form there.
-constexpr double near_zero_yield = 1e-4;
-
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y) {
     const PyValue growth = TRY(1 + y);
     if (same_number(growth, real(1.0))) return (coupon * periods) + face;
-    const PyValue d = TRY(pow(growth, -periods));
     // Near a zero yield 1 - d cancels nearly all its digits and rounding 1 + y takes the rest
     // (at a yield of 6e-16 the coupons' worth would come out 40% short): the annuity's own
-    // repaid share keeps them. Elsewhere it is 1 - d to the bit.
-    if (TRY(abs(y) < near_zero_yield)) return ((coupon * TRY(repaid_share(y, periods))) / y) + (face * d);
+    // repaid share keeps them, and the face is discounted by exp of the power's exponent.
+    // Elsewhere it is 1 - d to the bit.
+    if (TRY(is_near_zero(y))) {
+        return ((coupon * TRY(repaid_share(y, periods))) / y) + (face * compound_factor(y, TRY(-periods)));
+    }
+    const PyValue d = TRY(pow(growth, -periods));
     return ((coupon * (1 - d)) / y) + (face * d);
 }
 
