@@ -70,13 +70,16 @@ PyResult<PyValue> solve_annuity_rate(std::span<const PyValue> in) {
 }
 
 // Payments C, C(1 + g), ... at the end of n periods. Rates within 1e-15 of each other count
-// as equal: the general form would divide by a difference that is nothing but rounding.
+// as equal: the general form would divide by a difference that is nothing but rounding. Over
+// so many periods that n times the difference reaches 1e-12, the equal-rate value would be
+// off by half that, and the form below keeps the difference's digits instead.
 // Where the rates are near each other, or the power of their ratio near 1, the general form's
 // 1 - ((1 + g) / (1 + r))^n cancels (growth within 1e-10 of the rate lost 0.3% of the value):
 // with x = n log1p((g - r) / (1 + r)), the logarithm of that power, it is -expm1(x).
 PyResult<PyValue> growing_annuity_value(const PyValue& first_payment, const PyValue& rate, const PyValue& growth,
                                         const PyValue& n) {
-    if (TRY(abs(rate - growth) < 1e-15)) return first_payment * n / (1 + rate);
+    const PyValue difference = TRY(abs(rate - growth));
+    if (TRY(difference < 1e-15) && TRY(difference * n < 1e-12)) return first_payment * n / (1 + rate);
     if (const auto x = TRY(small_exponent(TRY((growth - rate) / (1 + rate)), n))) {
         return first_payment / (rate - growth) * -expm1(*x);
     }

@@ -61,7 +61,7 @@ TEST(Annuities, SolvedValues) {
         // upper end; the search then settles where the computed present value crosses, a
         // hair below zero. Near zero the present value keeps all its digits, so that hair is
         // within a few doubles of 0 (the closed form alone settled at -2.757e-10).
-        {"annuity_rate", {num("present_value", 1000), num("payment", 250), num("periods", 4)}, {{"rate", -5.5511151231257827e-17}}},
+        {"annuity_rate", {num("present_value", 1000), num("payment", 250), num("periods", 4)}, {{"rate", -3.9252311467094373e-17}}},
         {"annuity_rate", {num("present_value", 1000), num("payment", 500), num("periods", 2), text("timing", "due")},
          {{"rate", -7.8504622934188746e-17}}},
 
@@ -156,6 +156,23 @@ TEST(Annuities, AgreesWithAHighPrecisionReferenceNearZero) {
                              {{"periods", -log(one - interest_share) / log(one + r)}}});
         }
     }
+    // Over 100000 periods a rate that 1 + rate cannot tell from zero, and over 10000 rates
+    // within 1e-15 of each other, still change the values by some 1e-12 of them or more.
+    const double long_horizon = 100000;
+    const double tiny_rate = 1e-17;
+    cases.push_back({"present_value_annuity",
+                     {num("payment", payment), num("rate", tiny_rate), num("periods", long_horizon)},
+                     {{"present_value", payment * (one - pow(one + tiny_rate, -Precise(long_horizon))) / tiny_rate}}});
+    cases.push_back({"future_value_annuity",
+                     {num("payment", payment), num("rate", tiny_rate), num("periods", long_horizon)},
+                     {{"future_value", payment * (pow(one + tiny_rate, Precise(long_horizon)) - one) / tiny_rate}}});
+    const double rate = 0.05;
+    const double growth = 0.05 - 5e-16;
+    const double periods = 10000;
+    cases.push_back({"growing_annuity",
+                     {num("first_payment", payment), num("rate", rate), num("growth", growth), num("periods", periods)},
+                     {{"present_value",
+                       payment / (Precise(rate) - growth) * (one - pow((one + growth) / (one + rate), Precise(periods)))}}});
     for (const ReferenceCase& c : cases) expect_reference_values(c);
 }
 

@@ -14,11 +14,13 @@ using namespace formula;
 
 namespace {
 
-// The factor before timing: `periods` itself when 1 + rate equals 1 (a rate of 0.0, -0.0 or
-// one too small to change it), which also keeps the division away from a zero rate.
+// The factor before timing: `periods` itself when 1 + rate * periods equals 1 (a rate of 0.0,
+// -0.0 or one too small to change the factor's first digits over all the periods), which also
+// keeps the division away from a zero rate. A rate that only 1 + rate cannot tell from zero
+// still counts over 100000 periods, by some 5e-12 of the factor.
 template <class Share>
 PyResult<PyValue> level_factor(const PyValue& rate, const PyValue& periods, Share share) {
-    if (TRY(1 + rate) == 1) return periods;
+    if (TRY(1 + rate * periods) == 1) return periods;
     return share(rate, periods) / rate;
 }
 

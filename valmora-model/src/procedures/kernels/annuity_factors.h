@@ -30,12 +30,12 @@ PyResult<PyValue> require_timing(const PyValue& timing);
 PyResult<PyValue> repaid_share(const PyValue& rate, const PyValue& periods);
 PyResult<PyValue> growth_less_one(const PyValue& rate, const PyValue& periods);
 
-// payment * (repaid_share / rate), or payment * periods when 1 + rate equals 1; times
+// payment * (repaid_share / rate), or payment * periods when 1 + rate * periods equals 1; times
 // (1 + rate) when `due` is truthy.
 PyResult<PyValue> annuity_present_value(const PyValue& payment, const PyValue& rate, const PyValue& periods,
                                         const PyValue& due);
 
-// payment * (growth_less_one / rate), or payment * periods when 1 + rate equals 1; times
+// payment * (growth_less_one / rate), or payment * periods when 1 + rate * periods equals 1; times
 // (1 + rate) when `due` is truthy. With the payment 1.0 it is the annuity's future-value
 // factor.
 PyResult<PyValue> annuity_future_value_factor(const PyValue& payment, const PyValue& rate, const PyValue& periods,
