@@ -165,6 +165,31 @@ TEST(Bonds, ATinyYieldKeepsTheCouponsWorth) {
     }
 }
 
+// A level-coupon bond at 200 bits at the nominal yield `ytm`: its price, Macaulay duration
+// and convexity over n periods of m a year.
+struct PreciseBond {
+    Precise price = 0.0;
+    Precise macaulay = 0.0;
+    Precise convexity = 0.0;
+};
+
+PreciseBond precise_bond(double face, double coupon_rate, const Precise& ytm, double m, double n) {
+    const Precise one = 1.0;
+    const Precise v = one / (one + ytm / m);
+    const Precise coupon = Precise(face) * coupon_rate / m;
+    Precise price = 0.0;
+    Precise timed = 0.0;
+    Precise curved = 0.0;
+    for (double k = 1; k <= n; ++k) {
+        const Precise flow = k == n ? coupon + face : coupon;
+        const Precise worth = flow * pow(v, Precise(k));
+        price = price + worth;
+        timed = timed + worth * (k / m);
+        curved = curved + flow * (k * (k + 1)) * pow(v, Precise(k + 2));
+    }
+    return {price, timed / price, curved / (Precise(m) * m * price)};
+}
+
 // Near a zero yield 1 + y keeps few of the yield's digits, and the closed forms of prices and
 // rates are differences of nearly equal numbers. Each answer of the bond, term-structure and
 // forward procedures agrees with the formulas worked at 200 bits on the same inputs: bonds of
@@ -179,29 +204,29 @@ TEST(Bonds, AgreesWithAHighPrecisionReferenceNearZero) {
     std::vector<ReferenceCase> cases;
     for (const double r : rates) {
         for (const double m : {1.0, 12.0}) {
-            const Precise v = one / (one + Precise(r) / m);
-            const Precise coupon = Precise(face) * coupon_rate / m;
             for (const double n : {1.0, 12.0, 360.0}) {
-                Precise price = 0.0;
-                Precise timed = 0.0;
-                Precise convex = 0.0;
-                for (double k = 1; k <= n; ++k) {
-                    const Precise flow = k == n ? coupon + face : coupon;
-                    const Precise worth = flow * pow(v, Precise(k));
-                    price = price + worth;
-                    timed = timed + worth * (k / m);
-                    convex = convex + flow * (k * (k + 1)) * pow(v, Precise(k + 2));
-                }
-                const Precise macaulay = timed / price;
+                const PreciseBond at_r = precise_bond(face, coupon_rate, r, m, n);
+                const Precise modified = at_r.macaulay / (one + Precise(r) / m);
                 const std::vector<InputEntry> bond = {num("face", face), num("coupon_rate", coupon_rate), num("ytm", r),
                                                       num("years", n / m), num("frequency", m)};
-                cases.push_back({"bond_price", bond, {{"price", price}, {"current_yield", Precise(face) * coupon_rate / price}}});
+                cases.push_back({"bond_price", bond, {{"price", at_r.price}, {"current_yield", Precise(face) * coupon_rate / at_r.price}}});
                 cases.push_back({"bond_duration",
                                  bond,
-                                 {{"macaulay_duration", macaulay},
-                                  {"modified_duration", macaulay / (one + Precise(r) / m)},
-                                  {"price", price}}});
-                cases.push_back({"bond_convexity", bond, {{"convexity", convex / (Precise(m) * m * price)}, {"price", price}}});
+                                 {{"macaulay_duration", at_r.macaulay}, {"modified_duration", modified}, {"price", at_r.price}}});
+                cases.push_back({"bond_convexity", bond, {{"convexity", at_r.convexity}, {"price", at_r.price}}});
+                // The yield moves by the small rate, from 5% or from the small rate itself.
+                for (const double ytm : {0.05, r}) {
+                    const PreciseBond before = precise_bond(face, coupon_rate, ytm, m, n);
+                    const PreciseBond after = precise_bond(face, coupon_rate, Precise(ytm) + r, m, n);
+                    const Precise slope = -(before.macaulay / (one + Precise(ytm) / m)) * before.price * r;
+                    cases.push_back({"bond_price_change",
+                                     {num("face", face), num("coupon_rate", coupon_rate), num("ytm", ytm), num("years", n / m),
+                                      num("yield_change", r), num("frequency", m)},
+                                     {{"duration_estimate", slope},
+                                      {"duration_convexity_estimate", slope + before.convexity * before.price * r * r / 2.0},
+                                      {"actual_change", after.price - before.price},
+                                      {"price", before.price}}});
+                }
             }
         }
         // Over a million periods the rounding of 1 + y / m, once per period, would show.

@@ -67,15 +67,26 @@ PyResult<double> term_value(const PyResult<PyValue>& term) {
     return qor::py::value_to_float(*term);
 }
 
+PyResult<PeriodDiscount> PeriodDiscount::at_yield(const PyValue& y) {
+    PyValue v = TRY(1 / (1 + y));
+    if (!TRY(is_near_zero(y))) return PeriodDiscount(std::move(v), std::nullopt);
+    return PeriodDiscount(std::move(v), TRY(log1p(y)));
+}
+
+PyResult<PyValue> PeriodDiscount::operator()(std::int64_t k) const {
+    if (log_growth_) return exp(-whole(k) * *log_growth_);
+    return pow(v_, whole(k));
+}
+
 PyResult<std::vector<double>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
-                                               const PyValue& v) {
+                                               const PeriodDiscount& discount) {
     if (!periods.is(qor::py::Kind::Int)) return qor::py::type_error("the number of periods must be an int");
     const std::int64_t n = periods.as_int();
     std::vector<double> flows;
     flows.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(coupon * pow(v, whole(k)))));
+    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(coupon * discount(k))));
     if (flows.empty()) return qor::py::index_error();  // no last flow to take the face
-    flows.back() = TRY(term_value(real(flows.back()) + face * pow(v, periods)));
+    flows.back() = TRY(term_value(real(flows.back()) + face * discount(n)));
     return flows;
 }
 
@@ -83,8 +94,7 @@ PyResult<PyValue> bond_ytm_residual(const PyValue& face, const PyValue& coupon_r
                                     const PyValue& periods, const PyValue& ytm, const PyValue& price) {
     const PyValue c = TRY((face * coupon_rate) / frequency);
     const PyValue y = TRY(ytm / frequency);
-    const PyValue v = TRY(1 / (1 + y));
-    const PyValue model = TRY(qor::py::math_fsum(TRY(discounted_flows(face, c, periods, v))));
+    const PyValue model = TRY(qor::py::math_fsum(TRY(discounted_flows(face, c, periods, TRY(PeriodDiscount::at_yield(y))))));
     return abs(model - price) / max_of(1.0, price);
 }
 
