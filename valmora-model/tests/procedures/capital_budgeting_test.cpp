@@ -133,6 +133,15 @@ TEST(CapitalBudgeting, AgreesWithAHighPrecisionReferenceNearZero) {
                                  {{"profitability_index", pv_future / 1000.0}, {"pv_future", pv_future}, {"npv", pv_future - 1000.0}}});
             }
             cases.push_back({"irr", {flows(one_return(n, back))}, {{"irr", rate_of_return}}});
+            // A larger investment grown by the rate against one returned as it was: they are
+            // worth the same at the rate of return of their differences.
+            std::vector<double> larger = one_return(n, 1500 * std::pow(1 + r, periods));
+            larger.front() = -1500;
+            const Precise crossover = pow((Precise(larger.back()) - 1000.0) / 500.0, one / periods) - one;
+            cases.push_back({"crossover_rate",
+                             {flows("cash_flows_a", larger), flows("cash_flows_b", one_return(n, 1000))},
+                             {{"crossover_rate", crossover},
+                              {"npv_at_crossover", -1500 + larger.back() * pow(one + crossover, -Precise(periods))}}});
             cases.push_back({"mirr",
                              {flows(one_return(n, back)), num("finance_rate", r), num("reinvest_rate", r)},
                              {{"mirr", rate_of_return}, {"terminal_value", back}, {"pv_outflows", 1000.0}}});
