@@ -5,6 +5,7 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/annuity_factors.h"
+#include "procedures/kernels/near_zero.h"
 #include "procedures/kernels/payment_periods.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
@@ -69,17 +70,30 @@ PyResult<PyValue> solve_annuity_rate(std::span<const PyValue> in) {
 }
 
 // Payments C, C(1 + g), ... at the end of n periods. Rates within 1e-15 of each other count
-// as equal: the general form would divide by a difference that is nothing but rounding.
+// as equal: the general form would divide by a difference that is nothing but rounding. Over
+// so many periods that n times the difference reaches 1e-12, the equal-rate value would be
+// off by half that, and the form below keeps the difference's digits instead.
+// Where the rates are near each other, or the power of their ratio near 1, the general form's
+// 1 - ((1 + g) / (1 + r))^n cancels (growth within 1e-10 of the rate lost 0.3% of the value):
+// with x = n log1p((g - r) / (1 + r)), the logarithm of that power, it is -expm1(x).
+PyResult<PyValue> growing_annuity_value(const PyValue& first_payment, const PyValue& rate, const PyValue& growth,
+                                        const PyValue& n) {
+    const PyValue difference = TRY(abs(rate - growth));
+    if (TRY(difference < 1e-15) && TRY(difference * n < 1e-12)) return first_payment * n / (1 + rate);
+    if (const auto x = TRY(small_exponent(TRY((growth - rate) / (1 + rate)), n))) {
+        return first_payment / (rate - growth) * -expm1(*x);
+    }
+    return first_payment / (rate - growth) * (1 - pow((1 + growth) / (1 + rate), n));
+}
+
+// The future value grows the present value by (1 + r)^n.
 PyResult<PyValue> solve_growing_annuity(std::span<const PyValue> in) {
     const PyValue first_payment = TRY(require_finite("first_payment", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue growth = TRY(require_rate("growth", in[2], real(-1.0), real(1.0)));
     const PyValue n = TRY(require_period_count("periods", in[3]));
-    const PyValue present_value =
-        TRY(abs(rate - growth) < 1e-15)
-            ? TRY(first_payment * n / (1 + rate))
-            : TRY(first_payment / (rate - growth) * (1 - pow((1 + growth) / (1 + rate), n)));
-    return outputs({{"present_value", present_value}, {"future_value", present_value * pow(1 + rate, n)}});
+    const PyValue present_value = TRY(growing_annuity_value(first_payment, rate, growth, n));
+    return outputs({{"present_value", present_value}, {"future_value", present_value * compound_factor(rate, n)}});
 }
 
 PyResult<PyValue> solve_perpetuity(std::span<const PyValue> in) {
@@ -99,6 +113,9 @@ PyResult<PyValue> solve_growing_perpetuity(std::span<const PyValue> in) {
     return outputs({{"present_value", first_payment / (rate - growth)}});
 }
 
+// n = -ln(1 - PV r / PMT) / ln(1 + r). Near a zero rate both logarithms would take the
+// rounding of 1 + a small number for most of their digits (at 1e-15 the periods came out 10%
+// short); each is a log1p of that small number where it is near zero.
 PyResult<PyValue> solve_number_of_periods(std::span<const PyValue> in) {
     const PyValue present_value = TRY(require_positive("present_value", in[0]));
     const PyValue payment = TRY(require_positive("payment", in[1]));
@@ -112,7 +129,10 @@ PyResult<PyValue> solve_number_of_periods(std::span<const PyValue> in) {
     const PyValue interest = TRY(present_value * rate);
     TRY(refuse_unless(TRY(interest < effective_payment),
                       "the payment does not even cover the interest: the loan is never repaid"));
-    return outputs({{"periods", -log(1 - interest / effective_payment) / log(1 + rate)}});
+    const PyValue interest_share = TRY(interest / effective_payment);
+    const PyValue log_unpaid = TRY(is_near_zero(interest_share)) ? TRY(log1p(-interest_share)) : TRY(log(1 - interest_share));
+    const PyValue log_growth = TRY(is_near_zero(rate)) ? TRY(log1p(rate)) : TRY(log(1 + rate));
+    return outputs({{"periods", -log_unpaid / log_growth}});
 }
 
 constexpr SolverInput level_annuity_inputs[] = {required("payment"), required("rate"), required("periods"),

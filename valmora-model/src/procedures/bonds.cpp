@@ -25,6 +25,10 @@ constexpr std::string_view no_yield_message = "no yield between -50% and 100% pe
 constexpr std::string_view yield_change_message =
     "yield_change must keep the yield between -100% and 100% (and |change| < 50%)";
 
+// Each price carries a few roundings of its own, so their difference keeps fewer than 12
+// correct digits where it is below a thousandth of the price.
+constexpr double small_price_change = 1e-3;
+
 // The yield search halves at most this often; doubles are adjacent long before, except
 // for a yield extremely close to 0, where they are densest.
 constexpr std::int64_t most_halvings = 300;
@@ -59,10 +63,10 @@ PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
 // form's in the last bits; the duration weighs the same present values.
 PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
-    const PyValue v = TRY(1 / (1 + b.y));
     // One list of terms serves both sums: the flows' present values, then each weighted by
     // its time in years.
-    std::vector<double> terms = TRY(discounted_flows(b.bond.face, b.bond.coupon, b.bond.periods, v));
+    std::vector<double> terms =
+        TRY(discounted_flows(b.bond.face, b.bond.coupon, b.bond.periods, TRY(PeriodDiscount::at_yield(b.y))));
     const PyValue price = TRY(exact_sum(terms));
     // The period k as a float divides by the frequency with the bits of the int k / m, every
     // count being exact in a double.
@@ -78,16 +82,16 @@ PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) {
 // Every period pays the coupon, the last the face as well.
 PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
-    const PyValue v = TRY(1 / (1 + b.y));
+    const PeriodDiscount discount = TRY(PeriodDiscount::at_yield(b.y));
     const std::int64_t n = b.bond.periods.as_int();
     const PyValue last = TRY(b.bond.coupon + b.bond.face);
     const auto cash_flow = [&](std::int64_t k) -> const PyValue& { return k == n ? last : b.bond.coupon; };
     std::vector<double> terms;
     terms.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(cash_flow(k) * pow(v, whole(k)))));
+    for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(cash_flow(k) * discount(k))));
     const PyValue price = TRY(exact_sum(terms));
     for (std::int64_t k = 1; k <= n; ++k) {
-        terms[k - 1] = TRY(term_value(((cash_flow(k) * whole(k)) * whole(k + 1)) * pow(v, whole(k + 2))));
+        terms[k - 1] = TRY(term_value(((cash_flow(k) * whole(k)) * whole(k + 1)) * discount(k + 2)));
     }
     const PyValue total = TRY(exact_sum(terms));
     return outputs({{"convexity", total / ((b.bond.frequency * b.bond.frequency) * price)}, {"price", price}});
@@ -137,9 +141,24 @@ PyResult<PyValue> recheck_bond_ytm(const PyValue& first, const PyValue& fresh) {
     return max_of(*repriced, check_residual(first, current_yield));
 }
 
+// The change of the price when the nominal yield moves by dy, flow by flow: at the yield per
+// period y each flow's worth CF v^k changes by CF v^k expm1(-k log1p(dy_m / (1 + y))), where
+// dy_m = dy / m, since the new discount factor per period is v / (1 + dy_m / (1 + y)).
+PyResult<PyValue> price_change_by_flows(const BondTerms& bond, const PyValue& ytm, const PyValue& dy) {
+    const PyValue y = TRY(ytm / bond.frequency);
+    const PyValue log_step = TRY(log1p((dy / bond.frequency) / (1 + y)));
+    std::vector<double> terms = TRY(discounted_flows(bond.face, bond.coupon, bond.periods, TRY(PeriodDiscount::at_yield(y))));
+    for (std::size_t k = 1; k <= terms.size(); ++k) {
+        terms[k - 1] = TRY(term_value(real(terms[k - 1]) * expm1(-whole(static_cast<std::int64_t>(k)) * log_step)));
+    }
+    return exact_sum(terms);
+}
+
 // The duration and the convexity at the current yield estimate the change; repricing at the
 // new yield gives it exactly. The current price is the duration's (a sum of flows), the new
-// one the closed form's, so a zero change of the yield leaves a change of rounding size.
+// one the closed form's, so a zero change of the yield leaves a change of rounding size. A
+// change that is small beside the price would be little but the two prices' rounding; it is
+// otherwise the sum of the flows' own changes.
 PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue at_ytm[] = {in[0], in[1], in[2], in[3], in[5]};
     const PyValue duration = TRY(solve_bond_duration(at_ytm));
@@ -152,9 +171,13 @@ PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue modified = TRY(item(duration, "modified_duration"));
     const PyValue at_new_ytm[] = {in[0], in[1], TRY(ytm + dy), in[3], in[5]};
     const PyValue new_price = TRY(item(TRY(solve_bond_price(at_new_ytm)), "price"));
+    PyValue actual_change = TRY(new_price - price);
+    if (!(dy == 0) && TRY(abs(actual_change) < small_price_change * price)) {
+        actual_change = TRY(price_change_by_flows(TRY(require_bond_inputs(in[0], in[1], in[3], in[5])), ytm, dy));
+    }
     return outputs({{"duration_estimate", ((-modified) * price) * dy},
                     {"duration_convexity_estimate", ((-modified) * price) * dy + (((0.5 * convexity) * price) * dy) * dy},
-                    {"actual_change", new_price - price},
+                    {"actual_change", actual_change},
                     {"new_price", new_price},
                     {"price", price}});
 }

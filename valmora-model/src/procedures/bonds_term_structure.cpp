@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/near_zero.h"
 #include "py/objects.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -57,11 +58,14 @@ PyResult<PyValue> solve_zero_coupon_bond(std::span<const PyValue> in) {
     const std::optional<std::int64_t> per_year = periods_a_year(in[3]);
     TRY(refuse_unless(per_year.has_value(), compounding_message));
     const PyValue m = whole(*per_year);
-    const PyValue df = m == 0 ? TRY(exp((-y) * t)) : TRY(pow(1 + y / m, (-m) * t));
+    const PyValue df = m == 0 ? TRY(exp((-y) * t)) : TRY(compound_factor(TRY(y / m), TRY((-m) * t)));
     return outputs({{"price", face * df}, {"discount_factor", df}});
 }
 
 // The rate f at which (1 + s1)^t1 (1 + f)^(t2 - t1) = (1 + s2)^t2, all compounded annually.
+// Near zero, where 1 + s keeps few of a spot rate's digits and the root of the ratio less one
+// cancels (spot rates near 1e-9 lost 1e-4 of the forward rate), f is expm1 of the forward
+// exponent (t2 log1p(s2) - t1 log1p(s1)) / (t2 - t1).
 PyResult<PyValue> solve_forward_rate(std::span<const PyValue> in) {
     const PyValue s1 = TRY(decimal_rate("spot_rate_1", in[0]));
     const PyValue t1 = TRY(require_non_negative("maturity_1", in[1]));
@@ -69,7 +73,11 @@ PyResult<PyValue> solve_forward_rate(std::span<const PyValue> in) {
     const PyValue t2 = TRY(require_positive("maturity_2", in[3]));
     TRY(refuse_unless(TRY(t1 < t2), maturities_message));
     const PyValue ratio = TRY(pow(1 + s2, t2) / pow(1 + s1, t1));
-    return outputs({{"forward_rate", pow(ratio, 1 / (t2 - t1)) - 1}});
+    const PyValue forward_rate = TRY(pow(ratio, 1 / (t2 - t1)) - 1);
+    if (TRY(is_near_zero(s1)) || TRY(is_near_zero(s2)) || TRY(is_near_zero(forward_rate))) {
+        return outputs({{"forward_rate", expm1((t2 * log1p(s2) - t1 * log1p(s1)) / (t2 - t1))}});
+    }
+    return outputs({{"forward_rate", forward_rate}});
 }
 
 constexpr SolverInput zero_coupon_inputs[] = {required("face"), required("ytm"), required("years"),

@@ -9,6 +9,7 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/cash_flows.h"
+#include "procedures/kernels/near_zero.h"
 #include "py/iterate.h"
 #include "py/objects.h"
 #include "py/subscript.h"
@@ -66,9 +67,10 @@ PyResult<PyValue> solve_profitability_index(std::span<const PyValue> in) {
     // The later flows keep their periods: a 0.0 stands in for CF0.
     const PyValue later = TRY(qor::py::make_list({real(0.0)}) + qor::py::get_slice(cash_flows, 1, std::nullopt));
     const PyValue pv_future = TRY(npv_value(rate, later));
-    return outputs({{"profitability_index", pv_future / -investment},
-                    {"pv_future", pv_future},
-                    {"npv", pv_future + investment}});
+    // Near a zero rate the NPV of a project near break-even would be little but the rounding
+    // of the later flows' worth; the NPV of all the flows keeps its digits there.
+    const PyValue npv = TRY(is_near_zero(rate)) ? TRY(npv_value(rate, cash_flows)) : TRY(pv_future + investment);
+    return outputs({{"profitability_index", pv_future / -investment}, {"pv_future", pv_future}, {"npv", npv}});
 }
 
 PyResult<PyValue> solve_payback_period(std::span<const PyValue> in) {
@@ -100,16 +102,17 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     std::vector<PyValue> compounded;
     std::vector<PyValue> discounted;
     for (std::size_t t = 0; t < flows.size(); ++t) {
-        if (TRY(0 < flows[t])) compounded.push_back(TRY(flows[t] * pow(1 + reinvest_rate, n - whole(t))));
+        if (TRY(0 < flows[t])) compounded.push_back(TRY(flows[t] * compound_factor(reinvest_rate, TRY(n - whole(t)))));
     }
     for (std::size_t t = 0; t < flows.size(); ++t) {
-        if (TRY(flows[t] < 0)) discounted.push_back(TRY(flows[t] / pow(1 + finance_rate, whole(t))));
+        if (TRY(flows[t] < 0)) discounted.push_back(TRY(flows[t] / compound_factor(finance_rate, whole(t))));
     }
     const PyValue terminal_value = TRY(sum(compounded));
     const PyValue pv_outflows = TRY(-sum(discounted));
-    return outputs({{"mirr", pow(terminal_value / pv_outflows, 1 / n) - 1},
-                    {"terminal_value", terminal_value},
-                    {"pv_outflows", pv_outflows}});
+    // The rate at which the outflows' worth grows into the terminal value, which keeps its
+    // digits where the two are nearly equal.
+    const GrowthBetween growth = TRY(growth_between(pv_outflows, terminal_value, n));
+    return outputs({{"mirr", growth.per_period}, {"terminal_value", terminal_value}, {"pv_outflows", pv_outflows}});
 }
 
 PyResult<PyValue> solve_irr(std::span<const PyValue> in) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/near_zero.h"
 #include "py/convert.h"
 #include "py/objects.h"
 #include "pymath/math_module.h"
@@ -26,9 +27,15 @@ PyResult<PyValue> continuous_rate(std::string_view name, const PyValue& x) {
     return require_rate(name, x, TRY(-real(1.0)), real(1.0));
 }
 
-// r + u - q, added and subtracted in that order.
+// r + u - q, added and subtracted in that order. Where the income nearly offsets the costs,
+// rounding r + u would be most of that small difference: it is then the exactly rounded sum
+// of the three.
 PyResult<PyValue> cost_of_carry(const PyValue& rate, const PyValue& dividend_yield, const PyValue& storage_cost) {
-    return (rate + storage_cost) - dividend_yield;
+    const PyValue carry = TRY((rate + storage_cost) - dividend_yield);
+    if (!TRY(is_near_zero(carry))) return carry;
+    const double parts[] = {TRY(qor::py::value_to_float(rate)), TRY(qor::py::value_to_float(storage_cost)),
+                            -TRY(qor::py::value_to_float(dividend_yield))};
+    return qor::py::math_fsum(parts);
 }
 
 // F = S e^((r + u - q) T); a delivery today (time 0) is the spot.

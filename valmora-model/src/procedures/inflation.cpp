@@ -7,6 +7,7 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/float_lists.h"
+#include "procedures/kernels/near_zero.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "py/work_limit.h"
@@ -32,15 +33,16 @@ PyResult<bool> all_positive(const PyValue& levels) {
 }
 
 // Only the first level, the last and the number of periods n between them decide the rates:
-// total = P_last / P_first - 1, average = (P_last / P_first)^(1/n) - 1.
+// total = P_last / P_first - 1, average = (P_last / P_first)^(1/n) - 1, each keeping its
+// digits where prices barely moved.
 PyResult<PyValue> solve_inflation_adjustment(std::span<const PyValue> in) {
     const PyValue levels = TRY(floats_at_least("price_levels", in[0], 2));
     TRY(refuse_unless(TRY(all_positive(levels)), non_positive_level_message));
     const PyValue n = TRY(len(levels) - 1);
     const PyValue& first = levels.as_list().items.front();
     const PyValue& last = levels.as_list().items.back();
-    const PyValue result = TRY(outputs({{"total_inflation", last / first - 1},
-                                        {"average_inflation", pow(last / first, 1 / n) - 1}}));
+    const GrowthBetween inflation = TRY(growth_between(first, last, n));
+    const PyValue result = TRY(outputs({{"total_inflation", inflation.total}, {"average_inflation", inflation.per_period}}));
     // An absent amount (None) leaves the real value out; 0.0 is an amount like any other.
     if (const PyValue& amount = in[1]; !amount.is_none()) {
         const PyValue a = TRY(require_finite("amount", amount));

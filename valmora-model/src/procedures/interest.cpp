@@ -2,6 +2,8 @@
 // rate quoted one way reads another way.
 
 #include "procedures/groups.h"
+#include "procedures/kernels/annuity_factors.h"
+#include "procedures/kernels/near_zero.h"
 #include "procedures/kernels/payment_periods.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -24,18 +26,28 @@ PyResult<PyValue> solve_present_value(std::span<const PyValue> in) {
     const PyValue future_value = TRY(require_finite("future_value", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue periods = TRY(require_non_negative("periods", in[2]));
-    const PyValue discount_factor = TRY(pow(1 + rate, -periods));
+    // Near a zero rate the power would carry the rounding of 1 + rate once per period.
+    const PyValue discount_factor = TRY(compound_factor(rate, TRY(-periods)));
     return outputs({{"present_value", future_value * discount_factor}, {"discount_factor", discount_factor}});
 }
 
 // Both compounding procedures may overflow their growth factor for high rates over long
-// horizons; that is the runtime's Overflow, not a message for the user.
+// horizons; that is the runtime's Overflow, not a message for the user. Near zero the
+// interest, amount - principal, is the difference of two nearly equal numbers, and the amount
+// itself carries the rounding of 1 + rate / m once per period: there both come from the
+// growth's exponent, the interest as its expm1.
 PyResult<PyValue> solve_compound_interest(std::span<const PyValue> in) {
     const PyValue principal = TRY(require_positive("principal", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue years = TRY(require_non_negative("years", in[2]));
     const PyValue m = TRY(require_period_count("periods_per_year", in[3]));
-    const PyValue amount = TRY(principal * pow(1 + rate / m, m * years));
+    const PyValue periodic_rate = TRY(rate / m);
+    const PyValue periods = TRY(m * years);
+    if (const auto x = TRY(small_exponent(periodic_rate, periods))) {
+        const PyValue interest = TRY(principal * expm1(*x));
+        return outputs({{"amount", principal + interest}, {"interest", interest}});
+    }
+    const PyValue amount = TRY(principal * pow(1 + periodic_rate, periods));
     return outputs({{"amount", amount}, {"interest", amount - principal}});
 }
 
@@ -43,20 +55,25 @@ PyResult<PyValue> solve_continuous_compounding(std::span<const PyValue> in) {
     const PyValue principal = TRY(require_positive("principal", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue years = TRY(require_non_negative("years", in[2]));
-    const PyValue amount = TRY(principal * exp(rate * years));
-    return outputs({{"amount", amount}, {"interest", amount - principal}});
+    const PyValue x = TRY(rate * years);
+    const PyValue amount = TRY(principal * exp(x));
+    const PyValue interest = TRY(is_near_zero(x)) ? TRY(principal * expm1(x)) : TRY(amount - principal);
+    return outputs({{"amount", amount}, {"interest", interest}});
 }
 
+// (1 + r / m)^m - 1 and, the other way, m ((1 + e)^(1 / m) - 1): the growth less one that
+// the annuities use, which keeps its digits near zero.
 PyResult<PyValue> solve_effective_annual_rate(std::span<const PyValue> in) {
     const PyValue rate = TRY(require_rate("rate", in[0], real(-1.0), real(1.0)));
     const PyValue m = TRY(require_period_count("periods_per_year", in[1]));
-    return outputs({{"effective_rate", pow(1 + rate / m, m) - 1}, {"periodic_rate", rate / m}});
+    const PyValue periodic_rate = TRY(rate / m);
+    return outputs({{"effective_rate", growth_less_one(periodic_rate, m)}, {"periodic_rate", periodic_rate}});
 }
 
 PyResult<PyValue> solve_nominal_rate(std::span<const PyValue> in) {
     const PyValue effective_rate = TRY(require_rate("effective_rate", in[0], real(-1.0), real(1.0)));
     const PyValue m = TRY(require_period_count("periods_per_year", in[1]));
-    const PyValue periodic_rate = TRY(pow(1 + effective_rate, 1 / m) - 1);
+    const PyValue periodic_rate = TRY(growth_less_one(effective_rate, TRY(1 / m)));
     return outputs({{"nominal_rate", m * periodic_rate}, {"periodic_rate", periodic_rate}});
 }
 

@@ -31,7 +31,7 @@ PyResult<PyValue> solve_loan_payment(std::span<const PyValue> in) {
     return outputs({{"payment", loan.payment},
                     {"number_of_payments", loan.count},
                     {"total_paid", total_paid},
-                    {"total_interest", total_paid - loan.principal}});
+                    {"total_interest", interest_paid(loan, loan.count, loan.principal)}});
 }
 
 PyResult<PyValue> solve_loan_balance(std::span<const PyValue> in) {
@@ -51,9 +51,8 @@ PyResult<PyValue> solve_loan_balance(std::span<const PyValue> in) {
 PyResult<PyValue> solve_loan_cumulative_interest(std::span<const PyValue> in) {
     const LoanTerms loan = TRY(terms_of(in));
     const PyValue k = TRY(payment_count("payments_made", in[3], 1, loan));
-    const PyValue owed = TRY(k < loan.count) ? TRY(remaining_balance(loan, k)) : real(0.0);
-    const PyValue principal_repaid = TRY(loan.principal - owed);
-    return outputs({{"cumulative_interest", loan.payment * k - principal_repaid}, {"principal_repaid", principal_repaid}});
+    const PyValue repaid = TRY(principal_repaid(loan, k));
+    return outputs({{"cumulative_interest", interest_paid(loan, k, repaid)}, {"principal_repaid", repaid}});
 }
 
 PyResult<PyValue> solve_loan_payment_split(std::span<const PyValue> in) {
@@ -61,7 +60,7 @@ PyResult<PyValue> solve_loan_payment_split(std::span<const PyValue> in) {
     const PyValue k = TRY(payment_count("payment_number", in[3], 1, loan));
     const PyValue interest_part = TRY(remaining_balance(loan, TRY(k - 1)) * loan.rate);
     return outputs({{"interest_part", interest_part},
-                    {"principal_part", loan.payment - interest_part},
+                    {"principal_part", principal_part(loan, k, interest_part)},
                     {"payment", loan.payment}});
 }
 

@@ -11,6 +11,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/annuity_factors.h"
 #include "procedures/kernels/cash_flows.h"
+#include "procedures/kernels/near_zero.h"
 #include "py/builtins.h"
 #include "py/iterate.h"
 #include "py/objects.h"
@@ -94,7 +95,7 @@ PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
     const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
     std::vector<PyValue> discounted;
     discounted.reserve(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) discounted.push_back(TRY(flows[t] / pow(1 + rate, whole(t))));
+    for (std::size_t t = 0; t < flows.size(); ++t) discounted.push_back(TRY(flows[t] / compound_factor(rate, whole(t))));
     return outputs({{"discounted_payback", payback_flows(qor::py::make_list(std::move(discounted)))}});
 }
 

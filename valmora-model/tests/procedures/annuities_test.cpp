@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "procedures/kernels/annuity_factors.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 
 namespace valmora {
@@ -60,7 +61,7 @@ TEST(Annuities, SolvedValues) {
         // upper end; the search then settles where the computed present value crosses, a
         // hair below zero. Near zero the present value keeps all its digits, so that hair is
         // within a few doubles of 0 (the closed form alone settled at -2.757e-10).
-        {"annuity_rate", {num("present_value", 1000), num("payment", 250), num("periods", 4)}, {{"rate", -5.5511151231257827e-17}}},
+        {"annuity_rate", {num("present_value", 1000), num("payment", 250), num("periods", 4)}, {{"rate", -3.9252311467094373e-17}}},
         {"annuity_rate", {num("present_value", 1000), num("payment", 500), num("periods", 2), text("timing", "due")},
          {{"rate", -7.8504622934188746e-17}}},
 
@@ -105,6 +106,76 @@ TEST(Annuities, SolvedValues) {
 // The answers of related procedures undo each other: the rate found for an annuity values
 // the payments at the present value it was given, and the future value of an annuity calls
 // for the same payment from a sinking fund.
+// Near a zero rate 1 + rate keeps few of the rate's digits, and the factors of level and
+// growing payments are differences of nearly equal numbers. Each answer agrees with the
+// formula worked at 200 bits on the same inputs, over 1, 12 and 360 periods; a growth takes
+// each rate less 1e-14, 1e-10 and 1e-6, or none at all.
+TEST(Annuities, AgreesWithAHighPrecisionReferenceNearZero) {
+    const double rates[] = {1e-15, 1e-12, 1e-9, 1e-6, -1e-9};
+    const double below_the_rate[] = {1e-14, 1e-10, 1e-6};
+    const double payment = 1000;
+    const Precise one = 1.0;
+    std::vector<ReferenceCase> cases;
+    for (const double r : rates) {
+        for (const double n : {1.0, 12.0, 360.0}) {
+            const Precise growth_factor = pow(one + r, Precise(n));
+            const Precise present_factor = (one - one / growth_factor) / r;
+            const Precise future_factor = (growth_factor - one) / r;
+            for (const auto& [timing, due_factor] : {std::pair{"ordinary", one}, std::pair{"due", one + r}}) {
+                cases.push_back({"present_value_annuity",
+                                 {num("payment", payment), num("rate", r), num("periods", n), text("timing", timing)},
+                                 {{"present_value", payment * present_factor * due_factor}}});
+                cases.push_back({"future_value_annuity",
+                                 {num("payment", payment), num("rate", r), num("periods", n), text("timing", timing)},
+                                 {{"future_value", payment * future_factor * due_factor}}});
+                cases.push_back({"sinking_fund",
+                                 {num("future_value", payment), num("rate", r), num("periods", n), text("timing", timing)},
+                                 {{"payment", payment / (future_factor * due_factor)}}});
+            }
+            std::vector<double> growths = {0.0};
+            for (const double d : below_the_rate) growths.push_back(r - d);
+            for (const double g : growths) {
+                const Precise present_value =
+                    payment / (Precise(r) - g) * (one - pow((one + g) / (one + r), Precise(n)));
+                cases.push_back({"growing_annuity",
+                                 {num("first_payment", payment), num("rate", r), num("growth", g), num("periods", n)},
+                                 {{"present_value", present_value}, {"future_value", present_value * growth_factor}}});
+            }
+        }
+        if (r <= 0) continue;  // a perpetuity and a count of periods need a positive rate
+        for (const double d : below_the_rate) {
+            cases.push_back({"growing_perpetuity",
+                             {num("first_payment", payment), num("rate", r), num("growth", r - d)},
+                             {{"present_value", payment / (Precise(r) - (r - d))}}});
+        }
+        for (const auto& [timing, due_factor] : {std::pair{"ordinary", one}, std::pair{"due", one + r}}) {
+            const double present_value = 10000;
+            const Precise interest_share = Precise(present_value) * r / (Precise(500.0) * due_factor);
+            cases.push_back({"number_of_periods",
+                             {num("present_value", present_value), num("payment", 500), num("rate", r), text("timing", timing)},
+                             {{"periods", -log(one - interest_share) / log(one + r)}}});
+        }
+    }
+    // Over 100000 periods a rate that 1 + rate cannot tell from zero, and over 10000 rates
+    // within 1e-15 of each other, still change the values by some 1e-12 of them or more.
+    const double long_horizon = 100000;
+    const double tiny_rate = 1e-17;
+    cases.push_back({"present_value_annuity",
+                     {num("payment", payment), num("rate", tiny_rate), num("periods", long_horizon)},
+                     {{"present_value", payment * (one - pow(one + tiny_rate, -Precise(long_horizon))) / tiny_rate}}});
+    cases.push_back({"future_value_annuity",
+                     {num("payment", payment), num("rate", tiny_rate), num("periods", long_horizon)},
+                     {{"future_value", payment * (pow(one + tiny_rate, Precise(long_horizon)) - one) / tiny_rate}}});
+    const double rate = 0.05;
+    const double growth = 0.05 - 5e-16;
+    const double periods = 10000;
+    cases.push_back({"growing_annuity",
+                     {num("first_payment", payment), num("rate", rate), num("growth", growth), num("periods", periods)},
+                     {{"present_value",
+                       payment / (Precise(rate) - growth) * (one - pow((one + growth) / (one + rate), Precise(periods)))}}});
+    for (const ReferenceCase& c : cases) expect_reference_values(c);
+}
+
 TEST(Annuities, AnswersAgreeWithTheirInverses) {
     struct RateCase {
         double present_value, payment, periods;
@@ -273,7 +344,8 @@ TEST(Annuities, ExtremeInputs) {
          "INTERNAL_ERROR"},
         // A rate too small to change 1 + rate counts as no interest at all.
         {"sinking_fund", {num("future_value", 10000), num("rate", 1e-20), num("periods", 5)}, "SOLVED"},
-        {"number_of_periods", {num("present_value", 10000), num("payment", 500), num("rate", 1e-300)}, "INTERNAL_ERROR"},
+        // Both logarithms keep so small a rate as log1p does: 10000 / 500 is 20 periods.
+        {"number_of_periods", {num("present_value", 10000), num("payment", 500), num("rate", 1e-300)}, "SOLVED"},
         // A payment that one period's growth carries past the double range would cover any
         // interest at once and give 0 periods; it is refused instead.
         {"number_of_periods", {num("present_value", 1e308), num("payment", 1e308), num("rate", 0.99), text("timing", "due")},

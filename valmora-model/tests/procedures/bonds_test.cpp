@@ -12,6 +12,7 @@
 #include "procedures/kernels/bond_pricing.h"
 #include "py/function.h"
 #include "py/subscript.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -162,6 +163,112 @@ TEST(Bonds, ATinyYieldKeepsTheCouponsWorth) {
         // d price / d ytm at 0 is -(25 x 210 + 1000 x 20) / 2 per unit of the yearly yield.
         EXPECT_NEAR(price, 1500.0 - 12625.0 * ytm, 1e-9 + 1e-3 * std::fabs(ytm) * 12625.0) << ytm;
     }
+}
+
+// A level-coupon bond at 200 bits at the nominal yield `ytm`: its price, Macaulay duration
+// and convexity over n periods of m a year.
+struct PreciseBond {
+    Precise price = 0.0;
+    Precise macaulay = 0.0;
+    Precise convexity = 0.0;
+};
+
+PreciseBond precise_bond(double face, double coupon_rate, const Precise& ytm, double m, double n) {
+    const Precise one = 1.0;
+    const Precise v = one / (one + ytm / m);
+    const Precise coupon = Precise(face) * coupon_rate / m;
+    Precise price = 0.0;
+    Precise timed = 0.0;
+    Precise curved = 0.0;
+    for (double k = 1; k <= n; ++k) {
+        const Precise flow = k == n ? coupon + face : coupon;
+        const Precise worth = flow * pow(v, Precise(k));
+        price = price + worth;
+        timed = timed + worth * (k / m);
+        curved = curved + flow * (k * (k + 1)) * pow(v, Precise(k + 2));
+    }
+    return {price, timed / price, curved / (Precise(m) * m * price)};
+}
+
+// Near a zero yield 1 + y keeps few of the yield's digits, and the closed forms of prices and
+// rates are differences of nearly equal numbers. Each answer of the bond, term-structure and
+// forward procedures agrees with the formulas worked at 200 bits on the same inputs: bonds of
+// 1, 12 and 360 coupon periods at 1 and 12 coupons a year, spot rates and income yields 1e-14,
+// 1e-10 and 1e-6 below the rate.
+TEST(Bonds, AgreesWithAHighPrecisionReferenceNearZero) {
+    const double rates[] = {1e-15, 1e-12, 1e-9, 1e-6, -1e-9};
+    const double below_the_rate[] = {1e-14, 1e-10, 1e-6};
+    const double face = 1000;
+    const double coupon_rate = 0.05;
+    const Precise one = 1.0;
+    std::vector<ReferenceCase> cases;
+    for (const double r : rates) {
+        for (const double m : {1.0, 12.0}) {
+            for (const double n : {1.0, 12.0, 360.0}) {
+                const PreciseBond at_r = precise_bond(face, coupon_rate, r, m, n);
+                const Precise modified = at_r.macaulay / (one + Precise(r) / m);
+                const std::vector<InputEntry> bond = {num("face", face), num("coupon_rate", coupon_rate), num("ytm", r),
+                                                      num("years", n / m), num("frequency", m)};
+                cases.push_back({"bond_price", bond, {{"price", at_r.price}, {"current_yield", Precise(face) * coupon_rate / at_r.price}}});
+                cases.push_back({"bond_duration",
+                                 bond,
+                                 {{"macaulay_duration", at_r.macaulay}, {"modified_duration", modified}, {"price", at_r.price}}});
+                cases.push_back({"bond_convexity", bond, {{"convexity", at_r.convexity}, {"price", at_r.price}}});
+                // The yield moves by the small rate, from 5% or from the small rate itself.
+                for (const double ytm : {0.05, r}) {
+                    const PreciseBond before = precise_bond(face, coupon_rate, ytm, m, n);
+                    const PreciseBond after = precise_bond(face, coupon_rate, Precise(ytm) + r, m, n);
+                    const Precise slope = -(before.macaulay / (one + Precise(ytm) / m)) * before.price * r;
+                    cases.push_back({"bond_price_change",
+                                     {num("face", face), num("coupon_rate", coupon_rate), num("ytm", ytm), num("years", n / m),
+                                      num("yield_change", r), num("frequency", m)},
+                                     {{"duration_estimate", slope},
+                                      {"duration_convexity_estimate", slope + before.convexity * before.price * r * r / 2.0},
+                                      {"actual_change", after.price - before.price},
+                                      {"price", before.price}}});
+                }
+            }
+        }
+        // Over a million periods the rounding of 1 + y / m, once per period, would show.
+        for (const double years : {1.0, 30.0, 360.0, 100000.0}) {
+            for (const auto& [compounding, m] : {std::pair{"annual", 1.0}, std::pair{"monthly", 12.0}}) {
+                const Precise discount_factor = pow(one + Precise(r) / m, -(Precise(m) * years));
+                cases.push_back({"zero_coupon_bond",
+                                 {num("face", face), num("ytm", r), num("years", years), text("compounding", compounding)},
+                                 {{"price", face * discount_factor}, {"discount_factor", discount_factor}}});
+            }
+        }
+        for (const double years : {1.0, 30.0, 360.0}) {
+            const Precise continuous = exp(-(Precise(r) * years));
+            cases.push_back({"zero_coupon_bond",
+                             {num("face", face), num("ytm", r), num("years", years), text("compounding", "continuous")},
+                             {{"price", face * continuous}, {"discount_factor", continuous}}});
+            for (const double d : below_the_rate) {
+                const double t1 = years;
+                for (const double later : {1.0, 12.0, 360.0}) {
+                    const double t2 = t1 + later;
+                    const Precise ratio = pow(one + r, Precise(t2)) / pow(one + (r - d), Precise(t1));
+                    cases.push_back({"forward_rate",
+                                     {num("spot_rate_1", r - d), num("maturity_1", t1), num("spot_rate_2", r), num("maturity_2", t2)},
+                                     {{"forward_rate", pow(ratio, one / (Precise(t2) - t1)) - one}}});
+                }
+                const double spot = 100;
+                const double storage_cost = 1e-6;
+                const double dividend_yield = r + storage_cost - d;  // nearly offsets the costs
+                const Precise carry = Precise(r) + storage_cost - dividend_yield;
+                cases.push_back({"forward_price",
+                                 {num("spot", spot), num("rate", r), num("time", years), num("dividend_yield", dividend_yield),
+                                  num("storage_cost", storage_cost)},
+                                 {{"forward", spot * exp(carry * years)}, {"cost_of_carry", carry}}});
+            }
+            const Precise pv_dividends = exp(-(Precise(r) * (years / 2))) + exp(-(Precise(r) * years));
+            cases.push_back({"forward_price_dividends",
+                             {num("spot", 100), num("rate", r), num("time", years), flows("dividends", {1, 1}),
+                              flows("dividend_times", {years / 2, years})},
+                             {{"forward", (Precise(100.0) - pv_dividends) * exp(Precise(r) * years)}, {"pv_dividends", pv_dividends}}});
+        }
+    }
+    for (const ReferenceCase& c : cases) expect_reference_values(c);
 }
 
 // The prices of the duration and convexity sum the flows, the bond price's is the closed

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "procedures/kernels/cash_flows.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 
 namespace valmora {
@@ -67,6 +68,90 @@ TEST(CapitalBudgeting, SolvedValues) {
         {"irr", {flows({-1e308, 1e308, 1e308})}, {{"irr", 0.6180339887498947}}},
     };
     for (const ValueCase& c : cases) expect_solved_values(c);
+}
+
+// sum CFt (1 + rate)^-t at 200 bits.
+Precise precise_npv(double rate, const std::vector<double>& flows) {
+    Precise total = 0.0;
+    for (std::size_t t = 0; t < flows.size(); ++t) total = total + flows[t] * pow(Precise(1.0) + rate, -Precise(static_cast<double>(t)));
+    return total;
+}
+
+// An investment of 1000 that returns `back` after n periods and nothing between.
+std::vector<double> one_return(std::size_t n, double back) {
+    std::vector<double> flows(n + 1, 0.0);
+    flows.front() = -1000;
+    flows.back() = back;
+    return flows;
+}
+
+// The discounted payback at 200 bits: where the cumulative discounted flows first reach 0,
+// the periods before plus the share of that period's discounted flow still needed.
+Precise precise_discounted_payback(double rate, const std::vector<double>& flows) {
+    Precise cumulative = flows[0];
+    for (std::size_t t = 1; t < flows.size(); ++t) {
+        const Precise discounted = flows[t] * pow(Precise(1.0) + rate, -Precise(static_cast<double>(t)));
+        const Precise next = cumulative + discounted;
+        if (next.to_double() >= 0) return Precise(static_cast<double>(t - 1)) - cumulative / discounted;
+        cumulative = next;
+    }
+    return Precise(std::nan(""));
+}
+
+// Near a zero rate 1 + rate keeps few of the rate's digits, which is all an NPV near zero has
+// (an investment returned after n periods), and the rates of return near zero are differences
+// of nearly equal numbers. The procedures that compare projects are held to the same. Each answer agrees with the formulas worked at 200 bits on the same
+// inputs, over 1, 12 and 360 periods.
+TEST(CapitalBudgeting, AgreesWithAHighPrecisionReferenceNearZero) {
+    const double rates[] = {1e-15, 1e-12, 1e-9, 1e-6, -1e-9};
+    const Precise one = 1.0;
+    std::vector<ReferenceCase> cases;
+    for (const double r : rates) {
+        for (const std::size_t n : {1, 12, 360}) {
+            const double periods = static_cast<double>(n);
+            // Grown by the rate over n periods: the double nearest, which the references take as it is.
+            const double back = 1000 * std::pow(1 + r, periods);
+            const Precise rate_of_return = pow(Precise(back) / 1000.0, one / periods) - one;
+            const std::vector<double> lists[] = {{-1000, 300, 400, 500}, one_return(n, 1000), repeated(-1000, 100, n + 1)};
+            for (const std::vector<double>& xs : lists) {
+                const Precise npv = precise_npv(r, xs);
+                const Precise lifetime = static_cast<double>(xs.size() - 1);
+                cases.push_back({"npv", {num("rate", r), flows(xs)}, {{"npv", npv}}});
+                cases.push_back({"equivalent_annual_annuity",
+                                 {num("rate", r), flows(xs)},
+                                 {{"eaa", npv * r / (one - pow(one + r, -lifetime))}, {"npv", npv}}});
+                if (xs[1] > 0 && xs.size() > 2) {  // positive later flows that recover the investment
+                    cases.push_back({"discounted_payback",
+                                     {num("rate", r), flows(xs)},
+                                     {{"discounted_payback", precise_discounted_payback(r, xs)}}});
+                }
+                std::vector<double> later = xs;
+                later.front() = 0.0;
+                const Precise pv_future = precise_npv(r, later);
+                cases.push_back({"profitability_index",
+                                 {num("rate", r), flows(xs)},
+                                 {{"profitability_index", pv_future / 1000.0}, {"pv_future", pv_future}, {"npv", pv_future - 1000.0}}});
+            }
+            cases.push_back({"irr", {flows(one_return(n, back))}, {{"irr", rate_of_return}}});
+            // A larger investment grown by the rate against one returned as it was: they are
+            // worth the same at the rate of return of their differences.
+            std::vector<double> larger = one_return(n, 1500 * std::pow(1 + r, periods));
+            larger.front() = -1500;
+            const Precise crossover = pow((Precise(larger.back()) - 1000.0) / 500.0, one / periods) - one;
+            cases.push_back({"crossover_rate",
+                             {flows("cash_flows_a", larger), flows("cash_flows_b", one_return(n, 1000))},
+                             {{"crossover_rate", crossover},
+                              {"npv_at_crossover", -1500 + larger.back() * pow(one + crossover, -Precise(periods))}}});
+            cases.push_back({"mirr",
+                             {flows(one_return(n, back)), num("finance_rate", r), num("reinvest_rate", r)},
+                             {{"mirr", rate_of_return}, {"terminal_value", back}, {"pv_outflows", 1000.0}}});
+        }
+        const Precise terminal_value = 300 * pow(one + r, Precise(2.0)) + 400 * (one + r) + 500;
+        cases.push_back({"mirr",
+                         {flows({-1000, 300, 400, 500}), num("finance_rate", r), num("reinvest_rate", r)},
+                         {{"mirr", pow(terminal_value / 1000.0, one / 3.0) - one}, {"terminal_value", terminal_value}}});
+    }
+    for (const ReferenceCase& c : cases) expect_reference_values(c);
 }
 
 // Two evaluations of an NPV near zero differ relatively much; measured against the size of

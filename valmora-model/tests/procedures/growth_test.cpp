@@ -3,7 +3,9 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 
 namespace valmora {
@@ -17,8 +19,8 @@ TEST(Growth, SolvedValues) {
         {"doubling_time", {num("rate", 0.06)}, {{"periods", 11.895661045941875}, {"rule_of_72", 12.0}}, true},
         {"doubling_time", {num("rate", 0.5)}, {{"periods", 1.7095112913514547}, {"rule_of_72", 1.44}}, true},
         {"doubling_time", {num("rate", 0.999)}, {{"periods", 1.0007220488958954}, {"rule_of_72", 0.7207207207207207}}, true},
-        // 1 + 1e-15 rounds to the nearest double, which sets the exact figure.
-        {"doubling_time", {num("rate", 1e-15)}, {{"periods", 624331476816536.2}, {"rule_of_72", 720000000000000.0}}, true},
+        // ln 2 / log1p(1e-15): 1 + 1e-15 as a double would have lost 10% of the rate.
+        {"doubling_time", {num("rate", 1e-15)}, {{"periods", 693147180559945.6}, {"rule_of_72", 720000000000000.0}}, true},
         {"doubling_time",
          {num("rate", std::ldexp(1.0, -52))},
          {{"periods", 3121657384082680.0}, {"rule_of_72", 3242591731706757.0}},
@@ -54,6 +56,35 @@ TEST(Growth, SolvedValues) {
          true},
     };
     for (const ValueCase& c : cases) expect_solved_values(c);
+}
+
+// Near a zero rate 1 + rate keeps few of the rate's digits, and a growth near zero is the
+// difference of two nearly equal numbers. Each answer agrees with the formula worked at 200
+// bits on the same inputs; doubling needs a positive rate.
+TEST(Growth, AgreesWithAHighPrecisionReferenceNearZero) {
+    const double rates[] = {1e-15, 1e-12, 1e-9, 1e-6, -1e-9};
+    const double below_the_rate[] = {1e-14, 1e-10, 1e-6};
+    const Precise one = 1.0;
+    std::vector<ReferenceCase> cases;
+    for (const double r : rates) {
+        if (r > 0) cases.push_back({"doubling_time", {num("rate", r)}, {{"periods", log(Precise(2.0)) / log(one + r)}}});
+        const double begin = 1000;
+        const double end = begin * (1 + r);  // the double nearest: the reference takes it as it is
+        const Precise ratio = Precise(end) / begin;
+        for (const double years : {1.0, 12.0, 360.0}) {
+            cases.push_back({"cagr",
+                             {num("begin_value", begin), num("end_value", end), num("years", years)},
+                             {{"cagr", pow(ratio, one / years) - one}, {"total_growth", ratio - one}}});
+        }
+        for (const double d : below_the_rate) {
+            const double inflation = r - d;
+            cases.push_back({"fisher_real_rate",
+                             {num("nominal_rate", r), num("inflation_rate", inflation)},
+                             {{"real_rate", (one + r) / (one + inflation) - one},
+                              {"approximate_real_rate", Precise(r) - inflation}}});
+        }
+    }
+    for (const ReferenceCase& c : cases) expect_reference_values(c);
 }
 
 // The generic re-check repeats the computation exactly.
@@ -132,9 +163,10 @@ TEST(Growth, DocumentedRefusalsThroughSolve) {
 // reasonable time; never in a crash, a hang or a figure that has lost its meaning.
 TEST(Growth, ExtremeInputs) {
     const OutcomeCase cases[] = {
-        // 1 + rate rounds to 1.0: ln(1.0) is 0.0 and the division fails.
-        {"doubling_time", {num("rate", std::ldexp(1.0, -53))}, "INTERNAL_ERROR"},
-        {"doubling_time", {num("rate", 1e-17)}, "INTERNAL_ERROR"},
+        // 1 + rate rounds to 1.0, but log1p keeps the rate: the sum doubles, very slowly.
+        {"doubling_time", {num("rate", std::ldexp(1.0, -53))}, "SOLVED"},
+        {"doubling_time", {num("rate", 1e-17)}, "SOLVED"},
+        // ln 2 over the smallest rate is beyond the double range.
         {"doubling_time", {num("rate", 5e-324)}, "INTERNAL_ERROR"},
         // 2 to the power 10000 overflows.
         {"cagr", {num("begin_value", 1), num("end_value", 2), num("years", 0.0001)}, "INTERNAL_ERROR"},

@@ -7,6 +7,7 @@
 
 #include "py/objects.h"
 #include "support/filled_templates.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -53,6 +54,31 @@ TEST(Inflation, StatedValues) {
          {bits("total_inflation", 0.25), bits("average_inflation", 0.25), bits("real_value", -40)}},
     };
     for (const StatedCase& c : cases) expect_stated(c);
+}
+
+// Prices that barely move give rates that are differences of nearly equal numbers. Each
+// answer agrees with the rates worked at 200 bits on the same levels, over 1, 12 and 360
+// periods; only the first level and the last matter.
+TEST(Inflation, AgreesWithAHighPrecisionReferenceNearZero) {
+    const double rates[] = {1e-15, 1e-12, 1e-9, 1e-6, -1e-9};
+    const double first = 100;
+    const double amount = 1000;
+    const Precise one = 1.0;
+    std::vector<ReferenceCase> cases;
+    for (const double r : rates) {
+        const double last = first * (1 + r);  // the double nearest: the reference takes it as it is
+        const Precise ratio = Precise(last) / first;
+        for (const std::size_t periods : {1, 12, 360}) {
+            std::vector<double> levels(periods + 1, first);
+            levels.back() = last;
+            cases.push_back({"inflation_adjustment",
+                             {flows("price_levels", levels), num("amount", amount)},
+                             {{"total_inflation", ratio - one},
+                              {"average_inflation", pow(ratio, one / static_cast<double>(periods)) - one},
+                              {"real_value", Precise(amount) * first / last}}});
+        }
+    }
+    for (const ReferenceCase& c : cases) expect_reference_values(c);
 }
 
 // Without an amount the dict has the two rates only, in the first solve and in the re-check.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 
 namespace valmora {
@@ -52,8 +53,10 @@ TEST(Interest, SolvedValues) {
          {{"effective_rate", 0.06167781186449828}, {"periodic_rate", 0.005}}},
         {"effective_annual_rate", {num("rate", 0.1), num("periods_per_year", 2)},
          {{"effective_rate", 0.10250000000000004}, {"periodic_rate", 0.05}}, true},
+        // A periodic rate this small carries the rounding of 1 + 9.99e-06 into every one of
+        // the 100000 periods; the exponent 100000 log1p(9.99e-06) keeps it out.
         {"effective_annual_rate", {num("rate", 0.999), num("periods_per_year", 100000)},
-         {{"effective_rate", 1.7155513547341634}, {"periodic_rate", 9.99e-06}}},
+         {{"effective_rate", 1.7155513547601662}, {"periodic_rate", 9.99e-06}}},
         {"effective_annual_rate", {num("rate", -0.999), num("periods_per_year", 1)},
          {{"effective_rate", -0.999}, {"periodic_rate", -0.999}}, true},
 
@@ -104,6 +107,49 @@ TEST(Interest, AnswersAgreeWithTheirInverses) {
         ASSERT_EQ(one_year.size(), 2u);
         EXPECT_NEAR(one_year[1], 1000 * effective[0], 1e-9) << periods_per_year;
     }
+}
+
+// Near a zero rate 1 + rate keeps few of the rate's digits, and interest is the difference of
+// two nearly equal amounts. Each answer agrees with the formula worked at 200 bits on the same
+// inputs, over 1, 12 and 360 periods of each frequency.
+TEST(Interest, AgreesWithAHighPrecisionReferenceNearZero) {
+    const double rates[] = {1e-15, 1e-12, 1e-9, 1e-6, -1e-9};
+    const double principal = 1000;
+    const Precise one = 1.0;
+    std::vector<ReferenceCase> cases;
+    for (const double r : rates) {
+        for (const double m : {1.0, 12.0, 365.0}) {
+            const Precise periodic_rate = Precise(r) / m;
+            cases.push_back({"effective_annual_rate",
+                             {num("rate", r), num("periods_per_year", m)},
+                             {{"effective_rate", pow(one + periodic_rate, m) - one}, {"periodic_rate", periodic_rate}}});
+            const Precise periodic_effective_rate = pow(one + r, one / m) - one;
+            cases.push_back({"nominal_rate",
+                             {num("effective_rate", r), num("periods_per_year", m)},
+                             {{"nominal_rate", periodic_effective_rate * m}, {"periodic_rate", periodic_effective_rate}}});
+            for (const double periods : {1.0, 12.0, 360.0}) {
+                const double years = periods / m;
+                const Precise amount = principal * pow(one + periodic_rate, Precise(m) * years);
+                cases.push_back({"compound_interest",
+                                 {num("principal", principal), num("rate", r), num("years", years), num("periods_per_year", m)},
+                                 {{"amount", amount}, {"interest", amount - principal}}});
+            }
+        }
+        for (const double years : {1.0 / 365, 1.0, 30.0, 360.0}) {
+            const Precise amount = principal * exp(Precise(r) * years);
+            cases.push_back({"continuous_compounding",
+                             {num("principal", principal), num("rate", r), num("years", years)},
+                             {{"amount", amount}, {"interest", amount - principal}}});
+        }
+        // Over a million periods the rounding of 1 + rate, once per period, would show.
+        for (const double periods : {1.0, 12.0, 360.0, 1e6}) {
+            const Precise discount_factor = pow(one + r, -Precise(periods));
+            cases.push_back({"present_value",
+                             {num("future_value", principal), num("rate", r), num("periods", periods)},
+                             {{"present_value", principal * discount_factor}, {"discount_factor", discount_factor}}});
+        }
+    }
+    for (const ReferenceCase& c : cases) expect_reference_values(c);
 }
 
 TEST(Interest, RefusalsInTheOrderOfTheChecks) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "procedures/kernels/loan_terms.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 
 namespace valmora {
@@ -68,6 +70,68 @@ TEST(Loans, WorkedValuesThroughSolve) {
 
 // The count is an int in the answer, every other output a float, a paid-off balance too;
 // the outputs come in their documented order.
+// The answers of the four loan procedures for one loan, worked at 200 bits on the same inputs:
+// the payment, and after each of `counts` payments (1 to n) the balance, the interest so far
+// and that payment's split.
+std::vector<ReferenceCase> loan_reference_cases(double r, double m, std::int64_t n, const std::vector<std::int64_t>& counts) {
+    const double principal = 200000;
+    const double years = static_cast<double>(n) / m;
+    const Precise one = 1.0;
+    const Precise i = Precise(r) / m;
+    const Precise payment = principal * i / (one - pow(one + i, -Precise(static_cast<double>(n))));
+    const auto balance = [&](std::int64_t k) {
+        const Precise grown = pow(one + i, Precise(static_cast<double>(k)));
+        return principal * grown - payment * (grown - one) / i;
+    };
+    const auto loan = [&](const char* count_name, std::int64_t k) {
+        return std::vector<InputEntry>{num("principal", principal), num("annual_rate", r), num("years", years),
+                                       count(count_name, k), num("payments_per_year", m)};
+    };
+    const Precise total_paid = payment * static_cast<double>(n);
+    std::vector<ReferenceCase> cases = {
+        {"loan_payment",
+         {num("principal", principal), num("annual_rate", r), num("years", years), num("payments_per_year", m)},
+         {{"payment", payment}, {"total_paid", total_paid}, {"total_interest", total_paid - principal}}}};
+    for (const std::int64_t k : counts) {
+        // After the last payment the 200-bit balance is rounding, not zero: it is left out.
+        if (k < n) cases.push_back({"loan_balance", loan("payments_made", k), {{"balance", balance(k)}, {"payment", payment}}});
+        const Precise repaid = principal - (k < n ? balance(k) : Precise(0.0));
+        cases.push_back({"loan_cumulative_interest",
+                         loan("payments_made", k),
+                         {{"cumulative_interest", payment * static_cast<double>(k) - repaid}, {"principal_repaid", repaid}}});
+        const Precise interest_part = balance(k - 1) * i;
+        cases.push_back({"loan_payment_split",
+                         loan("payment_number", k),
+                         {{"interest_part", interest_part}, {"principal_part", payment - interest_part}, {"payment", payment}}});
+    }
+    return cases;
+}
+
+// Near a zero rate 1 + i keeps few of the rate's digits, and the interest is the difference of
+// nearly equal sums of principal and payments. Each answer agrees with the reference for loans
+// of 1, 12 and 360 payments at 1, 12 and 365 a year, after the first payment, half of them,
+// all but one and all.
+TEST(Loans, AgreesWithAHighPrecisionReferenceNearZero) {
+    const double rates[] = {1e-15, 1e-12, 1e-9, 1e-6};  // a loan's rate is not negative
+    for (const double r : rates) {
+        for (const double m : {1.0, 12.0, 365.0}) {
+            for (const std::int64_t n : {1, 12, 360}) {
+                std::vector<std::int64_t> counts;
+                for (const std::int64_t k : {std::int64_t{1}, n / 2, n - 1, n}) {
+                    if (k >= 1) counts.push_back(k);
+                }
+                for (const ReferenceCase& c : loan_reference_cases(r, m, n, counts)) expect_reference_values(c);
+            }
+        }
+    }
+}
+
+// At 50% a year over 100 years the first payments are nearly all interest: the principal they
+// repay is a hair beside the payment and the loan, and keeps its digits all the same.
+TEST(Loans, EarlyPrincipalOfALongHighRateLoanAgreesWithAHighPrecisionReference) {
+    for (const ReferenceCase& c : loan_reference_cases(0.5, 12, 1200, {1, 12, 600})) expect_reference_values(c);
+}
+
 TEST(Loans, OutputKindsAndOrder) {
     const SolveAnswer payment = ask("loan_payment", {num("principal", 200000), num("annual_rate", 0.06), num("years", 30)});
     ASSERT_EQ(payment.values.size(), 4u);
@@ -263,7 +327,10 @@ TEST(Loans, BalanceAtTheLimits) {
     expect_close(item(*balance, "balance"), left, "balance after 983");
     const auto cumulative = solve_as("loan_cumulative_interest", late);
     ASSERT_TRUE(cumulative);
-    expect_close(item(*cumulative, "principal_repaid"), 200000.0 - left, "principal repaid");
+    // The principal repaid is nearly nothing beside the loan: not 200000 less the balance,
+    // which keeps few digits, but the worth of the 983 payments 17 periods before the end.
+    const double repaid = payment * (1 - std::pow(1.99, -983.0)) / 0.99 * std::pow(1.99, -17.0);
+    expect_close(item(*cumulative, "principal_repaid"), repaid, "principal repaid");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "procedures/kernels/annuity_factors.h"
 
 #include <limits>
-#include <optional>
 
+#include "procedures/kernels/near_zero.h"
 #include "py/function.h"
 #include "py/objects.h"
 #include "py/relational.h"
@@ -14,27 +14,13 @@ using namespace formula;
 
 namespace {
 
-// The closed forms lose digits two ways near a zero rate. Below this size of
-// periods * log1p(rate), 1 - (1 + rate) ** -periods cancels most of its own; and below this
-// size of the rate, rounding 1 + rate alone takes up to 1.1e-16 / rate of the result, more
-// than 1e-12 of it. The expm1 forms keep them all.
-constexpr double cancelling_exponent = 1e-5;
-constexpr double rounded_away_rate = 1e-4;
-
-// periods * log1p(rate) where the closed forms would lose digits, else nothing. At or below
-// -1, where log1p has no value, the closed forms give the runtime's own error.
-PyResult<std::optional<PyValue>> small_exponent(const PyValue& rate, const PyValue& periods) {
-    if (!TRY(-1 < rate)) return std::optional<PyValue>{};
-    PyValue x = TRY(periods * log1p(rate));
-    if (TRY(abs(x) < cancelling_exponent) || TRY(abs(rate) < rounded_away_rate)) return std::optional{std::move(x)};
-    return std::optional<PyValue>{};
-}
-
-// The factor before timing: `periods` itself when 1 + rate equals 1 (a rate of 0.0, -0.0 or
-// one too small to change it), which also keeps the division away from a zero rate.
+// The factor before timing: `periods` itself when 1 + rate * periods equals 1 (a rate of 0.0,
+// -0.0 or one too small to change the factor's first digits over all the periods), which also
+// keeps the division away from a zero rate. A rate that only 1 + rate cannot tell from zero
+// still counts over 100000 periods, by some 5e-12 of the factor.
 template <class Share>
 PyResult<PyValue> level_factor(const PyValue& rate, const PyValue& periods, Share share) {
-    if (TRY(1 + rate) == 1) return periods;
+    if (TRY(1 + rate * periods) == 1) return periods;
     return share(rate, periods) / rate;
 }
 

@@ -23,20 +23,19 @@ inline constexpr std::string_view timing_message = "timing is 'ordinary' (end of
 PyResult<PyValue> require_timing(const PyValue& timing);
 
 // 1 - (1 + rate) ** -periods, the share of a loan that `periods` payments repay, and
-// (1 + rate) ** periods - 1, the growth of a deposit over `periods`. Where periods *
-// log1p(rate) is below 1e-5 in size, or the rate below 1e-4, the closed forms would lose
+// (1 + rate) ** periods - 1, the growth of a deposit over `periods`. Where the rate or
+// x = periods * log1p(rate) is near zero (below 1e-4 in size), the closed forms would lose
 // digits to cancellation or to rounding 1 + rate, so they are computed as -expm1(-x) and
-// expm1(x) of that x = periods * log1p(rate) instead. A power beyond the float range fails
-// with Overflow.
+// expm1(x) instead. A power beyond the float range fails with Overflow.
 PyResult<PyValue> repaid_share(const PyValue& rate, const PyValue& periods);
 PyResult<PyValue> growth_less_one(const PyValue& rate, const PyValue& periods);
 
-// payment * (repaid_share / rate), or payment * periods when 1 + rate equals 1; times
+// payment * (repaid_share / rate), or payment * periods when 1 + rate * periods equals 1; times
 // (1 + rate) when `due` is truthy.
 PyResult<PyValue> annuity_present_value(const PyValue& payment, const PyValue& rate, const PyValue& periods,
                                         const PyValue& due);
 
-// payment * (growth_less_one / rate), or payment * periods when 1 + rate equals 1; times
+// payment * (growth_less_one / rate), or payment * periods when 1 + rate * periods equals 1; times
 // (1 + rate) when `due` is truthy. With the payment 1.0 it is the annuity's future-value
 // factor.
 PyResult<PyValue> annuity_future_value_factor(const PyValue& payment, const PyValue& rate, const PyValue& periods,

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "procedures/kernels/annuity_factors.h"
+#include "procedures/kernels/near_zero.h"
 #include "procedures/kernels/payment_periods.h"
 #include "py/convert.h"
 #include "py/function.h"
@@ -46,19 +47,18 @@ PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coup
     return BondTerms{f, rate, m, n, c};
 }
 
-// Below this size of the yield per period the coupons' closed form loses digits; the repaid
-// share of the annuity factors takes its expm1 form there.
-constexpr double near_zero_yield = 1e-4;
-
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y) {
     const PyValue growth = TRY(1 + y);
     if (same_number(growth, real(1.0))) return (coupon * periods) + face;
-    const PyValue d = TRY(pow(growth, -periods));
     // Near a zero yield 1 - d cancels nearly all its digits and rounding 1 + y takes the rest
     // (at a yield of 6e-16 the coupons' worth would come out 40% short): the annuity's own
-    // repaid share keeps them. Elsewhere it is 1 - d to the bit.
-    if (TRY(abs(y) < near_zero_yield)) return ((coupon * TRY(repaid_share(y, periods))) / y) + (face * d);
+    // repaid share keeps them, and the face is discounted by exp of the power's exponent.
+    // Elsewhere it is 1 - d to the bit.
+    if (TRY(is_near_zero(y))) {
+        return ((coupon * TRY(repaid_share(y, periods))) / y) + (face * compound_factor(y, TRY(-periods)));
+    }
+    const PyValue d = TRY(pow(growth, -periods));
     return ((coupon * (1 - d)) / y) + (face * d);
 }
 
@@ -67,15 +67,26 @@ PyResult<double> term_value(const PyResult<PyValue>& term) {
     return qor::py::value_to_float(*term);
 }
 
+PyResult<PeriodDiscount> PeriodDiscount::at_yield(const PyValue& y) {
+    PyValue v = TRY(1 / (1 + y));
+    if (!TRY(is_near_zero(y))) return PeriodDiscount(std::move(v), std::nullopt);
+    return PeriodDiscount(std::move(v), TRY(log1p(y)));
+}
+
+PyResult<PyValue> PeriodDiscount::operator()(std::int64_t k) const {
+    if (log_growth_) return exp(-whole(k) * *log_growth_);
+    return pow(v_, whole(k));
+}
+
 PyResult<std::vector<double>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
-                                               const PyValue& v) {
+                                               const PeriodDiscount& discount) {
     if (!periods.is(qor::py::Kind::Int)) return qor::py::type_error("the number of periods must be an int");
     const std::int64_t n = periods.as_int();
     std::vector<double> flows;
     flows.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(coupon * pow(v, whole(k)))));
+    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(coupon * discount(k))));
     if (flows.empty()) return qor::py::index_error();  // no last flow to take the face
-    flows.back() = TRY(term_value(real(flows.back()) + face * pow(v, periods)));
+    flows.back() = TRY(term_value(real(flows.back()) + face * discount(n)));
     return flows;
 }
 
@@ -83,8 +94,7 @@ PyResult<PyValue> bond_ytm_residual(const PyValue& face, const PyValue& coupon_r
                                     const PyValue& periods, const PyValue& ytm, const PyValue& price) {
     const PyValue c = TRY((face * coupon_rate) / frequency);
     const PyValue y = TRY(ytm / frequency);
-    const PyValue v = TRY(1 / (1 + y));
-    const PyValue model = TRY(qor::py::math_fsum(TRY(discounted_flows(face, c, periods, v))));
+    const PyValue model = TRY(qor::py::math_fsum(TRY(discounted_flows(face, c, periods, TRY(PeriodDiscount::at_yield(y))))));
     return abs(model - price) / max_of(1.0, price);
 }
 

@@ -5,6 +5,9 @@
 // re-check of a yield. All of them compute with the runtime's operators, so the kinds of
 // the operands and the order of the steps decide the exact bits of the results.
 
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "py/result.h"
@@ -37,11 +40,25 @@ PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coup
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y);
 
-// The present value of each of the n periods' flows at the discount factor v per period, in
-// order: c v^k, the last with F v^n added. Each is a runtime float, kept as its double for
-// the exactly rounded sums that take them.
+// The discount of k periods at the yield per period y: v ** k with v = 1 / (1 + y), or near a
+// zero yield exp(-k log1p(y)), which does not carry the rounding of 1 + y into every period.
+class PeriodDiscount {
+public:
+    static PyResult<PeriodDiscount> at_yield(const PyValue& y);
+    PyResult<PyValue> operator()(std::int64_t k) const;
+
+private:
+    PeriodDiscount(PyValue v, std::optional<PyValue> log_growth) : v_(std::move(v)), log_growth_(std::move(log_growth)) {}
+
+    PyValue v_;
+    std::optional<PyValue> log_growth_;  // log1p(y), near a zero yield
+};
+
+// The present value of each of the n periods' flows at `discount`, in order: c v^k, the last
+// with F v^n added. Each is a runtime float, kept as its double for the exactly rounded sums
+// that take them.
 PyResult<std::vector<double>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
-                                               const PyValue& v);
+                                               const PeriodDiscount& discount);
 
 // a == b by the runtime's equality, which for two floats is the comparison of their doubles:
 // the yield search and the pricing ask it hundreds of times a solve.

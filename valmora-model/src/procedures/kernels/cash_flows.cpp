@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "procedures/kernels/near_zero.h"
 #include "py/function.h"
 #include "py/iterate.h"
 #include "py/objects.h"
@@ -43,6 +44,18 @@ PyResult<PyValue> npv_derivative(const PyValue& r, const std::vector<PyValue>& f
     return sum(terms);
 }
 
+// Near a zero rate the discount factor 1 / (1 + rate) keeps few of the rate's digits, and an
+// NPV much smaller than its flows, as near the IRR, is left with little but that rounding. The
+// NPV is then the exact sum of the flows plus what discounting changes of each,
+// sum(flows) + sum(cf * expm1(-t * log1p(rate))), both sums of terms that carry their digits.
+PyResult<PyValue> npv_near_zero(const PyValue& rate, const std::vector<PyValue>& flows) {
+    const PyValue log_growth = TRY(log1p(rate));
+    std::vector<PyValue> changes;
+    changes.reserve(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) changes.push_back(TRY(flows[t] * expm1(-whole(t) * log_growth)));
+    return sum(flows) + sum(changes);
+}
+
 // The number of sign changes between neighbouring non-zero flows; zeros keep their
 // periods for the NPV but never separate two signs.
 PyResult<PyValue> sign_changes(const std::vector<PyValue>& non_zero) {
@@ -58,6 +71,7 @@ PyResult<PyValue> sign_changes(const std::vector<PyValue>& non_zero) {
 PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows) {
     const PyValue v = TRY(1.0 / (1.0 + rate));
     const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
+    if (TRY(is_near_zero(rate))) return npv_near_zero(rate, flows);
     PyValue total = real(0.0);
     for (const PyValue& cf : flows | std::views::reverse) total = TRY(total * v + cf);
     return total;

@@ -26,8 +26,9 @@ inline constexpr std::string_view later_flows_not_positive_message =
 inline constexpr std::string_view not_recovered_message = "the investment is not recovered within the cash flows given";
 
 // The net present value sum CFt (1 + rate)^-t, by Horner's rule in v = 1 / (1 + rate) from
-// the last flow to the first, starting from the float 0.0. A rate of exactly -1 fails with
-// ZeroDivision, even for no flows.
+// the last flow to the first, starting from the float 0.0; near a zero rate (below 1e-4 in
+// size), as the sum of the flows and of each flow's change by discounting. A rate of exactly
+// -1 fails with ZeroDivision, even for no flows.
 PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows);
 
 // The yardstick for an NPV residual: sum |CFt| (1.0 + rate)^-t, or 1.0 when that sum is

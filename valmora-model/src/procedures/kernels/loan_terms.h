@@ -27,4 +27,14 @@ PyResult<LoanTerms> loan_terms(const PyValue& principal, const PyValue& annual_r
 // or P - PMT k at a zero rate. Validates nothing.
 PyResult<PyValue> remaining_balance(const LoanTerms& loan, const PyValue& k);
 
+// The principal that the first k payments repaid, P less the balance after them (0 <= k <= n).
+PyResult<PyValue> principal_repaid(const LoanTerms& loan, const PyValue& k);
+
+// The interest that the first k payments paid, k PMT less the principal they repaid, given
+// as `repaid` (1 <= k <= n).
+PyResult<PyValue> interest_paid(const LoanTerms& loan, const PyValue& k, const PyValue& repaid);
+
+// The principal part of payment k, PMT less the interest on the balance before it (1 <= k <= n).
+PyResult<PyValue> principal_part(const LoanTerms& loan, const PyValue& k, const PyValue& interest_part);
+
 }  // namespace valmora

@@ -1,0 +1,56 @@
+#pragma once
+
+// Where the closed forms of rates and compound growth lose digits near zero. Rounding
+// 1 + rate to a double moves it by up to 1.1e-16, which is 1.1e-16 / rate of the rate, and a
+// difference of two nearly equal numbers, such as (1 + rate) ** periods - 1 near zero, keeps
+// only 1.1e-16 / size of it as correct. Below `near_zero` in size either loses more than 1e-12
+// of the answer, so the procedures use an equal form there (log1p, expm1 and the like) and
+// keep the closed form, to the bit, elsewhere.
+
+#include <optional>
+
+#include "py/result.h"
+#include "py/value.h"
+
+namespace valmora {
+
+using qor::py::PyResult;
+using qor::py::PyValue;
+
+inline constexpr double near_zero = 1e-4;
+
+// abs(x) < near_zero.
+PyResult<bool> is_near_zero(const PyValue& x);
+
+// The exponent x = periods * log1p(rate) of (1 + rate) ** periods, where the rate or x is near
+// zero, so that expm1(x) and exp(x) stand for that power less one and the power itself;
+// nothing elsewhere. Nothing too at or below -1, where log1p has no value and the closed forms
+// give the runtime's own error, and where x is NaN (infinitely many periods at a zero rate,
+// where the power is exactly 1).
+PyResult<std::optional<PyValue>> small_exponent(const PyValue& rate, const PyValue& periods);
+
+// (1 + rate) ** periods, or exp of its small exponent where the rate or that exponent is near
+// zero: there the power would carry the rounding of 1 + rate once for every period.
+PyResult<PyValue> compound_factor(const PyValue& rate, const PyValue& periods);
+
+// The growth from `begin` to `end`, both positive, in total and per period over `periods`.
+struct GrowthBetween {
+    PyValue total;       // end / begin - 1
+    PyValue per_period;  // (end / begin) ** (1 / periods) - 1
+};
+
+// Both rates as written, except near zero, where they cancel: where the two values are nearly
+// equal, rounding their ratio takes most of the growth's digits, so the total is the exact
+// difference end - begin over begin; and where the rate per period is near zero, it is expm1
+// of its exponent ln(end / begin) / periods.
+PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end, const PyValue& periods);
+
+// The second-order remainders of two first-order forms, x - log1p(x) and x + expm1(-x), each
+// about x^2 / 2 near zero, where the differences as written would cancel all but
+// 1.1e-16 / x of their digits. Below 0.1 in size they are summed as their power series,
+// x^2/2 - x^3/3 + x^4/4 - ... and x^2/2! - x^3/3! + x^4/4! - ..., until a term no longer
+// changes the sum; beyond, the differences lose fewer than two digits and are taken as written.
+PyResult<PyValue> rate_less_log1p(const PyValue& x);
+PyResult<PyValue> exponent_less_decay(const PyValue& x);
+
+}  // namespace valmora
