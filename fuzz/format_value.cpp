@@ -6,6 +6,7 @@
 // Fraction() do), the format spec on the rest.
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +49,21 @@ std::optional<PyValue> fuzzed_value(std::string_view line) {
     return std::move(*read);
 }
 
+// The size of the decimal exponent a fraction is written with: Fraction("2e9000") holds, and
+// prints, every one of the 9,001 digits its text stands for, in its numerator or (for a
+// negative exponent) its denominator. Other kinds print no more digits than their text has,
+// or than a float's widest form.
+std::uint64_t written_decimal_exponent(std::string_view line) {
+    if (!line.starts_with("fraction:")) return 0;
+    const std::size_t e_at = line.find_first_of("eE");
+    if (e_at == std::string_view::npos) return 0;
+    std::string_view exponent = line.substr(e_at + 1);
+    if (exponent.starts_with('+') || exponent.starts_with('-')) exponent.remove_prefix(1);
+    std::uint64_t magnitude = 0;
+    std::from_chars(exponent.data(), exponent.data() + exponent.size(), magnitude);
+    return magnitude;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t newline = input.find('\n');
     if (newline == std::string_view::npos) return 0;
     const std::string_view spec = input.substr(newline + 1);
-    const std::optional<PyValue> value = fuzzed_value(input.substr(0, newline));
+    const std::string_view value_line = input.substr(0, newline);
+    const std::optional<PyValue> value = fuzzed_value(value_line);
     if (!value) return 0;
 
     const auto parsed = qor::py::parse_format_spec(spec);
@@ -65,8 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!text) return 0;
     // The longest text a value may give: its width (a complex number pads each of its two
     // parts to the width, then adds the sign and "j"), or for each of a complex number's two
-    // parts its digits (every digit of the value's own text, in binary at most four bits a
-    // decimal digit and a group mark each four) plus the precision's, which past its cap
+    // parts its digits (every digit of the value's own text and those its decimal exponent
+    // stands for, in binary at most four bits a decimal digit and a group mark each four) plus
+    // the precision's, which past its cap
     // writes no digits, and a float's widest exponent.
     const bool two_parts = value->kind() == qor::py::Kind::Complex;
     const std::uint64_t width = parsed ? (two_parts ? 2 * parsed->width + 2 : parsed->width) : 0;
@@ -74,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // reads it directly, its precision under the same cap.
     const std::uint64_t precision = parsed ? parsed->precision.value_or(0) : qor::py::max_format_precision;
     const std::size_t produced = qor::text::code_point_count(*text);
+    const std::uint64_t value_digits = size + written_decimal_exponent(value_line);
     const std::uint64_t allowed = std::max<std::uint64_t>(
-        width, 2 * (std::min(precision, qor::py::max_format_precision) + 5 * size + 400));
+        width, 2 * (std::min(precision, qor::py::max_format_precision) + 5 * value_digits + 400));
     require(produced <= allowed, "a formatted text keeps to the width and precision caps", spec);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/window_display.h"
 #include "support/x11_display.h"
 
 namespace {
@@ -20,7 +21,13 @@ using namespace torvik::testing;
 
 constexpr const char* program = TORVIK_PROGRAM;
 
-TEST(WindowProgram, WithoutADisplaySaysWhyInTheWindowSystemsWordsAndExitsOne) {
+// One test drops the display, the other needs one (and skips without it).
+class WindowProgram : public ::testing::Test {
+protected:
+    void SetUp() override { await_display(); }
+};
+
+TEST_F(WindowProgram, WithoutADisplaySaysWhyInTheWindowSystemsWordsAndExitsOne) {
     Child child(program, {"--theme", "dark"}, {"DISPLAY", "WAYLAND_DISPLAY"});
     const Finished finished = child.wait(30s);
     EXPECT_EQ(finished.status, 1);
@@ -28,13 +35,16 @@ TEST(WindowProgram, WithoutADisplaySaysWhyInTheWindowSystemsWordsAndExitsOne) {
     EXPECT_EQ(finished.err, "TORVIK could not open its window: X11: The DISPLAY environment variable is missing\n");
 }
 
-TEST(WindowProgram, OpensItsWindowAndExitsZeroWhenTheUserClosesIt) {
+TEST_F(WindowProgram, OpensItsWindowAndExitsZeroWhenTheUserClosesIt) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
     const DisplayHandle display(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_NE(display, nullptr);
 
-    Child child(program, {"--theme", "light"}, {});
-    const std::optional<Window> window = wait_for_window(display.get(), 30s);
+    const ShownProgram shown = start_shown(display.get(), [] {
+        return std::make_unique<Child>(program, std::vector<std::string>{"--theme", "light"}, std::vector<std::string>{});
+    });
+    Child& child = *shown.child;
+    const std::optional<Window> window = shown.window;
     ASSERT_TRUE(window) << "no window of class " << app_id << " appeared; " << child.wait(1s).err;
 
     EXPECT_EQ(utf8_property(display.get(), *window, "_NET_WM_NAME"), "TORVIK Valmora");

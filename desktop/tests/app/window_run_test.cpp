@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "lib/model.h"
 #include "json/json.h"
 #include "support/child_process.h"
+#include "support/window_display.h"
 #include "support/x11_display.h"
 
 namespace {
@@ -29,6 +32,17 @@ using namespace torvik::testing;
 using qor::json::JsonValue;
 
 constexpr const char* probe = TORVIK_PROBE;
+
+class WindowRun : public WindowTest {};
+
+// The driver's run command with `options`, its frames captured in `capture`.
+std::function<std::unique_ptr<Child>()> run_command(std::vector<std::string> options, const std::filesystem::path& capture) {
+    options.insert(options.begin(), "run");
+    return [options = std::move(options), capture] {
+        return std::make_unique<Child>(probe, options, std::vector<std::string>{},
+                                       std::vector<std::string>{"TORVIK_CAPTURE=" + capture.string()});
+    };
+}
 
 // A fresh capture folder, removed with the test.
 class CaptureFolder {
@@ -106,13 +120,13 @@ std::function<bool(const JsonValue&)> answered(std::uint64_t job) {
     return [job](const JsonValue& frame) { return job_of(frame) == job && !computing(frame) && drew(frame, "-21.0368"); };
 }
 
-TEST(WindowRun, OpensNpvComputedAndRecomputesOnCtrlEnterAndEnter) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+TEST_F(WindowRun, OpensNpvComputedAndRecomputesOnCtrlEnterAndEnter) {
     const DisplayHandle display(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_NE(display, nullptr);
     const CaptureFolder capture;
-    Child child(probe, {"run", "--theme", "light", "--open", "valmora/npv"}, {}, {"TORVIK_CAPTURE=" + capture.path().string()});
-    const std::optional<Window> window = wait_for_window(display.get(), 30s);
+    const ShownProgram shown = start_shown(display.get(), run_command({"--theme", "light", "--open", "valmora/npv"}, capture.path()));
+    Child& child = *shown.child;
+    const std::optional<Window> window = shown.window;
     ASSERT_TRUE(window) << child.wait(1s).err;
 
     std::optional<JsonValue> frame = capture.wait_for(answered(1));
@@ -152,37 +166,30 @@ std::string text_of(const JsonValue& frame, std::string_view member) {
 // A window of the driver's run command, its capture read as frames come.
 class RunWindow {
 public:
-    explicit RunWindow(std::vector<std::string> options)
-        : display_(XOpenDisplay(nullptr), XCloseDisplay),
-          child_(probe, with_run(std::move(options)), {}, {"TORVIK_CAPTURE=" + capture_.path().string()}) {
-        if (display_) window_ = wait_for_window(display_.get(), 30s);
+    explicit RunWindow(std::vector<std::string> options) : display_(XOpenDisplay(nullptr), XCloseDisplay) {
+        if (display_) shown_ = start_shown(display_.get(), run_command(std::move(options), capture_.path()));
     }
     ~RunWindow() {
-        if (window_) {
-            ask_to_close(display_.get(), *window_);
-            child_.wait(30s);
+        if (open()) {
+            ask_to_close(display_.get(), *shown_.window);
+            shown_.child->wait(30s);
         }
     }
     RunWindow(const RunWindow&) = delete;
     RunWindow& operator=(const RunWindow&) = delete;
 
-    bool open() const { return window_.has_value(); }
+    bool open() const { return shown_.window.has_value(); }
     Display* display() const { return display_.get(); }
-    Window window() const { return *window_; }
+    Window window() const { return *shown_.window; }
     std::optional<JsonValue> wait_for(const std::function<bool(const JsonValue&)>& wanted,
                                       std::chrono::milliseconds limit = 60s) const {
         return capture_.wait_for(wanted, limit);
     }
 
 private:
-    static std::vector<std::string> with_run(std::vector<std::string> options) {
-        options.insert(options.begin(), "run");
-        return options;
-    }
     CaptureFolder capture_;
     DisplayHandle display_;
-    Child child_;
-    std::optional<Window> window_;
+    ShownProgram shown_;
 };
 
 // Ctrl+K, then `text` typed into the search field once it has the keyboard: the field takes
@@ -206,8 +213,7 @@ bool type_into_search(const RunWindow& run, std::string_view before, std::string
 
 std::string shown(const std::optional<JsonValue>& frame) { return frame ? qor::json::write_json(*frame) : "no frame"; }
 
-TEST(WindowRun, AnAskedQuestionOpensItsReadingAnswered) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+TEST_F(WindowRun, AnAskedQuestionOpensItsReadingAnswered) {
     const RunWindow run({"--theme", "dark", "--ask",
                          "Find the net present value with rate = 10%, cash flows = [-1000, 300, 400, 500]."});
     ASSERT_TRUE(run.open());
@@ -224,8 +230,7 @@ TEST(WindowRun, AnAskedQuestionOpensItsReadingAnswered) {
     EXPECT_TRUE(drew(*frame, "NPV crossover rate of two projects"));  // the section of the reading is open
 }
 
-TEST(WindowRun, AQuestionNoModelReadsOrThatLacksAValueIsNotComputed) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+TEST_F(WindowRun, AQuestionNoModelReadsOrThatLacksAValueIsNotComputed) {
     {
         const RunWindow run({"--ask", "xyzzy plugh"});
         ASSERT_TRUE(run.open());
@@ -250,8 +255,7 @@ TEST(WindowRun, AQuestionNoModelReadsOrThatLacksAValueIsNotComputed) {
     }
 }
 
-TEST(WindowRun, TheSearchIsWorkedByKeyboard) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+TEST_F(WindowRun, TheSearchIsWorkedByKeyboard) {
     const RunWindow run({"--theme", "light"});
     ASSERT_TRUE(run.open());
     Display* display = run.display();
@@ -288,8 +292,7 @@ TEST(WindowRun, TheSearchIsWorkedByKeyboard) {
     EXPECT_TRUE(frame && text_of(*frame, "page") == second) << shown(frame);
 }
 
-TEST(WindowRun, AThemeNamedInAnotherCaseIsLight) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+TEST_F(WindowRun, AThemeNamedInAnotherCaseIsLight) {
     const RunWindow run({"--theme", "Dark"});
     ASSERT_TRUE(run.open());
     const auto frame = run.wait_for([](const JsonValue& f) { return drew(f, "Valmora"); });
@@ -298,14 +301,14 @@ TEST(WindowRun, AThemeNamedInAnotherCaseIsLight) {
     EXPECT_TRUE(drew(*frame, "\u263e Dark"));
 }
 
-TEST(WindowRun, AKeyTheModelLacksOrAnotherModelStaysHome) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+TEST_F(WindowRun, AKeyTheModelLacksOrAnotherModelStaysHome) {
     const DisplayHandle display(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_NE(display, nullptr);
     for (const char* open : {"valmora/nope", "other/npv"}) {
         const CaptureFolder capture;
-        Child child(probe, {"run", "--open", open}, {}, {"TORVIK_CAPTURE=" + capture.path().string()});
-        const std::optional<Window> window = wait_for_window(display.get(), 30s);
+        const ShownProgram shown = start_shown(display.get(), run_command({"--open", open}, capture.path()));
+        Child& child = *shown.child;
+        const std::optional<Window> window = shown.window;
         ASSERT_TRUE(window) << child.wait(1s).err;
         const std::optional<JsonValue> frame = capture.wait_for([](const JsonValue& f) { return drew(f, "Valmora"); });
         ASSERT_TRUE(frame) << open;
@@ -338,8 +341,7 @@ std::size_t pixels_near(const std::vector<std::uint32_t>& pixels, std::uint32_t 
     return count;
 }
 
-TEST(WindowRun, NpvInTheDarkThemeShowsItsFiguresDrawn) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+TEST_F(WindowRun, NpvInTheDarkThemeShowsItsFiguresDrawn) {
     std::vector<std::string> titles;
     for (const auto& figure : torvik::compute::figures_for_result(
              valmora::pack_model, R"({"key":"npv","inputs":{"rate":"0.1","cash_flows":"-1000, 300, 400, 500"},"target":null})",

@@ -10,20 +10,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "app/window_icon.h"
+#include "support/window_display.h"
 
 namespace torvik::app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-#define SKIP_WITHOUT_DISPLAY() \
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display"
+class WindowShell : public testing::WindowTest {};
 
 // What a test application saw, kept outside it so that it outlives the application.
 struct Seen {
@@ -65,14 +64,27 @@ WindowOptions test_options() {
     return options;
 }
 
+// run_window with the test's options, given one more try when its window does not open
+// (the application is never created then).
+std::optional<std::string> run_test_window(const AppCreator& create, const FrameObserver& observer) {
+    bool created = false;
+    const AppCreator noting = [&](WindowContext& context) {
+        created = true;
+        return create(context);
+    };
+    return testing::open_with_one_retry([&] { return run_window(test_options(), noting, observer); },
+                                        [&](const std::optional<std::string>& error) {
+                                            return created ? std::nullopt : error;
+                                        });
+}
+
 FrameObserver close_after(std::uint64_t frames) {
     return [frames](GLFWwindow* window, std::uint64_t frame) {
         if (frame == frames) glfwSetWindowShouldClose(window, GLFW_TRUE);
     };
 }
 
-TEST(WindowShell, RunsTheApplicationUntilTheWindowCloses) {
-    SKIP_WITHOUT_DISPLAY();
+TEST_F(WindowShell, RunsTheApplicationUntilTheWindowCloses) {
     Seen seen;
     int created = 0;
     WindowContext given;
@@ -103,7 +115,7 @@ TEST(WindowShell, RunsTheApplicationUntilTheWindowCloses) {
         if (frame == 2) glfwSetWindowShouldClose(window, GLFW_TRUE);
     };
 
-    EXPECT_EQ(run_window(test_options(), create, observe), std::nullopt);
+    EXPECT_EQ(run_test_window(create, observe), std::nullopt);
     EXPECT_EQ(created, 1);
     EXPECT_NE(given.window, nullptr);
     EXPECT_NE(given.gui, nullptr);
@@ -112,8 +124,7 @@ TEST(WindowShell, RunsTheApplicationUntilTheWindowCloses) {
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }
 
-TEST(WindowShell, SleepsWhileIdleAndWakesOnARepaintRequest) {
-    SKIP_WITHOUT_DISPLAY();
+TEST_F(WindowShell, SleepsWhileIdleAndWakesOnARepaintRequest) {
     Seen seen;
     workers::RepaintHandle repaint;
     const auto create = [&](WindowContext& context) {
@@ -135,7 +146,7 @@ TEST(WindowShell, SleepsWhileIdleAndWakesOnARepaintRequest) {
         if (requested) glfwSetWindowShouldClose(window, GLFW_TRUE);
     };
 
-    EXPECT_EQ(run_window(test_options(), create, observe), std::nullopt);
+    EXPECT_EQ(run_test_window(create, observe), std::nullopt);
     ASSERT_TRUE(requested);
     // The first frames settle the window's start (and whatever its first events ask for);
     // the second half of the wait must pass without a frame, so the loop slept.
@@ -155,15 +166,14 @@ TEST(WindowShell, SleepsWhileIdleAndWakesOnARepaintRequest) {
 std::atomic<int> late_errors = 0;
 void count_late_error(int, const char*) { ++late_errors; }
 
-TEST(WindowShell, TearsDownAfterTheAppAndLeavesRepaintRequestsWithNobody) {
-    SKIP_WITHOUT_DISPLAY();
+TEST_F(WindowShell, TearsDownAfterTheAppAndLeavesRepaintRequestsWithNobody) {
     Seen seen;
     workers::RepaintHandle repaint;
     const auto create = [&](WindowContext& context) {
         repaint = context.repaint;
         return std::make_unique<RecordingApp>(seen, context);
     };
-    EXPECT_EQ(run_window(test_options(), create, close_after(1)), std::nullopt);
+    EXPECT_EQ(run_test_window(create, close_after(1)), std::nullopt);
 
     // The application went while its GL and GUI contexts were still there.
     EXPECT_TRUE(seen.destroyed);
@@ -180,8 +190,7 @@ TEST(WindowShell, TearsDownAfterTheAppAndLeavesRepaintRequestsWithNobody) {
     EXPECT_EQ(late_errors, 0);
 }
 
-TEST(WindowShell, ACreatorThatThrowsLeavesNothingOpen) {
-    SKIP_WITHOUT_DISPLAY();
+TEST_F(WindowShell, ACreatorThatThrowsLeavesNothingOpen) {
     const auto failing = [](WindowContext&) -> std::unique_ptr<WindowApp> { throw std::runtime_error("no app"); };
     EXPECT_THROW(run_window(test_options(), failing, close_after(1)), std::runtime_error);
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
@@ -189,7 +198,7 @@ TEST(WindowShell, ACreatorThatThrowsLeavesNothingOpen) {
     // Everything was torn down, so a window opens again.
     Seen seen;
     const auto create = [&](WindowContext& context) { return std::make_unique<RecordingApp>(seen, context); };
-    EXPECT_EQ(run_window(test_options(), create, close_after(2)), std::nullopt);
+    EXPECT_EQ(run_test_window(create, close_after(2)), std::nullopt);
     EXPECT_EQ(seen.updates, 2);
 }
 

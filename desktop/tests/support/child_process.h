@@ -73,6 +73,13 @@ public:
         close(err_);
     }
 
+    // Whether the program is still running. One that has ended is left for `wait` to reap.
+    bool running() const {
+        if (pid_ <= 0) return false;
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    }
+
     // Waits for the exit, reading both streams meanwhile; gives up after `limit`.
     Finished wait(std::chrono::milliseconds limit) {
         Finished finished;

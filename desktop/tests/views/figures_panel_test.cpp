@@ -20,6 +20,7 @@
 
 #include "app/upload_figures.h"
 #include "support/headless_gui.h"
+#include "support/window_display.h"
 #include "ui/text.h"
 
 namespace torvik::views {
@@ -248,10 +249,11 @@ TEST(FiguresPanel, APictureIsCentredAtExactlyItsSize) {
 
 // With a window's GL context, as the program makes its textures; without a display these skip
 // (the test run under a virtual one sets it).
-class WindowFigures : public ::testing::Test {
+class WindowFigures : public testing::WindowTest {
 protected:
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+        testing::WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(glfwInit(), GLFW_TRUE);
         glfw_ = true;
         glfwDefaultWindowHints();
@@ -260,7 +262,14 @@ protected:
         glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
         glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-        window_ = glfwCreateWindow(64, 64, "figures test", nullptr, nullptr);
+        window_ = testing::open_with_one_retry(
+            [] { return glfwCreateWindow(64, 64, "figures test", nullptr, nullptr); },
+            [](GLFWwindow* window) -> std::optional<std::string> {
+                const char* description = nullptr;
+                if (window != nullptr) return std::nullopt;
+                glfwGetError(&description);
+                return description != nullptr ? description : "no error text";
+            });
         ASSERT_NE(window_, nullptr);
         glfwMakeContextCurrent(window_);
     }

@@ -64,7 +64,7 @@ PyResult<PyValue> solve_parametric_var(std::span<const PyValue> in) {
 // is just above 1 and would make it 2.
 PyResult<PyValue> tail_size(const PyValue& n, const PyValue& c) {
     const PyValue level = TRY(qor::py::make_fraction(qor::py::make_str(qor::py::value_repr(c))));
-    return qor::py::math_call("ceil", TRY(n * (1 - level)));
+    return ceil(n * (1 - level));
 }
 
 PyResult<PyValue> solve_historical_var(std::span<const PyValue> in) {

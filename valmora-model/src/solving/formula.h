@@ -32,6 +32,7 @@
 #include "py/result.h"
 #include "py/value.h"
 #include "pymath/math_module.h"
+#include "pystr/str_methods.h"
 
 namespace valmora::formula {
 
@@ -183,6 +184,7 @@ VALMORA_FORMULA_FUNCTION(log, PyValue, qor::py::math_log)
 VALMORA_FORMULA_FUNCTION(log1p, PyValue, qor::py::math_log1p)
 VALMORA_FORMULA_FUNCTION(isfinite, bool, qor::py::math_isfinite)
 VALMORA_FORMULA_FUNCTION(isnan, bool, qor::py::math_isnan)
+VALMORA_FORMULA_FUNCTION(ceil, PyValue, qor::py::math_ceil)
 // fsum of a runtime iterable; the runtime's overload over doubles serves callers that hold doubles.
 VALMORA_FORMULA_FUNCTION(fsum, PyValue, static_cast<PyResult<PyValue> (*)(const PyValue&)>(qor::py::math_fsum))
 VALMORA_FORMULA_FUNCTION(abs, PyValue, qor::py::builtin_abs)
@@ -192,6 +194,13 @@ VALMORA_FORMULA_FUNCTION(to_int, PyValue, qor::py::builtin_int)
 VALMORA_FORMULA_FUNCTION(round, PyValue, qor::py::builtin_round)
 
 #undef VALMORA_FORMULA_FUNCTION
+
+// text.replace(old_text, new_text) of a str.
+template <class A>
+    requires(Value<A> || Result<A>)
+PyResult<PyValue> replace(const A& text, const PyValue& old_text, const PyValue& new_text) {
+    return detail::apply<PyValue>(qor::py::str_replace, text, old_text, new_text);
+}
 
 // sum(iterable), without a start value: exact for ints, a compensated sum for floats.
 template <class A>

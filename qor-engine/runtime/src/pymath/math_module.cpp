@@ -62,6 +62,13 @@ PyValue round_fraction(const num::Rational& fraction, Rounding how) {
     return int_from_big(num::BigInteger(std::move(quotient)));
 }
 
+// floor, ceil or trunc: ints as they are, Fractions exactly, anything else through its double.
+PyResult<PyValue> rounded(const PyValue& argument, Rounding how) {
+    if (argument.is(Kind::Int) || argument.is(Kind::BigInt)) return argument;
+    if (argument.is(Kind::Fraction)) return round_fraction(argument.as_fraction(), how);
+    return round_double(TRY(value_to_float(argument)), how);
+}
+
 std::optional<Rounding> rounding_named(std::string_view name) {
     if (name == "floor") return Rounding::Floor;
     if (name == "ceil") return Rounding::Ceil;
@@ -124,14 +131,10 @@ PyResult<PyValue> logarithm_of(const PyValue& argument, LogBase base) {
     return logarithm(TRY(value_to_float(argument)), base);
 }
 
-// The paths that never convert the argument to a double: floor, ceil and trunc of
-// integers and Fractions, logarithms of integers beyond the double range.
+// The functions that need more than the argument's double: floor, ceil and trunc, exact for
+// integers and Fractions, and the logarithms of integers beyond the double range.
 std::optional<PyResult<PyValue>> exact_path(std::string_view name, const PyValue& argument) {
-    if (const auto rounding = rounding_named(name)) {
-        if (argument.is(Kind::Int) || argument.is(Kind::BigInt)) return argument;
-        if (argument.is(Kind::Fraction)) return round_fraction(argument.as_fraction(), *rounding);
-        return std::nullopt;
-    }
+    if (const auto rounding = rounding_named(name)) return rounded(argument, *rounding);
     if (const auto base = log_base_named(name)) return big_integer_logarithm(argument, *base);
     return std::nullopt;
 }
@@ -215,9 +218,6 @@ constexpr NamedFunction math_functions[] = {
     {"isnan", [](double x) -> PyResult<PyValue> { return PyValue::boolean(std::isnan(x)); }},
     {"isinf", [](double x) -> PyResult<PyValue> { return PyValue::boolean(std::isinf(x)); }},
     {"isfinite", [](double x) -> PyResult<PyValue> { return PyValue::boolean(std::isfinite(x)); }},
-    {"floor", [](double x) { return round_double(x, Rounding::Floor); }},
-    {"ceil", [](double x) { return round_double(x, Rounding::Ceil); }},
-    {"trunc", [](double x) { return round_double(x, Rounding::Trunc); }},
 };
 
 }  // namespace
@@ -240,6 +240,7 @@ PyResult<PyValue> math_log(const PyValue& x) { return logarithm_of(x, LogBase::E
 PyResult<PyValue> math_log1p(const PyValue& x) { return logarithm_of_one_plus(TRY(value_to_float(x))); }
 PyResult<bool> math_isfinite(const PyValue& x) { return std::isfinite(TRY(value_to_float(x))); }
 PyResult<bool> math_isnan(const PyValue& x) { return std::isnan(TRY(value_to_float(x))); }
+PyResult<PyValue> math_ceil(const PyValue& x) { return rounded(x, Rounding::Ceil); }
 
 PyResult<bool> is_finite_number(const PyValue& x) {
     const bool number = x.is(Kind::Int) || x.is(Kind::BigInt) || x.is(Kind::Float);

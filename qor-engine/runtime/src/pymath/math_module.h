@@ -30,6 +30,7 @@ PyResult<PyValue> math_log(const PyValue& x);
 PyResult<PyValue> math_log1p(const PyValue& x);
 PyResult<bool> math_isfinite(const PyValue& x);
 PyResult<bool> math_isnan(const PyValue& x);
+PyResult<PyValue> math_ceil(const PyValue& x);
 
 // A number that arithmetic can be measured on: an int of either width or a float (a bool
 // is not one) for which math.isfinite is true. The conversion's errors pass through, such

@@ -77,4 +77,10 @@ PyResult<PyValue> call_str_method(const PyValue& receiver, std::string_view name
     }
 }
 
+PyResult<PyValue> str_replace(const PyValue& text, const PyValue& old_text, const PyValue& new_text) {
+    if (!text.is(Kind::Str)) return type_error("a str is required");
+    const PyValue arguments[] = {old_text, new_text};
+    return str_methods::replace(text.as_str(), arguments);
+}
+
 }  // namespace qor::py

@@ -26,4 +26,8 @@ namespace qor::py {
 // replace, join) is refused with `Unsupported` instead of exhausting memory.
 PyResult<PyValue> call_str_method(const PyValue& receiver, std::string_view name, std::span<const PyValue> arguments);
 
+// text.replace(old_text, new_text) called directly, for code that knows the method it wants:
+// exactly what call_str_method gives for "replace".
+PyResult<PyValue> str_replace(const PyValue& text, const PyValue& old_text, const PyValue& new_text);
+
 }  // namespace qor::py

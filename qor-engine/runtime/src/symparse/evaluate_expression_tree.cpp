@@ -14,6 +14,7 @@
 #include "pyfrac/fraction.h"
 #include "sym/builders.h"
 #include "sym/to_float.h"
+#include "symparse/exact_work.h"
 #include "symparse/reader_messages.h"
 
 namespace qor::symparse {
@@ -74,6 +75,8 @@ private:
         return std::unexpected(unsupported_syntax_message(caller_text_));
     }
 
+    static std::unexpected<std::string> too_complex() { return std::unexpected(std::string(too_complex_message)); }
+
     // The decimal the float prints as, exactly: 0.1 is 1/10, not the double nearest it.
     ExpressionReading exact_float(double value) const {
         if (!std::isfinite(value)) return unsupported();
@@ -94,6 +97,7 @@ private:
         if (!left) return left;
         ExpressionReading right = evaluate(node.children[1]);
         if (!right) return right;
+        if (node.op != '^' && exceeds_exact_work(node.op, *left, *right)) return too_complex();
         switch (node.op) {
             case '+': return sym::expr_add(std::move(*left), std::move(*right));
             case '-': return sym::expr_add(std::move(*left), sym::expr_neg(std::move(*right)));
@@ -106,6 +110,7 @@ private:
             default: {
                 const std::optional<double> size = exponent_value(*right);
                 if (size && *size > exponent_limit) return std::unexpected(std::string(exponent_limit_message));
+                if (exceeds_exact_work('^', *left, *right)) return too_complex();
                 return sym::expr_pow(std::move(*left), std::move(*right));
             }
         }
@@ -116,7 +121,10 @@ private:
         if (!function || node.children.size() != 1 || node.keyword_weight != 0) return unsupported();
         ExpressionReading argument = evaluate(node.children[0]);
         if (!argument) return argument;
-        if (!function->func) return sym::expr_sqrt(std::move(*argument));
+        if (!function->func) {
+            if (exceeds_root_work(*argument)) return too_complex();
+            return sym::expr_sqrt(std::move(*argument));
+        }
         return sym::expr_apply(*function->func, std::move(*argument));
     }
 

@@ -268,10 +268,11 @@ TEST(MathCall, MatchesPython) {
 TEST(MathCall, DirectFunctionsAgreeWithTheNamedOnes) {
     using Direct = PyResult<PyValue> (*)(const PyValue&);
     const std::pair<const char*, Direct> functions[] = {
-        {"sqrt", math_sqrt}, {"exp", math_exp}, {"expm1", math_expm1}, {"log", math_log}, {"log1p", math_log1p},
+        {"sqrt", math_sqrt}, {"exp", math_exp},   {"expm1", math_expm1},
+        {"log", math_log},   {"log1p", math_log1p}, {"ceil", math_ceil},
     };
-    const PyValue arguments[] = {f(0.5), f(-0.5), f(-1.0), f(0.0), f(1000.0), i(3), f(inf), f(nan),
-                                 power_of(2, 2000), make_str("1"), PyValue::none()};
+    const PyValue arguments[] = {f(0.5),     f(-0.5), f(-1.0),           f(0.0),          f(1000.0), i(3),   f(inf), f(nan),
+                                 frac(-7, 2), frac(1, 3), power_of(2, 2000), make_str("1"), PyValue::none()};
     const auto text = [](const PyResult<PyValue>& r) { return r ? value_repr(*r) : error_kind_debug(r.error()); };
     for (const auto& [name, direct] : functions) {
         for (const PyValue& x : arguments) EXPECT_EQ(text(direct(x)), text(math_call(name, x))) << name << " " << value_repr(x);

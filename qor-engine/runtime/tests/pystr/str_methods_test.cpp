@@ -272,5 +272,20 @@ TEST(StrMethods, TextsLongerThanTheSequenceLimitAreRefused) {
     EXPECT_EQ(widest->as_str().size(), max_sequence_length);
 }
 
+// replace called directly answers exactly as by name, errors included.
+TEST(StrMethods, DirectReplaceAgreesWithTheNamedOne) {
+    const PyValue texts[] = {s("a_b_c"), s(""), s("😀_😀"), i(1)};
+    const std::pair<PyValue, PyValue> replacements[] = {
+        {s("_"), s(" ")}, {s(""), s("-")}, {s("😀"), s("")}, {s("_"), PyValue::none()}, {i(0), s("x")},
+    };
+    for (const PyValue& text : texts) {
+        for (const auto& [old_text, new_text] : replacements) {
+            const PyValue arguments[] = {old_text, new_text};
+            EXPECT_EQ(outcome(str_replace(text, old_text, new_text)), outcome(call_str_method(text, "replace", arguments)))
+                << value_repr(text) << " " << value_repr(old_text) << " " << value_repr(new_text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qor::py

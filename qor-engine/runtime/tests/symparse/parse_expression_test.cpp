@@ -2,6 +2,9 @@
 
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <time.h>
 
 #include "pyre/pattern.h"
 
@@ -193,6 +196,39 @@ TEST(ParseExpression, HostileTextGivesAMessageOrAnExpression) {
     EXPECT_EQ(read(std::string("x\0+1", 4)), "cannot read the expression 'x\\x00+1'");
     EXPECT_EQ(read("x\x01"), "cannot read the expression 'x\\x01'");
     EXPECT_EQ(read("\x7f"), "cannot read the expression '\\x7f'");
+}
+
+// CPU time of this thread, which other work on a loaded machine does not inflate.
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Exact numbers stay within 2**20 bits, and a fractional power is only taken of a number of
+// at most 4,096 bits; a power past the runtime's exact cap stays unevaluated as before.
+TEST(ParseExpression, RefusesExactWorkPastItsBoundsBeforeDoingIt) {
+    const std::string big = "(((9**64)**64)**64)";  // 830,963 bits
+    const std::string prime_power = "((2**64-59)**64)";  // 4,096 bits
+    const std::vector<Case> cases = {
+        {big + "*" + big, "the expression is too complex"},
+        {big + "/" + big + "**2", "the expression is too complex"},
+        {"1/" + big + " + 1/(((7**64)**64)**64)", "the expression is too complex"},
+        {big + "**(1/3)", "the expression is too complex"},
+        {"sqrt(" + big + ")", "the expression is too complex"},
+        {"(3*" + prime_power + ")**(1/3)", "the expression is too complex"},
+        {"((((4)*((((9**64)**64)**64)**.64)*64)**64)**94)\u00b2", "the expression is too complex"},
+        {"(((2**64)**64)**64)**4", "the expression is too complex"},  // 2**1048576
+    };
+    for (const Case& c : cases) {
+        const double start = thread_seconds();
+        EXPECT_EQ(read(c.text), c.expected) << c.text;
+        EXPECT_LT(thread_seconds() - start, 0.1) << c.text;
+    }
+    // Within the bounds: a root of 4,096 bits, a sum with the power above and 2**786432.
+    EXPECT_TRUE(read(prime_power + "**(1/3)").ends_with("**(1/3)"));
+    EXPECT_EQ(read(big + "+1").size(), 250149u);
+    EXPECT_EQ(read("(((2**64)**64)**64)**3").size(), 236740u);
 }
 
 // The fixed patterns are compiled into the calling thread's cache by its first reading only.

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "methods/call_method.h"
 #include "py/objects.h"
 #include "py/work_limit.h"
 #include "pyfmt/format.h"
@@ -26,8 +25,7 @@ std::string numbered(std::string_view name, std::string_view suffix) {
 
 // "the two prices must differ": the driver's name read as words, made plural.
 PyResult<PyValue> equal_drivers_message(std::string_view driver) {
-    const PyValue replace_arguments[] = {qor::py::make_str("_"), qor::py::make_str(" ")};
-    const PyValue words = TRY(qor::py::call_method(qor::py::make_str(driver), "replace", replace_arguments));
+    const PyValue words = TRY(replace(qor::py::make_str(driver), qor::py::make_str("_"), qor::py::make_str(" ")));
     return concat_strs(qor::py::make_str("the two "), TRY(qor::py::format_value(words, "")), qor::py::make_str("s must differ"));
 }
 
