@@ -1,0 +1,19 @@
+#pragma once
+
+// Differences of nearly equal quantities, in forms that keep the digits the plain difference
+// would cancel. Each form serves only where the plain one loses digits, so that elsewhere a
+// result keeps the bits the plain formula gives.
+
+#include "py/result.h"
+#include "py/value.h"
+
+namespace valmora {
+
+using qor::py::PyResult;
+using qor::py::PyValue;
+
+// e ** x - 1 of a float x. Below 1e-3 in size, e ** x rounded next to 1 has already lost
+// about 1.1e-16 / |x| of the result, so expm1(x) gives it instead.
+PyResult<PyValue> exp_less_one(const PyValue& x);
+
+}  // namespace valmora
