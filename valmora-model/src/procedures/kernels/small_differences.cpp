@@ -1,5 +1,11 @@
 #include "procedures/kernels/small_differences.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "procedures/kernels/float_steps.h"
+#include "pymath/math_module.h"
 #include "solving/formula.h"
 
 namespace valmora {
@@ -16,6 +22,18 @@ constexpr double cancelling_exponent = 1e-3;
 PyResult<PyValue> exp_less_one(const PyValue& x) {
     if (TRY(abs(x) < cancelling_exponent)) return expm1(x);
     return exp(x) - 1;
+}
+
+PyResult<PyValue> exactly_rounded_dot(std::span<const double> a, std::span<const double> b) {
+    thread_local std::vector<double> parts;
+    const std::size_t n = std::min(a.size(), b.size());
+    parts.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double product = TRY(float_steps::multiply(a[i], b[i]));
+        parts[2 * i] = product;
+        parts[2 * i + 1] = TRY(float_steps::counted(std::fma(a[i], b[i], -product)));
+    }
+    return qor::py::math_fsum(parts);
 }
 
 }  // namespace valmora

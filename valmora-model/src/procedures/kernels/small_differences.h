@@ -4,6 +4,8 @@
 // would cancel. Each form serves only where the plain one loses digits, so that elsewhere a
 // result keeps the bits the plain formula gives.
 
+#include <span>
+
 #include "py/result.h"
 #include "py/value.h"
 
@@ -15,5 +17,10 @@ using qor::py::PyValue;
 // e ** x - 1 of a float x. Below 1e-3 in size, e ** x rounded next to 1 has already lost
 // about 1.1e-16 / |x| of the result, so expm1(x) gives it instead.
 PyResult<PyValue> exp_less_one(const PyValue& x);
+
+// The sum of a[i] * b[i] over the shorter of the two spans, rounded once: each product is
+// split exactly into its rounded double and the rest (a fused multiply-add), and fsum adds
+// all the parts. A total beyond the doubles is fsum's Overflow.
+PyResult<PyValue> exactly_rounded_dot(std::span<const double> a, std::span<const double> b);
 
 }  // namespace valmora
