@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/small_differences.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
 
@@ -22,7 +23,10 @@ constexpr std::string_view no_interior_cournot_message =
 constexpr std::string_view no_interior_stackelberg_message = "one firm would not produce: no interior Stackelberg equilibrium";
 
 // MR = A - 2BQ meets MC = c + 2eQ; the deadweight loss is the triangle between that quantity
-// and the competitive one, where the price falls to marginal cost.
+// and the competitive one, where the price falls to marginal cost. With demand far flatter
+// than marginal cost rises (B small beside e) the price nearly meets marginal cost and the
+// two quantities nearly agree; the markup P - MC = BQ and the quantity held back
+// Qc - Q = BQ / (B + 2e) then come from those closed forms.
 PyResult<PyValue> solve_monopoly(std::span<const PyValue> in) {
     const PyValue a = TRY(require_positive("price_intercept", in[0]));
     const PyValue b = TRY(require_positive("price_slope", in[1]));
@@ -34,11 +38,14 @@ PyResult<PyValue> solve_monopoly(std::span<const PyValue> in) {
     const PyValue p = TRY(a - b * q);
     const PyValue marginal_cost = TRY(c + (2 * e) * q);
     const PyValue competitive_q = TRY((a - c) / (b + 2 * e));
+    const PyValue markup = TRY(closed_form_where_small(TRY(p - marginal_cost), p, TRY(b * q)));
+    const PyValue withheld =
+        TRY(closed_form_where_small(TRY(competitive_q - q), competitive_q, TRY((b * q) / (b + 2 * e))));
     return outputs({{"quantity", q},
                     {"price", p},
                     {"profit", p * q - ((f + c * q) + (e * q) * q)},
-                    {"lerner_index", (p - marginal_cost) / p},
-                    {"deadweight_loss", ((b + 2 * e) * pow(competitive_q - q, 2)) / 2}});
+                    {"lerner_index", markup / p},
+                    {"deadweight_loss", ((b + 2 * e) * pow(withheld, 2)) / 2}});
 }
 
 // Each firm's best response to the other's quantity, solved together.

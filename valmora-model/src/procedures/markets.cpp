@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/small_differences.h"
 #include "py/objects.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -19,8 +20,6 @@ using namespace formula;
 constexpr std::string_view no_crossing_message = "the curves do not cross at a positive price and quantity";
 constexpr std::string_view market_closes_message =
     "the tax is so large that the market closes (no positive quantity or seller price)";
-
-constexpr double small_shift = 1e-3;
 
 // The area above the supply curve and below the price P, counted at prices >= 0: from price
 // 0 when supply is positive there (c >= 0), otherwise the triangle from the price -c/d at
@@ -58,26 +57,11 @@ PyResult<PyValue> solve_market_equilibrium(std::span<const PyValue> in) {
                     {"total_surplus", market.total_surplus}});
 }
 
-// How far the tax moves the market: Pb - P0 and Q0 - Q. Where the buyers' price rises by less
-// than 1e-3 of itself, the two markets' figures agree in most of their digits and their
-// differences keep only some 2e-16 Pb / (Pb - P0) of them; there the moves come from their
-// own closed forms, Pb - P0 = d t / (b + d) and Q0 - Q = b (Pb - P0), which nothing cancels.
-struct TaxShift {
-    PyValue price_rise, quantity_fall;
-};
-
-PyResult<TaxShift> tax_shift(const Market& base, const PyValue& buyer_price, const PyValue& quantity, const PyValue& b,
-                             const PyValue& d, const PyValue& t) {
-    PyValue rise = TRY(buyer_price - base.price);
-    if (!TRY(rise < TRY(buyer_price * small_shift))) return TaxShift{std::move(rise), TRY(base.quantity - quantity)};
-    rise = TRY((d * t) / (b + d));
-    PyValue fall = TRY(b * rise);
-    return TaxShift{std::move(rise), std::move(fall)};
-}
-
 // Buyers pay Pb with a - b Pb = c + d (Pb - t). The untaxed market is solved first, with all
 // its checks and steps, and is what the deadweight loss and the buyers' share are measured
-// against. Pb is worked out from the four market inputs as they were handed in.
+// against. Pb is worked out from the four market inputs as they were handed in. A small tax
+// leaves the two markets agreeing in most digits; how far it moves them then comes from the
+// closed forms Pb - P0 = d t / (b + d) and Q0 - Q = b (Pb - P0).
 PyResult<PyValue> solve_per_unit_tax(std::span<const PyValue> in) {
     const Market base = TRY(crossing_market(in.first(4)));
     const PyValue t = TRY(require_positive("tax", in[4]));
@@ -86,13 +70,16 @@ PyResult<PyValue> solve_per_unit_tax(std::span<const PyValue> in) {
     const PyValue quantity = TRY(a - b * buyer_price);
     const PyValue seller_price = TRY(buyer_price - t);
     TRY(refuse_unless(TRY(0 < quantity) && TRY(0 < seller_price), market_closes_message));
-    const TaxShift shift = TRY(tax_shift(base, buyer_price, quantity, b, d, t));
+    const PyValue price_rise =
+        TRY(closed_form_where_small(TRY(buyer_price - base.price), buyer_price, TRY((d * t) / (b + d))));
+    const PyValue quantity_fall =
+        TRY(closed_form_where_small(TRY(base.quantity - quantity), base.quantity, TRY(b * price_rise)));
     return outputs({{"quantity", quantity},
                     {"buyer_price", buyer_price},
                     {"seller_price", seller_price},
                     {"tax_revenue", t * quantity},
-                    {"deadweight_loss", (t * shift.quantity_fall) / 2},
-                    {"buyer_share", shift.price_rise / t}});
+                    {"deadweight_loss", (t * quantity_fall) / 2},
+                    {"buyer_share", price_rise / t}});
 }
 
 constexpr SolverInput market_inputs[] = {required("demand_intercept"), required("demand_slope"),

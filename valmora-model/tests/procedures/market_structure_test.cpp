@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -37,6 +38,28 @@ std::vector<Stated> five(const char* names[5], double v0, double v1, double v2, 
 const char* monopoly_outputs[5] = {"quantity", "price", "profit", "lerner_index", "deadweight_loss"};
 const char* cournot_outputs[5] = {"q1", "q2", "price", "profit_1", "profit_2"};
 const char* stackelberg_outputs[5] = {"q_leader", "q_follower", "price", "profit_leader", "profit_follower"};
+
+// Demand nearly flat beside a rising marginal cost: the price nearly meets marginal cost and
+// the monopoly holds back almost nothing, and the Lerner index and the deadweight loss keep
+// their digits.
+TEST(MarketStructure, FlatDemandKeepsItsDigits) {
+    const double a = 100, c = 20, f = 50, e = 1.5;
+    for (const double b : {1e-15, 1e-12, 1e-9, 1e-6, 1e-3}) {
+        const Precise q = (Precise(a) - c) / (Precise(2.0) * b + Precise(2.0) * e);
+        const Precise p = Precise(a) - Precise(b) * q;
+        const Precise marginal_cost = Precise(c) + Precise(2.0) * e * q;
+        const Precise competitive_q = (Precise(a) - c) / (Precise(b) + Precise(2.0) * e);
+        const Precise withheld = competitive_q - q;
+        expect_reference_values({"monopoly",
+                                 {num("price_intercept", a), num("price_slope", b), num("marginal_cost", c),
+                                  num("fixed_cost", f), num("cost_quadratic", e)},
+                                 {{"quantity", q},
+                                  {"price", p},
+                                  {"profit", p * q - (Precise(f) + Precise(c) * q + Precise(e) * q * q)},
+                                  {"lerner_index", (p - marginal_cost) / p},
+                                  {"deadweight_loss", (Precise(b) + Precise(2.0) * e) * withheld * withheld / 2.0}}});
+    }
+}
 
 TEST(MarketStructure, StatedValues) {
     const double q13 = 80.0 / 6;

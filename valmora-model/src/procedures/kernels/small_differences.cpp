@@ -17,11 +17,19 @@ namespace {
 // Where e ** x - 1 loses more than some 2e-13 of itself.
 constexpr double cancelling_exponent = 1e-3;
 
+// Where a difference of two figures keeps less than all but some 2e-13 of itself.
+constexpr double small_share = 1e-3;
+
 }  // namespace
 
 PyResult<PyValue> exp_less_one(const PyValue& x) {
     if (TRY(abs(x) < cancelling_exponent)) return expm1(x);
     return exp(x) - 1;
+}
+
+PyResult<PyValue> closed_form_where_small(const PyValue& difference, const PyValue& larger, const PyValue& closed_form) {
+    if (TRY(difference < TRY(larger * small_share))) return closed_form;
+    return difference;
 }
 
 PyResult<PyValue> exactly_rounded_dot(std::span<const double> a, std::span<const double> b) {
