@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/small_differences.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
@@ -21,21 +22,10 @@ constexpr std::string_view mpc_message = "the marginal propensity to consume is 
 constexpr std::string_view induced_spending_message = "the induced-spending ratio mpc(1 - t) - m must lie in [0, 1)";
 constexpr std::string_view zero_reserve_message = "the reserve ratio must be positive";
 
-constexpr double small_leakage = 1e-3;
-
 // Sets `symbol` as the result's next key, when the optional amount it needs was given (None
 // is absent; 0.0 is an amount like any other).
 PyResult<void> add_output(const PyValue& result, std::string_view symbol, PyResult<PyValue> value) {
     return qor::py::set_item(result, qor::py::make_str(symbol), TRY(std::move(value)));
-}
-
-// The share of each round of spending that leaks out of it, 1 - r, `plain` as the doubles
-// give it. When the mpc is so near 1 that this is below 1e-3, the rounding of 1 - t and of
-// mpc (1 - t) next to 1 would be more than 2e-13 of it, so it is summed from its own small
-// parts instead: (1 - mpc) + mpc t + m, the first exact there.
-PyResult<PyValue> leakage(const PyValue& plain, const PyValue& mpc, const PyValue& t, const PyValue& m) {
-    if (!TRY(plain < small_leakage)) return plain;
-    return ((1 - mpc) + mpc * t) + m;
 }
 
 // Each round of spending induces r = mpc(1 - t) - m more, so k = 1 / (1 - r); a lump-sum tax
@@ -47,7 +37,11 @@ PyResult<PyValue> solve_spending_multiplier(std::span<const PyValue> in) {
     const PyValue m = TRY(require_between("import_propensity", in[2], whole(0), real(0.99)));
     const PyValue r = TRY(mpc * (1 - t) - m);
     TRY(refuse_unless(TRY(0 <= r) && TRY(r < 1), induced_spending_message));
-    const PyValue k = TRY(1 / leakage(TRY(1 - r), mpc, t, m));
+    // With the mpc so near 1 that 1 - r is below 1e-3, rounding 1 - t and mpc (1 - t) next to 1
+    // would take more than 2e-13 of it: it is then summed from its own small parts,
+    // (1 - mpc) + mpc t + m, the first exact there.
+    const PyValue leakage = TRY(closed_form_where_small(TRY(1 - r), real(1.0), TRY(((1 - mpc) + mpc * t) + m)));
+    const PyValue k = TRY(1 / leakage);
     const PyValue result = TRY(outputs({{"spending_multiplier", k}, {"tax_multiplier", -mpc * k}}));
     if (const PyValue& change = in[3]; !change.is_none()) {
         TRY(add_output(result, "output_change", k * require_finite("spending_change", change)));
