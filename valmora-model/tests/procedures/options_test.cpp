@@ -154,25 +154,26 @@ TreeReference reference_tree(double spot, double strike, double time, double rat
 // figures keep their digits. (Far smaller moves leave the tree's own prices too close
 // together to tell apart.)
 TEST(Options, TreeKeepsItsDigitsNearZero) {
+    const auto expect_tree = [](double rate, double strike, double time, double volatility, std::int64_t steps,
+                                bool call) {
+        const double dividend_yield = rate - 1e-10;
+        const TreeReference tree = reference_tree(100, strike, time, rate, volatility, steps, call, dividend_yield);
+        expect_reference_values({"binomial_option",
+                                 {num("spot", 100), num("strike", strike), num("time", time), num("rate", rate),
+                                  num("volatility", volatility), count("steps", steps),
+                                  text("option_type", call ? "call" : "put"), num("dividend_yield", dividend_yield)},
+                                 {{"price", tree.price},
+                                  {"delta", tree.delta},
+                                  {"up_factor", tree.up},
+                                  {"probability_up", tree.probability}}});
+    };
     for (const double rate : {1e-15, 1e-12, 1e-9, 1e-6, -1e-9}) {
-        for (const double time : {1.0 / 365, 1.0}) {
-            for (const double volatility : {0.2, 0.1}) {
-                for (const std::int64_t steps : {1, 12, 360}) {
-                    for (const bool call : {true, false}) {
-                      for (const double strike : {100.0, 101.0}) {
-                        const double dividend_yield = rate - 1e-10;
-                        const TreeReference tree =
-                            reference_tree(100, strike, time, rate, volatility, steps, call, dividend_yield);
-                        expect_reference_values({"binomial_option",
-                                                 {num("spot", 100), num("strike", strike), num("time", time),
-                                                  num("rate", rate), num("volatility", volatility),
-                                                  count("steps", steps), text("option_type", call ? "call" : "put"),
-                                                  num("dividend_yield", dividend_yield)},
-                                                 {{"price", tree.price},
-                                                  {"delta", tree.delta},
-                                                  {"up_factor", tree.up},
-                                                  {"probability_up", tree.probability}}});
-                      }
+        for (const double strike : {100.0, 101.0}) {
+            for (const double time : {1.0 / 365, 1.0}) {
+                for (const double volatility : {0.2, 0.1}) {
+                    for (const std::int64_t steps : {1, 12, 360}) {
+                        expect_tree(rate, strike, time, volatility, steps, true);
+                        expect_tree(rate, strike, time, volatility, steps, false);
                     }
                 }
             }
