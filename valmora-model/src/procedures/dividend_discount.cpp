@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/float_steps.h"
+#include "procedures/kernels/small_differences.h"
 #include "py/convert.h"
 #include "py/objects.h"
 #include "pymath/math_module.h"
@@ -29,6 +31,8 @@ constexpr std::string_view implied_return_message = "the implied required return
 
 // Longer high-growth stages than this are not a forecast anyone makes.
 constexpr std::int64_t most_high_growth_years = 200;
+
+constexpr double close_to_yield = 1e-3;
 
 PyResult<PyValue> growth_rate(std::string_view name, const PyValue& x) {
     return require_rate(name, x, TRY(-real(1.0)), real(1.0));
@@ -54,15 +58,42 @@ PyResult<PyValue> solve_gordon_growth(std::span<const PyValue> in) {
     return outputs({{"price", d1 / (r - g)}, {"next_dividend", d1}, {"dividend_yield", r - g}});
 }
 
+// D1 / P0 + g, `plain` as the doubles give it. Where growth cancels all but 1e-3 of the
+// dividend yield y = D1 / P0, the rounding of 1 + g, of D1 and of y (some 3e-16 of y) would
+// be more than 3e-13 of the return. There the quotient's remainder D1 - y P0 is summed
+// exactly from D1's parts (the given D1, or D0 and D0 g) and r = y + g + remainder / P0 is
+// rounded once.
+PyResult<PyValue> implied_return(const PyValue& plain, const PyValue& yield, const PyValue& g, const PyValue& price,
+                                 const PyValue& dividend, const PyValue& next_dividend) {
+    if (!TRY(abs(plain) < TRY(yield * close_to_yield))) return plain;
+    const double y = TRY(qor::py::value_to_float(yield));
+    const double growth = TRY(qor::py::value_to_float(g));
+    const double p = TRY(qor::py::value_to_float(price));
+    std::vector<double> parts{-y};
+    std::vector<double> factors{p};
+    if (next_dividend.is_none()) {
+        const double d0 = TRY(qor::py::value_to_float(dividend));
+        parts.insert(parts.end(), {d0, d0});
+        factors.insert(factors.end(), {1.0, growth});
+    } else {
+        parts.push_back(TRY(qor::py::value_to_float(next_dividend)));
+        factors.push_back(1.0);
+    }
+    const double remainder = TRY(qor::py::value_to_float(TRY(exactly_rounded_dot(parts, factors))));
+    const double terms[] = {y, growth, TRY(float_steps::divide(remainder, p))};
+    return qor::py::math_fsum(terms);
+}
+
 // r = D1 / P0 + g, for a positive D1 and an implied return inside (-100%, 100%).
 PyResult<PyValue> solve_gordon_implied_return(std::span<const PyValue> in) {
     const PyValue price = TRY(require_positive("price", in[0]));
     const PyValue g = TRY(growth_rate("growth", in[1]));
     const PyValue d1 = TRY(resolve_next_dividend(in[2], in[3], g));
     TRY(refuse_unless(TRY(0 < d1), dividend_not_positive_message));
-    const PyValue r = TRY(d1 / price + g);
+    const PyValue yield = TRY(d1 / price);
+    const PyValue r = TRY(implied_return(TRY(yield + g), yield, g, price, in[2], in[3]));
     TRY(refuse_unless(TRY(-1 < r) && TRY(r < 1), implied_return_message));
-    return outputs({{"required_return", r}, {"dividend_yield", d1 / price}, {"next_dividend", d1}});
+    return outputs({{"required_return", r}, {"dividend_yield", yield}, {"next_dividend", d1}});
 }
 
 // The first n dividends D0 (1 + g1)^k discounted one by one and summed exactly, then the

@@ -2,9 +2,12 @@
 // within them and of dying in a window after them, and the expectation of life.
 
 #include <string_view>
+#include <vector>
 
 #include "procedures/groups.h"
 #include "procedures/kernels/life_table.h"
+#include "py/convert.h"
+#include "py/objects.h"
 #include "py/subscript.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
@@ -15,6 +18,25 @@ namespace valmora {
 namespace {
 
 using namespace formula;
+
+constexpr double small_window_share = 1e-3;
+
+// The chance that a life alive after `from` years dies within the next `years`, times the
+// chance of reaching `from`: S[from] - S[from + years] of the survival list S. Each year of
+// the window rounds its 1 - q and its product, so where the window's deaths are fewer than
+// `years` x 1e-3 of S[from] the difference has lost more than some 2e-13 of itself; there
+// it is S[from] (1 - exp(sum of log1p(-q))), which keeps the digits of each small q. A
+// window that holds a rate of 1 takes all of S[from] and never enters that form.
+PyResult<PyValue> deaths_in_window(const PyValue& q, const PyValue& S, const PyValue& from, const PyValue& years) {
+    const PyValue alive = TRY(qor::py::get_item(S, from));
+    const PyValue end = TRY(from + years);
+    const PyValue deaths = TRY(alive - qor::py::get_item(S, end));
+    if (!(TRY(deaths < TRY(TRY(years * small_window_share) * alive)) && TRY(deaths < alive))) return deaths;
+    const PyValue window = TRY(qor::py::get_slice(q, from.as_int(), end.as_int()));
+    std::vector<double> logs;
+    for (const PyValue& rate : window.as_list().items) logs.push_back(TRY(qor::py::value_to_float(TRY(log1p(-rate)))));
+    return alive * (-expm1(qor::py::math_fsum(logs)));
+}
 
 // t p_x, t q_x = 1 - t p_x and t|u q_x = t p_x - (t+u) p_x. Years are validated before the
 // window after them, which must fit in the table: with t equal to the number of rates no
@@ -27,12 +49,9 @@ PyResult<PyValue> solve_survival_probability(std::span<const PyValue> in) {
     const PyValue u = TRY(require_whole_number("deferred_years", in[2], whole(1), upper));
     const PyValue S = TRY(survival_probabilities(q));
     const PyValue survival = TRY(qor::py::get_item(S, t));
-    // Worked out before the outputs are listed: leaving a braced initializer early would leave
-    // its built items unreleased.
-    const PyValue deferred_age = TRY(t + u);
     return outputs({{"survival", survival},
-                    {"death_probability", 1 - survival},
-                    {"deferred_death_probability", survival - qor::py::get_item(S, deferred_age)}});
+                    {"death_probability", deaths_in_window(q, S, whole(0), t)},
+                    {"deferred_death_probability", deaths_in_window(q, S, t, u)}});
 }
 
 // The curtate expectation sums k p_x for k >= 1 (whole years lived); deaths uniform within

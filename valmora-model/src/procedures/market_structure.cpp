@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/small_differences.h"
+#include "py/objects.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
 
@@ -22,7 +24,10 @@ constexpr std::string_view no_interior_cournot_message =
 constexpr std::string_view no_interior_stackelberg_message = "one firm would not produce: no interior Stackelberg equilibrium";
 
 // MR = A - 2BQ meets MC = c + 2eQ; the deadweight loss is the triangle between that quantity
-// and the competitive one, where the price falls to marginal cost.
+// and the competitive one, where the price falls to marginal cost. With demand far flatter
+// than marginal cost rises (B small beside e) the price nearly meets marginal cost and the
+// two quantities nearly agree; the markup P - MC = BQ and the quantity held back
+// Qc - Q = BQ / (B + 2e) then come from those closed forms.
 PyResult<PyValue> solve_monopoly(std::span<const PyValue> in) {
     const PyValue a = TRY(require_positive("price_intercept", in[0]));
     const PyValue b = TRY(require_positive("price_slope", in[1]));
@@ -34,41 +39,69 @@ PyResult<PyValue> solve_monopoly(std::span<const PyValue> in) {
     const PyValue p = TRY(a - b * q);
     const PyValue marginal_cost = TRY(c + (2 * e) * q);
     const PyValue competitive_q = TRY((a - c) / (b + 2 * e));
+    const PyValue markup = TRY(closed_form_where_small(TRY(p - marginal_cost), p, TRY(b * q)));
+    const PyValue withheld =
+        TRY(closed_form_where_small(TRY(competitive_q - q), competitive_q, TRY((b * q) / (b + 2 * e))));
     return outputs({{"quantity", q},
                     {"price", p},
                     {"profit", p * q - ((f + c * q) + (e * q) * q)},
-                    {"lerner_index", (p - marginal_cost) / p},
-                    {"deadweight_loss", ((b + 2 * e) * pow(competitive_q - q, 2)) / 2}});
+                    {"lerner_index", markup / p},
+                    {"deadweight_loss", ((b + 2 * e) * pow(withheld, 2)) / 2}});
 }
 
-// Each firm's best response to the other's quantity, solved together.
+// (a - 2 c) + c_other, added in this order: a firm's output times 3B in Cournot, the leader's
+// times 2B in Stackelberg. Where the costs leave the firm almost nothing to make (below 1e-3
+// of a), the two roundings would take much of it, so the three terms are added exactly.
+PyResult<PyValue> demand_left(const PyValue& a, const PyValue& own_cost, const PyValue& other_cost) {
+    const PyValue doubled = TRY(2 * own_cost);
+    const PyValue less_doubled = TRY(-doubled);
+    return closed_form_where_small(TRY((a - doubled) + other_cost), a,
+                                   TRY(fsum(qor::py::make_list({a, less_doubled, other_cost}))));
+}
+
+// Each firm's best response to the other's quantity, solved together. A firm that barely
+// produces sells barely above its cost: its markup P - c is then B q, which nothing cancels.
 PyResult<PyValue> solve_cournot(std::span<const PyValue> in) {
     const PyValue a = TRY(require_positive("price_intercept", in[0]));
     const PyValue b = TRY(require_positive("price_slope", in[1]));
     const PyValue c1 = TRY(require_non_negative("cost_1", in[2]));
     const PyValue c2 = TRY(require_non_negative("cost_2", in[3]));
-    const PyValue q1 = TRY(((a - 2 * c1) + c2) / (3 * b));
-    const PyValue q2 = TRY(((a - 2 * c2) + c1) / (3 * b));
+    const PyValue q1 = TRY(demand_left(a, c1, c2) / (3 * b));
+    const PyValue q2 = TRY(demand_left(a, c2, c1) / (3 * b));
     TRY(refuse_unless(TRY(0 < q1) && TRY(0 < q2), no_interior_cournot_message));
     const PyValue p = TRY(a - b * (q1 + q2));
-    return outputs({{"q1", q1}, {"q2", q2}, {"price", p}, {"profit_1", (p - c1) * q1}, {"profit_2", (p - c2) * q2}});
+    const PyValue markup_1 = TRY(closed_form_where_small(TRY(p - c1), p, TRY(b * q1)));
+    const PyValue markup_2 = TRY(closed_form_where_small(TRY(p - c2), p, TRY(b * q2)));
+    return outputs({{"q1", q1}, {"q2", q2}, {"price", p}, {"profit_1", markup_1 * q1}, {"profit_2", markup_2 * q2}});
 }
 
-// Backward induction: the leader chooses knowing the follower's best response to it.
+// Backward induction: the leader chooses knowing the follower's best response to it. Where a
+// firm barely produces, its output and markup come from their closed forms: the follower's
+// (a - c_f) - B q_leader is (a + 2 c_leader - 3 c_f) / 2, added exactly, and the markups are
+// P - c_leader = B q_leader / 2 and P - c_f = B q_follower.
 PyResult<PyValue> solve_stackelberg(std::span<const PyValue> in) {
     const PyValue a = TRY(require_positive("price_intercept", in[0]));
     const PyValue b = TRY(require_positive("price_slope", in[1]));
     const PyValue c_leader = TRY(require_non_negative("cost_leader", in[2]));
     const PyValue c_follower = TRY(require_non_negative("cost_follower", in[3]));
-    const PyValue q_leader = TRY(((a - 2 * c_leader) + c_follower) / (2 * b));
-    const PyValue q_follower = TRY(((a - c_follower) - b * q_leader) / (2 * b));
+    const PyValue q_leader = TRY(demand_left(a, c_leader, c_follower) / (2 * b));
+    // a + 2 c_leader - 3 c_f with 3 c_f as c_f + 2 c_f, every term exact.
+    const PyValue twice_leader = TRY(2 * c_leader);
+    const PyValue less_follower = TRY(-c_follower);
+    const PyValue less_twice_follower = TRY(-2 * c_follower);
+    const PyValue follower_terms = qor::py::make_list({a, twice_leader, less_follower, less_twice_follower});
+    const PyValue left_to_follower =
+        TRY(closed_form_where_small(TRY((a - c_follower) - b * q_leader), a, TRY(fsum(follower_terms) / 2)));
+    const PyValue q_follower = TRY(left_to_follower / (2 * b));
     TRY(refuse_unless(TRY(0 < q_leader) && TRY(0 < q_follower), no_interior_stackelberg_message));
     const PyValue p = TRY(a - b * (q_leader + q_follower));
+    const PyValue markup_leader = TRY(closed_form_where_small(TRY(p - c_leader), p, TRY((b * q_leader) / 2)));
+    const PyValue markup_follower = TRY(closed_form_where_small(TRY(p - c_follower), p, TRY(b * q_follower)));
     return outputs({{"q_leader", q_leader},
                     {"q_follower", q_follower},
                     {"price", p},
-                    {"profit_leader", (p - c_leader) * q_leader},
-                    {"profit_follower", (p - c_follower) * q_follower}});
+                    {"profit_leader", markup_leader * q_leader},
+                    {"profit_follower", markup_follower * q_follower}});
 }
 
 constexpr SolverInput monopoly_inputs[] = {required("price_intercept"), required("price_slope"), required("marginal_cost"),

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/small_differences.h"
 #include "py/objects.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -58,7 +59,9 @@ PyResult<PyValue> solve_market_equilibrium(std::span<const PyValue> in) {
 
 // Buyers pay Pb with a - b Pb = c + d (Pb - t). The untaxed market is solved first, with all
 // its checks and steps, and is what the deadweight loss and the buyers' share are measured
-// against. Pb is worked out from the four market inputs as they were handed in.
+// against. Pb is worked out from the four market inputs as they were handed in. A small tax
+// leaves the two markets agreeing in most digits; how far it moves them then comes from the
+// closed forms Pb - P0 = d t / (b + d) and Q0 - Q = b (Pb - P0).
 PyResult<PyValue> solve_per_unit_tax(std::span<const PyValue> in) {
     const Market base = TRY(crossing_market(in.first(4)));
     const PyValue t = TRY(require_positive("tax", in[4]));
@@ -67,12 +70,16 @@ PyResult<PyValue> solve_per_unit_tax(std::span<const PyValue> in) {
     const PyValue quantity = TRY(a - b * buyer_price);
     const PyValue seller_price = TRY(buyer_price - t);
     TRY(refuse_unless(TRY(0 < quantity) && TRY(0 < seller_price), market_closes_message));
+    const PyValue price_rise =
+        TRY(closed_form_where_small(TRY(buyer_price - base.price), buyer_price, TRY((d * t) / (b + d))));
+    const PyValue quantity_fall =
+        TRY(closed_form_where_small(TRY(base.quantity - quantity), base.quantity, TRY(b * price_rise)));
     return outputs({{"quantity", quantity},
                     {"buyer_price", buyer_price},
                     {"seller_price", seller_price},
                     {"tax_revenue", t * quantity},
-                    {"deadweight_loss", (t * (base.quantity - quantity)) / 2},
-                    {"buyer_share", (buyer_price - base.price) / t}});
+                    {"deadweight_loss", (t * quantity_fall) / 2},
+                    {"buyer_share", price_rise / t}});
 }
 
 constexpr SolverInput market_inputs[] = {required("demand_intercept"), required("demand_slope"),

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/small_differences.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
@@ -36,7 +37,11 @@ PyResult<PyValue> solve_spending_multiplier(std::span<const PyValue> in) {
     const PyValue m = TRY(require_between("import_propensity", in[2], whole(0), real(0.99)));
     const PyValue r = TRY(mpc * (1 - t) - m);
     TRY(refuse_unless(TRY(0 <= r) && TRY(r < 1), induced_spending_message));
-    const PyValue k = TRY(1 / (1 - r));
+    // With the mpc so near 1 that 1 - r is below 1e-3, rounding 1 - t and mpc (1 - t) next to 1
+    // would take more than 2e-13 of it: it is then summed from its own small parts,
+    // (1 - mpc) + mpc t + m, the first exact there.
+    const PyValue leakage = TRY(closed_form_where_small(TRY(1 - r), real(1.0), TRY(((1 - mpc) + mpc * t) + m)));
+    const PyValue k = TRY(1 / leakage);
     const PyValue result = TRY(outputs({{"spending_multiplier", k}, {"tax_multiplier", -mpc * k}}));
     if (const PyValue& change = in[3]; !change.is_none()) {
         TRY(add_output(result, "output_change", k * require_finite("spending_change", change)));

@@ -28,6 +28,8 @@ constexpr std::string_view parity_bounds_message =
 // The tree's size is bounded: its work grows with the square of the steps.
 constexpr std::int64_t most_steps = 1000;
 
+constexpr double small_move = 1e-3;
+
 // Parity needs no volatility; this one passes every check of the market inputs.
 constexpr double any_volatility = 0.2;
 
@@ -38,6 +40,40 @@ PyResult<PyValue> solve_black_scholes(std::span<const PyValue> in) {
     return outputs({{"call", bs.call}, {"put", bs.put}, {"d1", bs.d1}, {"d2", bs.d2}});
 }
 
+// u - d and e^((r - q) dt) - d, the spreads a step of the tree divides and weighs by. With
+// a move sigma sqrt(dt) below 1e-3 the three factors round next to 1 and their differences
+// lose some 2e-16 / move of themselves, so they are taken from expm1 of each exponent there.
+struct TreeSpreads {
+    PyValue up_over_down;
+    PyValue growth_over_down;
+    bool small_move;
+};
+
+PyResult<TreeSpreads> tree_spreads(const PyValue& move, const PyValue& carry, const PyValue& u, const PyValue& d) {
+    PyValue spread = TRY(u - d);
+    // Where u rounds to d the tree's prices never move: the division by the spread fails.
+    if (!TRY(move < small_move) || spread == 0) return TreeSpreads{std::move(spread), TRY(exp(carry) - d), false};
+    const PyValue fall = TRY(expm1(TRY(-move)));
+    return TreeSpreads{TRY(expm1(move) - fall), TRY(expm1(carry) - fall), true};
+}
+
+// S u - S d, the spread of the prices after the first step, from the spread of the factors
+// where that is taken from expm1.
+PyResult<PyValue> spread_of_prices(const PyValue& spot, const PyValue& u, const PyValue& d, const TreeSpreads& spreads) {
+    if (spreads.small_move) return spot * spreads.up_over_down;
+    return (spot * u) - (spot * d);
+}
+
+// S u^ups d^downs, the price after `ups` moves up and `downs` down. Where the move is small,
+// u and d carry their rounding into every power, up to (ups + downs) x 1.1e-16 of the price,
+// which the payoff's S - K next to the money magnifies; S e^((ups - downs) move) keeps it to
+// the last bit.
+PyResult<PyValue> price_at_expiry(const PyValue& spot, const PyValue& u, const PyValue& d, const PyValue& move,
+                                  const TreeSpreads& spreads, std::int64_t ups, std::int64_t downs) {
+    if (spreads.small_move) return spot * exp(move * whole(ups - downs));
+    return (spot * pow(u, whole(ups))) * pow(d, whole(downs));
+}
+
 // Exercise at expiry only. Each step the price moves up by u = e^(sigma sqrt(dt)) or down by
 // d = 1/u; the risk-neutral probability of the move up grows the asset at r - q, and each
 // level back discounts at r. The delta is that of the first step.
@@ -46,10 +82,12 @@ PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
     const PyValue n = TRY(require_whole_number("steps", in[5], whole(1), whole(most_steps)));
     const bool call = TRY(require_option_type(in[6]));
     const PyValue dt = TRY(o.time / n);
-    const PyValue u = TRY(exp(o.volatility * sqrt(dt)));
+    const PyValue move = TRY(o.volatility * sqrt(dt));
+    const PyValue u = TRY(exp(move));
     const PyValue d = TRY(1 / u);
-    const PyValue growth = TRY(exp((o.rate - o.dividend_yield) * dt));
-    const PyValue p = TRY((growth - d) / (u - d));
+    const PyValue carry = TRY((o.rate - o.dividend_yield) * dt);
+    const TreeSpreads spreads = TRY(tree_spreads(move, carry, u, d));
+    const PyValue p = TRY(spreads.growth_over_down / spreads.up_over_down);
     TRY(refuse_unless(TRY(0 < p) && TRY(p < 1), probability_message));
     const PyValue discount = TRY(exp((-o.rate) * dt));
     const PyValue payoff = call ? call_payoff(o.strike) : put_payoff(o.strike);
@@ -60,7 +98,7 @@ PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
     std::vector<double> level;
     level.reserve(static_cast<std::size_t>(steps) + 1);
     for (std::int64_t j = 0; j <= steps; ++j) {
-        const PyValue price = TRY((o.spot * pow(u, whole(j))) * pow(d, whole(steps - j)));
+        const PyValue price = TRY(price_at_expiry(o.spot, u, d, move, spreads, j, steps - j));
         level.push_back(TRY(qor::py::value_to_float(TRY(qor::py::call_value(payoff, price)))));
     }
     // Back to the root, one level shorter each step; a node is only read by itself and the
@@ -82,7 +120,7 @@ PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
         }
     }
     return outputs({{"price", real(level[0])},
-                    {"delta", (real(up_value) - real(down_value)) / ((o.spot * u) - (o.spot * d))},
+                    {"delta", (real(up_value) - real(down_value)) / spread_of_prices(o.spot, u, d, spreads)},
                     {"up_factor", u},
                     {"probability_up", p}});
 }

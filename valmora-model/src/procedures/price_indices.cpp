@@ -2,8 +2,12 @@
 // Fisher price indices (base = 100), and nominal GDP, real GDP, the GDP deflator, inflation
 // since the base year and real growth. Every figure is a ratio of basket costs.
 
+#include <vector>
+
 #include "procedures/groups.h"
 #include "procedures/kernels/baskets.h"
+#include "procedures/kernels/counted_floats.h"
+#include "procedures/kernels/small_differences.h"
 #include "solving/formula.h"
 
 namespace valmora {
@@ -12,10 +16,27 @@ namespace {
 
 using namespace formula;
 
+constexpr double small_change = 1e-3;
+
 // 100 x (the basket at current prices) / (the same basket at base prices), in this order.
 PyResult<PyValue> index_of(const PyValue& current_prices, const PyValue& base_prices, const PyValue& quantities) {
     const PyValue current_cost = TRY(100 * basket_cost(current_prices, quantities));
     return current_cost / basket_cost(base_prices, quantities);
+}
+
+// One basket's cost against another's, less 1: `plain` is that ratio less 1 as the deflator
+// reads it. Below 1e-3 in size it has lost some 6e-16 / |plain| of itself to the rounded
+// costs and quotients, so it is taken again as (later cost - earlier cost) / earlier cost,
+// the difference summed exactly from every good's two products.
+PyResult<PyValue> cost_change(const PyValue& plain, const PyValue& later_prices, const PyValue& later_quantities,
+                              const PyValue& earlier_prices, const PyValue& earlier_quantities,
+                              const PyValue& earlier_cost) {
+    if (!TRY(abs(plain) < small_change)) return plain;
+    std::vector<double> prices = TRY(doubles_of(later_prices));
+    std::vector<double> quantities = TRY(doubles_of(later_quantities));
+    for (const double p : TRY(doubles_of(earlier_prices))) prices.push_back(-p);
+    for (const double q : TRY(doubles_of(earlier_quantities))) quantities.push_back(q);
+    return exactly_rounded_dot(prices, quantities) / earlier_cost;
 }
 
 // Laspeyres weighs the prices by the base year's quantities (the CPI method), Paasche by the
@@ -35,11 +56,15 @@ PyResult<PyValue> solve_gdp_deflator(std::span<const PyValue> in) {
     const PyValue real_gdp = TRY(basket_cost(b.base_prices, b.current_quantities));
     const PyValue base_year = TRY(basket_cost(b.base_prices, b.base_quantities));
     const PyValue deflator = TRY((100 * nominal_gdp) / real_gdp);
+    const PyValue inflation = TRY(cost_change(TRY(deflator / 100 - 1), b.current_prices, b.current_quantities,
+                                              b.base_prices, b.current_quantities, real_gdp));
+    const PyValue real_growth = TRY(cost_change(TRY(real_gdp / base_year - 1), b.base_prices, b.current_quantities,
+                                                b.base_prices, b.base_quantities, base_year));
     return outputs({{"nominal_gdp", nominal_gdp},
                     {"real_gdp", real_gdp},
                     {"deflator", deflator},
-                    {"inflation", deflator / 100 - 1},
-                    {"real_growth", real_gdp / base_year - 1}});
+                    {"inflation", inflation},
+                    {"real_growth", real_growth}});
 }
 
 constexpr SolverInput basket_inputs[] = {required("base_prices"), required("base_quantities"), required("current_prices"),

@@ -15,8 +15,20 @@ namespace {
 
 using namespace formula;
 
+constexpr double cancelled_share = 1e-3;
+
 constexpr std::string_view shares_message = "saving_rate and alpha are decimals between 0 and 1";
 constexpr std::string_view break_even_message = "population growth + technology growth + depreciation must be positive";
+
+// n + g + delta, added in this order. Where a falling population cancels all but 1e-3 of
+// the rates' sizes, the rounding of n + g would be more than some 2e-13 of the sum, so the
+// three are added exactly and rounded once.
+PyResult<PyValue> break_even_rate(const PyValue& n, const PyValue& g, const PyValue& delta) {
+    const PyValue plain = TRY((n + g) + delta);
+    const PyValue scale = TRY((abs(n) + abs(g)) + delta);
+    if (!TRY(abs(plain) < TRY(scale * cancelled_share))) return plain;
+    return fsum(qor::py::make_list({n, g, delta}));
+}
 
 // k* = (s A / d)^(1/(1 - alpha)) with d = n + g + delta. With alpha near 1 the exponent is
 // large and a base above 1 can raise the power past the float range: the runtime's Overflow.
@@ -28,7 +40,7 @@ PyResult<PyValue> solve_solow_steady_state(std::span<const PyValue> in) {
     const PyValue delta = TRY(require_rate("depreciation", in[2], real(0.0), real(1.0)));
     const PyValue g = TRY(require_rate("technology_growth", in[4], real(-1.0), real(1.0)));
     const PyValue a = TRY(require_positive("productivity", in[5]));
-    const PyValue d = TRY((n + g) + delta);
+    const PyValue d = TRY(break_even_rate(n, g, delta));
     TRY(refuse_unless(TRY(0 < d), break_even_message));
     const PyValue e = TRY(1 / (1 - alpha));
     const PyValue k = TRY(pow((s * a) / d, e));

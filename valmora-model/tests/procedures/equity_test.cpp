@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "py/objects.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -215,6 +216,52 @@ TEST(DividendDiscount, ChecksInOrder) {
     };
     for (const SolverRefusal& c : cases) {
         EXPECT_EQ(message_of(solve(c.key, c.arguments)), c.message) << c.key << " " << shown(qor::py::make_list(c.arguments));
+    }
+}
+
+// Growth just below the return: the prices, and the return a price implies where growth
+// cancels nearly all of the dividend yield, keep their digits.
+TEST(DividendDiscount, GrowthNearTheReturnKeepsItsDigits) {
+    const double price = 50;
+    for (const double r : {1e-15, 1e-12, 1e-9, 1e-6, -1e-9}) {
+        for (const double gap : {1e-14, 1e-10, 1e-6}) {
+            const double g = r - gap;
+            const double d0 = gap * price / (1 + g);
+            const Precise d1 = Precise(d0) * (Precise(1.0) + g);
+            const Precise spread = Precise(r) - g;
+            // The required return is a decimal from 0, so a negative one is refused.
+            expect_reference_values({"gordon_growth",
+                                     {num("required_return", r), num("growth", g), num("dividend", d0)},
+                                     {{"price", d1 / spread}, {"dividend_yield", spread}, {"next_dividend", d1}}},
+                                    r > 0);
+            expect_reference_values({"gordon_implied_return",
+                                     {num("price", price), num("growth", g), num("dividend", d0)},
+                                     {{"required_return", d1 / price + g}, {"dividend_yield", d1 / price}}});
+            // Two stages: high growth for n years, then stable growth just below the return.
+            for (const std::int64_t years : {1, 12, 200}) {
+                const double high = 0.08;
+                Precise high_stage = 0.0;
+                for (std::int64_t k = 1; k <= years; ++k) {
+                    const Precise growth = (Precise(1.0) + high) / (Precise(1.0) + r);
+                    high_stage = high_stage + Precise(2.0) * pow(growth, static_cast<double>(k));
+                }
+                const Precise last = Precise(2.0) * pow(Precise(1.0) + high, static_cast<double>(years));
+                const Precise terminal = last * (Precise(1.0) + g) / spread;
+                const Precise pv_terminal = terminal / pow(Precise(1.0) + r, static_cast<double>(years));
+                expect_reference_values({"two_stage_ddm",
+                                         {num("dividend", 2), num("high_growth", high), count("high_growth_years", years),
+                                          num("stable_growth", g), num("required_return", r)},
+                                         {{"price", high_stage + pv_terminal},
+                                          {"terminal_value", terminal},
+                                          {"pv_terminal", pv_terminal},
+                                          {"pv_high_growth_dividends", high_stage}}},
+                                        r > 0);
+            }
+            const double given_d1 = gap * price;
+            expect_reference_values({"gordon_implied_return",
+                                     {num("price", price), num("growth", g), num("next_dividend", given_d1)},
+                                     {{"required_return", Precise(given_d1) / price + g}}});
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/printed_figures.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 
 namespace valmora {
@@ -89,6 +90,56 @@ TEST(LifeContingencies, ValuesThatHoldToTheLastBit) {
     // The premium's insurance value is the whole life value, bit for bit.
     const std::vector<InputEntry> inputs = {text("mortality_rates", closed_table), num("interest_rate", 0.05), num("benefit", 1000)};
     EXPECT_EQ(output(ask("net_premium_whole_life", inputs), "insurance_apv"), output(ask("whole_life_insurance", inputs), "apv"));
+}
+
+// Interest near 0, where 1 + i rounds away most of the rate: the discounting carries no
+// difference of nearly equal terms, and every present value keeps its digits.
+TEST(LifeContingencies, InterestNearZeroKeepsItsDigits) {
+    for (const double i : {1e-15, 1e-12, 1e-9, 1e-6, -1e-9}) {
+        for (const std::size_t ages : {12, 360}) {
+            std::vector<double> rates(ages, 0.01);
+            rates.back() = 1;
+            const Precise v = Precise(1.0) / (Precise(1.0) + i);
+            // Over the first n years: the death benefit A^1 and the annuity-due, and n p_x.
+            struct Values {
+                Precise insurance = 0.0, annuity = 0.0, survival = 1.0;
+            };
+            const auto over = [&](std::size_t n) {
+                Values values;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const Precise discount = pow(v, static_cast<double>(k));
+                    values.annuity = values.annuity + discount * values.survival;
+                    values.insurance = values.insurance + discount * v * values.survival * rates[k];
+                    values.survival = values.survival * (Precise(1.0) - rates[k]);
+                }
+                return values;
+            };
+            const Values whole = over(ages);
+            const std::size_t term = ages / 2;
+            const Values part = over(term);
+            const Precise endowment = pow(v, static_cast<double>(term)) * part.survival;
+            const std::vector<InputEntry> table{flows("mortality_rates", rates), num("interest_rate", i)};
+            const auto with = [&](std::vector<InputEntry> more) {
+                std::vector<InputEntry> inputs = table;
+                inputs.insert(inputs.end(), more.begin(), more.end());
+                return inputs;
+            };
+            const auto term_count = static_cast<std::int64_t>(term);
+            const ReferenceCase cases[] = {
+                {"whole_life_insurance", table, {{"apv", whole.insurance}}},
+                {"life_annuity_due", table, {{"apv", whole.annuity}}},
+                {"net_premium_whole_life", table,
+                 {{"premium", whole.insurance / whole.annuity},
+                  {"insurance_apv", whole.insurance},
+                  {"annuity_due", whole.annuity}}},
+                {"term_insurance", with({count("term", term_count)}), {{"apv", part.insurance}}},
+                {"temporary_annuity_due", with({count("term", term_count)}), {{"apv", part.annuity}}},
+                {"endowment_insurance", with({count("term", term_count)}),
+                 {{"apv", part.insurance + endowment}, {"term_part", part.insurance}, {"pure_endowment", endowment}}},
+            };
+            for (const ReferenceCase& c : cases) expect_reference_values(c);
+        }
+    }
 }
 
 TEST(LifeContingencies, ChecksInOrder) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 
 namespace valmora {
@@ -34,6 +35,31 @@ TEST(LifeTables, SurvivalProbabilities) {
     // A whole float counts as its int.
     EXPECT_EQ(shown(solve_as("survival_probability", std::vector<PyValue>{floats({0.01, 0.02, 0.03, 0.05}), F(3.0), I(1)})),
               shown(solve_as("survival_probability", std::vector<PyValue>{floats({0.01, 0.02, 0.03, 0.05}), I(3), I(1)})));
+}
+
+// Mortality so low that 1 - q rounds next to 1: the chances of dying keep their digits.
+TEST(LifeTables, DeathProbabilitiesKeepTheirDigitsNearZero) {
+    for (const double q : {1e-15, 1e-12, 1e-9, 1e-6}) {
+        for (const std::int64_t years : {1, 12, 360}) {
+            for (const std::int64_t window : {1, 12}) {
+                // The same rate every year, and a table whose first year is far deadlier.
+                std::vector<double> steady(static_cast<std::size_t>(years + window), q);
+                std::vector<double> harsh_start = steady;
+                harsh_start[0] = 0.25;
+                for (const std::vector<double>& rates : {steady, harsh_start}) {
+                    std::vector<Precise> alive{1.0};
+                    for (const double rate : rates) alive.push_back(alive.back() * (Precise(1.0) - rate));
+                    const Precise& survival = alive[static_cast<std::size_t>(years)];
+                    expect_reference_values(
+                        {"survival_probability",
+                         {flows("mortality_rates", rates), count("years", years), count("deferred_years", window)},
+                         {{"survival", survival},
+                          {"death_probability", Precise(1.0) - survival},
+                          {"deferred_death_probability", survival - alive[static_cast<std::size_t>(years + window)]}}});
+                }
+            }
+        }
+    }
 }
 
 TEST(LifeTables, LifeExpectancy) {

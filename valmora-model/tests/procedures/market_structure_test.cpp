@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -37,6 +39,61 @@ std::vector<Stated> five(const char* names[5], double v0, double v1, double v2, 
 const char* monopoly_outputs[5] = {"quantity", "price", "profit", "lerner_index", "deadweight_loss"};
 const char* cournot_outputs[5] = {"q1", "q2", "price", "profit_1", "profit_2"};
 const char* stackelberg_outputs[5] = {"q_leader", "q_follower", "price", "profit_leader", "profit_follower"};
+
+// Demand nearly flat beside a rising marginal cost: the price nearly meets marginal cost and
+// the monopoly holds back almost nothing, and the Lerner index and the deadweight loss keep
+// their digits.
+TEST(MarketStructure, FlatDemandKeepsItsDigits) {
+    const double a = 100, c = 20, f = 50, e = 1.5;
+    for (const double b : {1e-15, 1e-12, 1e-9, 1e-6, 1e-3}) {
+        const Precise q = (Precise(a) - c) / (Precise(2.0) * b + Precise(2.0) * e);
+        const Precise p = Precise(a) - Precise(b) * q;
+        const Precise marginal_cost = Precise(c) + Precise(2.0) * e * q;
+        const Precise competitive_q = (Precise(a) - c) / (Precise(b) + Precise(2.0) * e);
+        const Precise withheld = competitive_q - q;
+        expect_reference_values({"monopoly",
+                                 {num("price_intercept", a), num("price_slope", b), num("marginal_cost", c),
+                                  num("fixed_cost", f), num("cost_quadratic", e)},
+                                 {{"quantity", q},
+                                  {"price", p},
+                                  {"profit", p * q - (Precise(f) + Precise(c) * q + Precise(e) * q * q)},
+                                  {"lerner_index", (p - marginal_cost) / p},
+                                  {"deadweight_loss", (Precise(b) + Precise(2.0) * e) * withheld * withheld / 2.0}}});
+    }
+}
+
+// Costs that leave one firm almost nothing to make: its output and profit keep their digits.
+TEST(MarketStructure, AFirmThatBarelyProducesKeepsItsDigits) {
+    const double a = 100, b = 1.3, c = 10;
+    for (const double gap : {1e-13, 1e-10, 1e-7, 1e-4}) {
+        // Cournot: the second firm's cost just below (a + c1) / 2.
+        const double c2 = (a + c - gap) / 2;
+        const Precise q1 = (Precise(a) - Precise(2.0) * c + c2) / (Precise(3.0) * b);
+        const Precise q2 = (Precise(a) - Precise(2.0) * c2 + c) / (Precise(3.0) * b);
+        const Precise p = Precise(a) - Precise(b) * (q1 + q2);
+        expect_reference_values({"cournot",
+                                 {num("price_intercept", a), num("price_slope", b), num("cost_1", c), num("cost_2", c2)},
+                                 {{"q1", q1}, {"q2", q2}, {"price", p}, {"profit_1", (p - c) * q1}, {"profit_2", (p - c2) * q2}}});
+        // Stackelberg: the follower's cost just below (a + 2 c_leader) / 3, then the leader's
+        // just below (a + c_follower) / 2.
+        const double barely_following = (a + 2 * c - gap) / 3;
+        const double barely_leading = (a + c - gap) / 2;
+        for (const auto& [leader_cost, follower_cost] :
+             {std::pair{c, barely_following}, std::pair{barely_leading, c}}) {
+            const Precise q_leader = (Precise(a) - Precise(2.0) * leader_cost + follower_cost) / (Precise(2.0) * b);
+            const Precise q_follower = (Precise(a) - follower_cost - Precise(b) * q_leader) / (Precise(2.0) * b);
+            const Precise price = Precise(a) - Precise(b) * (q_leader + q_follower);
+            expect_reference_values({"stackelberg",
+                                     {num("price_intercept", a), num("price_slope", b), num("cost_leader", leader_cost),
+                                      num("cost_follower", follower_cost)},
+                                     {{"q_leader", q_leader},
+                                      {"q_follower", q_follower},
+                                      {"price", price},
+                                      {"profit_leader", (price - leader_cost) * q_leader},
+                                      {"profit_follower", (price - follower_cost) * q_follower}}});
+        }
+    }
+}
 
 TEST(MarketStructure, StatedValues) {
     const double q13 = 80.0 / 6;

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -65,6 +66,27 @@ TEST(Markets, StatedValues) {
                               {bits("price", 20), bits("quantity", 60), bits("consumer_surplus", 900),
                                bits("producer_surplus", 450), bits("total_surplus", 1350)}};
     expect_stated(exact);
+}
+
+// A tax so small that the taxed market agrees with the untaxed one in most digits: how far
+// it moves the market keeps its digits.
+TEST(Markets, SmallTaxesKeepTheirDigits) {
+    const double a = 100, b = 1.7, c = 10, d = 0.9;
+    for (const double t : {1e-15, 1e-12, 1e-9, 1e-6, 1e-3}) {
+        const Precise price = (Precise(a) - c) / (Precise(b) + d);
+        const Precise untaxed_quantity = Precise(a) - Precise(b) * price;
+        const Precise buyer_price = ((Precise(a) - c) + Precise(d) * t) / (Precise(b) + d);
+        const Precise quantity = Precise(a) - Precise(b) * buyer_price;
+        expect_reference_values({"per_unit_tax",
+                                 {num("demand_intercept", a), num("demand_slope", b), num("supply_intercept", c),
+                                  num("supply_slope", d), num("tax", t)},
+                                 {{"quantity", quantity},
+                                  {"buyer_price", buyer_price},
+                                  {"seller_price", buyer_price - t},
+                                  {"tax_revenue", quantity * t},
+                                  {"deadweight_loss", (untaxed_quantity - quantity) * t / 2.0},
+                                  {"buyer_share", (buyer_price - price) / t}}});
+    }
 }
 
 TEST(Markets, ChecksInOrder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/filled_templates.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -49,6 +50,24 @@ TEST(Multipliers, StatedValues) {
          {bits("simple_multiplier", 1), bits("money_multiplier", 1)}},
     };
     for (const StatedCase& c : cases) expect_stated(c);
+}
+
+// A propensity to consume within a hair of 1 and taxes and imports near 0: the multipliers
+// keep their digits.
+TEST(Multipliers, SmallLeakagesKeepTheirDigits) {
+    for (const double mpc : {0.8, 1 - 1e-6, 1 - 1e-10}) {
+        for (const double t : {0.0, 1e-15, 1e-12, 1e-9, 1e-6}) {
+            for (const double m : {0.0, 1e-12}) {
+                const Precise k = Precise(1.0) / (Precise(1.0) - (Precise(mpc) * (Precise(1.0) - t) - m));
+                expect_reference_values({"spending_multiplier",
+                                         {num("mpc", mpc), num("tax_rate", t), num("import_propensity", m),
+                                          num("spending_change", 100)},
+                                         {{"spending_multiplier", k},
+                                          {"tax_multiplier", -(Precise(mpc) * k)},
+                                          {"output_change", k * 100.0}}});
+            }
+        }
+    }
 }
 
 TEST(Multipliers, ChecksInOrder) {

@@ -12,6 +12,7 @@
 #include "py/function.h"
 #include "py/objects.h"
 #include "py/subscript.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -118,6 +119,66 @@ TEST(Options, BlackScholesAndTheTree) {
     const auto bs = solve("black_scholes", {F(50), F(55), F(0.5), F(0.03), F(0.3), F(0.02)});
     ASSERT_TRUE(bs);
     EXPECT_NEAR(item(*bs, "call") - item(*bs, "put"), 50 * std::exp(-0.02 * 0.5) - 55 * std::exp(-0.03 * 0.5), 1e-13);
+}
+
+// The tree worked out at 200 bits on the inputs' exact values: price, first-step delta, the
+// up factor and the probability of a move up.
+struct TreeReference {
+    Precise price, delta, up, probability;
+};
+
+TreeReference reference_tree(double spot, double strike, double time, double rate, double volatility,
+                             std::int64_t steps, bool call, double dividend_yield) {
+    const Precise dt = Precise(time) / static_cast<double>(steps);
+    const Precise up = exp(Precise(volatility) * sqrt(dt));
+    const Precise down = Precise(1.0) / up;
+    const Precise probability = (exp((Precise(rate) - dividend_yield) * dt) - down) / (up - down);
+    const Precise discount = exp(-(Precise(rate) * dt));
+    std::vector<Precise> level;
+    for (std::int64_t j = 0; j <= steps; ++j) {
+        const Precise price = Precise(spot) * pow(up, static_cast<double>(j)) * pow(down, static_cast<double>(steps - j));
+        const Precise payoff = call ? price - strike : Precise(strike) - price;
+        level.push_back(payoff.to_double() > 0 ? payoff : Precise(0.0));
+    }
+    Precise delta = 0.0;
+    for (std::int64_t i = steps; i >= 1; --i) {
+        if (i == 1) delta = (level[1] - level[0]) / (Precise(spot) * up - Precise(spot) * down);
+        for (std::int64_t j = 0; j < i; ++j) {
+            level[j] = discount * (probability * level[j + 1] + (Precise(1.0) - probability) * level[j]);
+        }
+    }
+    return {level[0], delta, up, probability};
+}
+
+// Rates near 0, and moves small enough that the tree's factors round next to 1: the tree's
+// figures keep their digits. (Far smaller moves leave the tree's own prices too close
+// together to tell apart.)
+TEST(Options, TreeKeepsItsDigitsNearZero) {
+    const auto expect_tree = [](double rate, double strike, double time, double volatility, std::int64_t steps,
+                                bool call) {
+        const double dividend_yield = rate - 1e-10;
+        const TreeReference tree = reference_tree(100, strike, time, rate, volatility, steps, call, dividend_yield);
+        expect_reference_values({"binomial_option",
+                                 {num("spot", 100), num("strike", strike), num("time", time), num("rate", rate),
+                                  num("volatility", volatility), count("steps", steps),
+                                  text("option_type", call ? "call" : "put"), num("dividend_yield", dividend_yield)},
+                                 {{"price", tree.price},
+                                  {"delta", tree.delta},
+                                  {"up_factor", tree.up},
+                                  {"probability_up", tree.probability}}});
+    };
+    for (const double rate : {1e-15, 1e-12, 1e-9, 1e-6, -1e-9}) {
+        for (const double strike : {100.0, 101.0}) {
+            for (const double time : {1.0 / 365, 1.0}) {
+                for (const double volatility : {0.2, 0.1}) {
+                    for (const std::int64_t steps : {1, 12, 360}) {
+                        expect_tree(rate, strike, time, volatility, steps, true);
+                        expect_tree(rate, strike, time, volatility, steps, false);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(Options, ParityGreeksAndImpliedVolatility) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "py/objects.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -45,6 +46,37 @@ Stated last_bit(const char* symbol, double value) {
 
 std::vector<Stated> indices(double laspeyres, double paasche, double fisher) {
     return {last_bit("laspeyres", laspeyres), last_bit("paasche", paasche), last_bit("fisher", fisher)};
+}
+
+// Prices and quantities that change by a share small enough to round away next to 1:
+// inflation and real growth keep their digits, also where goods move both ways.
+TEST(PriceIndices, SmallChangesKeepTheirDigits) {
+    const std::vector<double> base_prices{2, 5, 7.5};
+    const std::vector<double> base_quantities{100, 50, 10};
+    for (const double r : {1e-15, 1e-12, 1e-9, 1e-6, -1e-9}) {
+        for (const std::vector<double>& moves : {std::vector<double>{1, 1, 1}, std::vector<double>{1, -0.5, 3}}) {
+            std::vector<double> current_prices, current_quantities;
+            for (std::size_t i = 0; i < moves.size(); ++i) {
+                current_prices.push_back(base_prices[i] * (1 + r * moves[i]));
+                current_quantities.push_back(base_quantities[i] * (1 - r * moves[i]));
+            }
+            const auto cost = [](const std::vector<double>& prices, const std::vector<double>& quantities) {
+                Precise total = 0.0;
+                for (std::size_t i = 0; i < prices.size(); ++i) total = total + Precise(prices[i]) * quantities[i];
+                return total;
+            };
+            const Precise nominal = cost(current_prices, current_quantities);
+            const Precise real = cost(base_prices, current_quantities);
+            const Precise base_year = cost(base_prices, base_quantities);
+            expect_reference_values({"gdp_deflator",
+                                     {flows("base_prices", base_prices), flows("base_quantities", base_quantities),
+                                      flows("current_prices", current_prices),
+                                      flows("current_quantities", current_quantities)},
+                                     {{"deflator", Precise(100.0) * nominal / real},
+                                      {"inflation", nominal / real - 1.0},
+                                      {"real_growth", real / base_year - 1.0}}});
+        }
+    }
 }
 
 TEST(PriceIndices, StatedValues) {

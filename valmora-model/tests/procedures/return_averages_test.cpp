@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/high_precision.h"
 #include "support/printed_figures.h"
 #include "support/procedure_tests.h"
 
@@ -55,6 +56,37 @@ TEST(ReturnAverages, MaxDrawdown) {
         expect_printed(output(answer, "max_drawdown"), c.worst, list_text(c.prices));
     }
     EXPECT_EQ(item(*solve_as("max_drawdown", std::vector<PyValue>{floats({100, 50, 200, 150})}), "max_drawdown"), 0.5);
+}
+
+// Returns and falls of a size that rounds away next to 1: the growths keep their digits.
+TEST(ReturnAverages, KeepTheirDigitsNearZero) {
+    for (const double r : {1e-15, 1e-12, 1e-9, 1e-6, -1e-9}) {
+        for (const std::size_t n : {1, 12, 360}) {
+            // The same return every period, and one that varies around it.
+            const std::vector<double> steady(n, r);
+            std::vector<double> varied(n);
+            for (std::size_t k = 0; k < n; ++k) varied[k] = r * (k % 3 == 0 ? 2.0 : k % 3 == 1 ? -0.5 : 1.0);
+            for (const std::vector<double>& returns : {steady, varied}) {
+                Precise total = 0.0;
+                Precise growth = 1.0;
+                for (const double x : returns) {
+                    total = total + x;
+                    growth = growth * (Precise(1.0) + x);
+                }
+                const Precise count = static_cast<double>(n);
+                expect_reference_values({"mean_returns",
+                                         {flows("returns", returns)},
+                                         {{"arithmetic_mean", total / count},
+                                          {"geometric_mean", pow(growth, Precise(1.0) / count) - 1.0},
+                                          {"cumulative_return", growth - 1.0}}});
+            }
+            // Prices that fall by r each period from 100 (rise, for a negative r).
+            std::vector<double> prices(n + 1);
+            for (std::size_t k = 0; k <= n; ++k) prices[k] = 100.0 * std::pow(1.0 - r, static_cast<double>(k));
+            const Precise worst = r > 0 ? (Precise(prices.front()) - prices.back()) / prices.front() : Precise(0.0);
+            expect_reference_values({"max_drawdown", {flows("prices", prices)}, {{"max_drawdown", worst}}});
+        }
+    }
 }
 
 TEST(ReturnAverages, ChecksInOrder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/filled_templates.h"
+#include "support/high_precision.h"
 #include "support/procedure_tests.h"
 #include "support/stated_outputs.h"
 
@@ -54,6 +55,30 @@ TEST(Solow, StatedValues) {
     // Absent defaults are technology growth 0.0 and productivity 1.0.
     EXPECT_EQ(dispatch_native("solow_steady_state", economy()).output_pairs(),
               dispatch_native("solow_steady_state", economy({{"technology_growth", 0}, {"productivity", 1}})).output_pairs());
+}
+
+// Population shrinking as fast as capital wears out, so that the break-even investment rate
+// is nearly 0: the steady state keeps its digits.
+TEST(Solow, NearlyCancellingRatesKeepTheirDigits) {
+    const double s = 0.2;
+    const double alpha = 0.3;
+    const double delta = 0.05;
+    for (const double rate : {1e-15, 1e-12, 1e-9, 1e-6}) {
+        for (const double g : {0.0, 1e-14}) {
+            const double n = rate - delta - g;
+            const Precise d = (Precise(n) + g) + delta;
+            const Precise e = Precise(1.0) / (Precise(1.0) - alpha);
+            const Precise k = pow(Precise(s) / d, e);
+            const Precise y = pow(k, Precise(alpha));
+            expect_reference_values({"solow_steady_state",
+                                     {num("saving_rate", s), num("population_growth", n), num("depreciation", delta),
+                                      num("alpha", alpha), num("technology_growth", g)},
+                                     {{"capital", k},
+                                      {"output", y},
+                                      {"consumption", (Precise(1.0) - s) * y},
+                                      {"golden_rule_capital", pow(Precise(alpha) / d, e)}}});
+        }
+    }
 }
 
 TEST(Solow, ChecksInOrder) {
