@@ -33,9 +33,8 @@ PyResult<PyValue> closed_form_where_small(const PyValue& difference, const PyVal
 }
 
 PyResult<PyValue> exactly_rounded_dot(std::span<const double> a, std::span<const double> b) {
-    thread_local std::vector<double> parts;
     const std::size_t n = std::min(a.size(), b.size());
-    parts.resize(2 * n);
+    std::vector<double> parts(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
         const double product = TRY(float_steps::multiply(a[i], b[i]));
         parts[2 * i] = product;
