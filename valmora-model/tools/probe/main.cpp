@@ -35,7 +35,6 @@
 #include <charconv>
 #include <cstddef>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +44,7 @@
 #include "documents.h"
 #include "figures.h"
 #include "parse.h"
+#include "standard_input.h"
 #include "sym.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
@@ -56,7 +56,7 @@
 namespace {
 
 int probe_solve(const qor::pack::ModelPack& pack) {
-    const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    const std::string text = probe::read_standard_input();
     const auto request = qor::json::parse_json(text);
     if (!request) {
         std::cout << qor::json::write_json(qor::engine::unrecognized_request_object(request.error().message)) << '\n';
