@@ -10,6 +10,7 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/covariance_matrix.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "procedures/kernels/simple_regression.h"
 #include "py/convert.h"
@@ -131,7 +132,7 @@ PyResult<Column> back_substitute(const std::vector<PyValue>& R, const Column& Qt
 // Validates y first, then the shape of X, then X's entries, as the fit needs them.
 PyResult<PyValue> solve_multiple_regression(std::span<const PyValue> in) {
     const PyValue& X = in[0];
-    const PyValue y = TRY(needs_at_least("y", in[1], least_observations));
+    const PyValue y = TRY(floats_at_least("y", in[1], least_observations));
     const bool one_row_each = (X.is(Kind::List) || X.is(Kind::Tuple)) && TRY(len(X)) == TRY(len(y));
     TRY(refuse_unless(one_row_each, rows_message));
     const PyValue k = TRY(len(TRY(qor::py::get_item(X, whole(0)))));

@@ -11,6 +11,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/covariance_matrix.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "py/builtins.h"
 #include "py/objects.h"
@@ -91,7 +92,7 @@ PyResult<PyValue> own_risks(std::span<const double> w, const SquareMatrix& covar
 // Zero-mean normal VaR of the portfolio; the undiversified VaR counts a short position with
 // its absolute weight.
 PyResult<PyValue> solve_portfolio_var(std::span<const PyValue> in) {
-    const std::vector<double> w = TRY(doubles_of(TRY(needs_at_least("weights", in[0], 1))));
+    const std::vector<double> w = TRY(doubles_of(TRY(floats_at_least("weights", in[0], 1))));
     const SquareMatrix covariance = TRY(require_covariance_floats("covariance", in[1], static_cast<std::int64_t>(w.size())));
     const PyValue c = TRY(require_confidence(in[2]));
     const PyValue V = TRY(require_positive("portfolio_value", in[3]));
