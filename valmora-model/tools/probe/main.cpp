@@ -37,6 +37,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/read_question.h"
@@ -56,13 +57,12 @@
 namespace {
 
 int probe_solve(const qor::pack::ModelPack& pack) {
-    const std::string text = probe::read_standard_input();
-    const auto request = qor::json::parse_json(text);
+    auto request = qor::json::parse_json(probe::read_standard_input());
     if (!request) {
         std::cout << qor::json::write_json(qor::engine::unrecognized_request_object(request.error().message)) << '\n';
         return 0;
     }
-    const qor::engine::SolveRequest read = qor::engine::read_solve_request(*request);
+    const qor::engine::SolveRequest read = qor::engine::read_solve_request(std::move(*request));
     const qor::engine::SolveAnswer answer = qor::engine::solve(pack, read.key, read.inputs, read.target);
     std::cout << qor::json::write_json(qor::engine::answer_object(answer)) << '\n';
     return 0;
