@@ -62,8 +62,8 @@ int probe_solve(const qor::pack::ModelPack& pack) {
         std::cout << qor::json::write_json(qor::engine::unrecognized_request_object(request.error().message)) << '\n';
         return 0;
     }
-    const qor::engine::SolveRequest read = qor::engine::read_solve_request(std::move(*request));
-    const qor::engine::SolveAnswer answer = qor::engine::solve(pack, read.key, read.inputs, read.target);
+    qor::engine::SolveRequest read = qor::engine::read_solve_request(std::move(*request));
+    const qor::engine::SolveAnswer answer = qor::engine::solve(pack, read.key, std::move(read.inputs), read.target);
     std::cout << qor::json::write_json(qor::engine::answer_object(answer)) << '\n';
     return 0;
 }
