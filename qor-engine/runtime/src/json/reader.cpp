@@ -239,6 +239,10 @@ constexpr unsigned parse_flags = rapidjson::kParseNumbersAsStringsFlag |
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseStopWhenDoneFlag;
 
+// Below this size a text's containers are small enough that growing them costs less than a
+// second pass over the text.
+constexpr std::size_t counted_text_size = std::size_t{1} << 20;
+
 // RapidJSON SAX handler that only counts the items of every array and object, in the order
 // in which they open. With the counts known, the builder gives each container its exact room
 // at once: a list of a million numbers is then written once into memory taken once, instead
@@ -421,7 +425,7 @@ std::expected<JsonValue, Failure> read(std::string_view source, std::string_view
     // A text the counting pass refuses is built without counts, so that the builder finds the
     // fault and says where, as it always has.
     std::vector<std::size_t> counts;
-    {
+    if (source.size() >= counted_text_size) {
         TextStream counting(source);
         ItemCounter counter(options.max_depth);
         if (!rapidjson::Reader().Parse<parse_flags>(counting, counter).IsError()) counts = counter.take_counts();
