@@ -332,10 +332,18 @@ std::optional<VarOutputs> solve_historical_var(std::span<const double> returns, 
     for (const double r : returns) inside = (-1.0 < r && r < 1.0) && inside;
     if (!inside || !(std::isfinite(c) && 0.5 < c && c < 1) || !(std::isfinite(value) && 0 < value)) return std::nullopt;
     const std::int64_t k = tail_size(returns.size(), c);
-    std::vector<double> sorted(returns.begin(), returns.end());
-    std::ranges::sort(sorted);
-    const auto tail = std::span<const double>(sorted).first(static_cast<std::size_t>(k));
-    const double kth_smallest = tail.back();
+    // The k smallest put in place, their zeros the first ones given, as a stable sort leaves them.
+    std::vector<double> tail(returns.begin(), returns.end());
+    std::ranges::nth_element(tail, tail.begin() + (k - 1));
+    tail.resize(static_cast<std::size_t>(k));
+    double kth_smallest = tail.back();
+    auto given = returns.begin();
+    for (double& x : tail) {
+        if (x != 0.0) continue;
+        while (*given != 0.0) ++given;
+        x = *given++;
+        if (kth_smallest == 0.0) kth_smallest = x;
+    }
     return VarOutputs{-kth_smallest * value, (-exact_sum(tail) / static_cast<double>(k)) * value, k};
 }
 
