@@ -419,17 +419,22 @@ struct Failure {
     detail::Builder::Stop stop;
 };
 
+// The item counts of the text's containers in the order they open; none for a text the
+// counting pass refuses, which the builder then reads without them, so that it finds the fault
+// and says where, as it always has. Kept apart from the builder's pass, which short texts take
+// alone.
+[[gnu::noinline]] std::vector<std::size_t> container_counts(std::string_view source, std::size_t max_depth) {
+    TextStream counting(source);
+    ItemCounter counter(max_depth);
+    if (rapidjson::Reader().Parse<parse_flags>(counting, counter).IsError()) return {};
+    return counter.take_counts();
+}
+
 // One pass of RapidJSON over `source`, which has the same length and layout as `original`.
 std::expected<JsonValue, Failure> read(std::string_view source, std::string_view original,
                                        const ParseOptions& options) {
-    // A text the counting pass refuses is built without counts, so that the builder finds the
-    // fault and says where, as it always has.
-    std::vector<std::size_t> counts;
-    if (source.size() >= counted_text_size) {
-        TextStream counting(source);
-        ItemCounter counter(options.max_depth);
-        if (!rapidjson::Reader().Parse<parse_flags>(counting, counter).IsError()) counts = counter.take_counts();
-    }
+    const std::vector<std::size_t> counts =
+        source.size() >= counted_text_size ? container_counts(source, options.max_depth) : std::vector<std::size_t>();
     TextStream stream(source);
     detail::Builder builder(stream, original, options, counts);
     rapidjson::Reader reader;
