@@ -94,13 +94,14 @@ PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows) {
 }
 
 PyValue npv_polynomial(const PyValue& cash_flows) {
-    // The flows are read where they stand at each evaluation; a value other than a list or
-    // tuple is listed at each call, and one that cannot be listed gives its error there.
-    return qor::py::make_function([cash_flows](std::span<const PyValue> arguments) -> PyResult<PyValue> {
-        if (arguments.empty()) return qor::py::type_error("P(v) takes one argument");
-        const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
-        return polynomial_at(flows.items(), arguments[0]);
-    });
+    // The flows are read where they stand, or listed once when they are not a list or tuple;
+    // a value that cannot be listed gives its error at each call instead.
+    return qor::py::make_function(
+        [flows = SequenceItems::of(cash_flows)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
+            if (arguments.empty()) return qor::py::type_error("P(v) takes one argument");
+            if (!flows) return std::unexpected(flows.error());
+            return polynomial_at(flows->items(), arguments[0]);
+        });
 }
 
 PyResult<PyValue> irr_core(const PyValue& cash_flows) {

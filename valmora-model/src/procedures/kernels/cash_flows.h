@@ -38,7 +38,7 @@ PyResult<PyValue> later_flows_npv(const PyValue& rate, const PyValue& cash_flows
 PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows);
 
 // P(v) = CF0 + CF1 v + ... + CFn v^n as a function value of one argument; it holds its own
-// reference to the flows and reads them where they stand at each evaluation.
+// reference to the flows, a list or tuple read where it stands.
 PyValue npv_polynomial(const PyValue& cash_flows);
 
 // The internal rate of return, given only when the non-zero flows change sign exactly once:
