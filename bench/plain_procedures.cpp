@@ -1,7 +1,12 @@
 #include "plain_procedures.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace plain_double {
 
@@ -72,6 +77,8 @@ struct LoanOutputs {
     std::int64_t count;
     double total_paid;
     double total_interest;
+
+    std::array<double, 4> values() const { return {payment, static_cast<double>(count), total_paid, total_interest}; }
 };
 
 std::optional<LoanOutputs> solve_loan(double principal, double annual_rate, double years, std::int64_t per_year) {
@@ -195,6 +202,8 @@ struct MirrOutputs {
     double mirr;
     double terminal_value;
     double pv_outflows;
+
+    std::array<double, 3> values() const { return {mirr, terminal_value, pv_outflows}; }
 };
 
 std::optional<MirrOutputs> solve_mirr(std::span<const double> flows, double finance_rate, double reinvest_rate) {
@@ -226,21 +235,139 @@ std::optional<MirrOutputs> solve_mirr(std::span<const double> flows, double fina
     return MirrOutputs{mirr, terminal_value, pv_outflows};
 }
 
+// ---- exactly rounded sum -----------------------------------------------------------------
+
+// fsum() of finite doubles: Shewchuk's partials, then the one rounding of their exact sum,
+// with the correction that keeps a tie from being settled by the partials left over.
+double exact_sum(std::span<const double> xs) {
+    std::vector<double> partials;
+    for (double x : xs) {
+        std::size_t kept = 0;
+        for (double y : partials) {
+            if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
+            const double hi = x + y;
+            const double lo = y - (hi - x);
+            if (lo != 0.0) partials[kept++] = lo;
+            x = hi;
+        }
+        partials.resize(kept);
+        partials.push_back(x);
+    }
+    if (partials.empty()) return 0.0;
+    std::size_t n = partials.size();
+    double hi = partials[--n];
+    double lo = 0.0;
+    while (n > 0) {
+        const double x = hi;
+        const double y = partials[--n];
+        hi = x + y;
+        lo = y - (hi - x);
+        if (lo != 0.0) break;
+    }
+    if (n > 0 && ((lo < 0.0 && partials[n - 1] < 0.0) || (lo > 0.0 && partials[n - 1] > 0.0))) {
+        const double twice = lo * 2.0;
+        const double x = hi + twice;
+        if (x - hi == twice) hi = x;
+    }
+    return hi;
+}
+
+// At least `n` finite values.
+bool are_finite(std::span<const double> xs, std::size_t n) {
+    return xs.size() >= n && std::ranges::all_of(xs, [](double x) { return std::isfinite(x); });
+}
+
+// ---- maximum drawdown --------------------------------------------------------------------
+
+struct DrawdownOutputs {
+    double max_drawdown;
+
+    std::array<double, 1> values() const { return {max_drawdown}; }
+};
+
+std::optional<DrawdownOutputs> solve_max_drawdown(std::span<const double> prices) {
+    if (!are_finite(prices, 2)) return std::nullopt;
+    bool positive = true;
+    for (const double p : prices) positive = 0.0 < p && positive;
+    if (!positive) return std::nullopt;
+    double peak = prices.front();
+    double worst = 0.0;
+    for (const double p : prices) {
+        if (peak < p) peak = p;
+        const double drawdown = 1.0 - p / peak;
+        if (worst < drawdown) worst = drawdown;
+    }
+    return DrawdownOutputs{worst};
+}
+
+// ---- historical value at risk ------------------------------------------------------------
+
+struct VarOutputs {
+    double var;
+    double cvar;
+    std::int64_t tail_observations;
+
+    std::array<double, 3> values() const { return {var, cvar, static_cast<double>(tail_observations)}; }
+};
+
+// ceil(n (1 - c)) in exact arithmetic on the shortest decimal that reads as c, which lies
+// strictly between 0.5 and 1 and so is written "0.ddd".
+std::int64_t tail_size(std::size_t n, double c) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, c);
+    const std::string_view digits = std::string_view(text, written.ptr).substr(2);
+    __int128 scale = 1;
+    __int128 level = 0;
+    for (const char d : digits) {
+        scale *= 10;
+        level = level * 10 + (d - '0');
+    }
+    const __int128 product = static_cast<__int128>(n) * (scale - level);
+    return static_cast<std::int64_t>((product + scale - 1) / scale);
+}
+
+std::optional<VarOutputs> solve_historical_var(std::span<const double> returns, double c, double value) {
+    if (!are_finite(returns, 2)) return std::nullopt;
+    bool inside = true;
+    for (const double r : returns) inside = (-1.0 < r && r < 1.0) && inside;
+    if (!inside || !(std::isfinite(c) && 0.5 < c && c < 1) || !(std::isfinite(value) && 0 < value)) return std::nullopt;
+    const std::int64_t k = tail_size(returns.size(), c);
+    // The k smallest put in place, their zeros the first ones given, as a stable sort leaves them.
+    std::vector<double> tail(returns.begin(), returns.end());
+    std::ranges::nth_element(tail, tail.begin() + (k - 1));
+    tail.resize(static_cast<std::size_t>(k));
+    double kth_smallest = tail.back();
+    auto given = returns.begin();
+    for (double& x : tail) {
+        if (x != 0.0) continue;
+        while (*given != 0.0) ++given;
+        x = *given++;
+        if (kth_smallest == 0.0) kth_smallest = x;
+    }
+    return VarOutputs{-kth_smallest * value, (-exact_sum(tail) / static_cast<double>(k)) * value, k};
+}
+
+// Solves, makes the compiler forget the inputs, solves again from them and compares the two
+// results output by output, as the generic re-check does; the main output is listed first.
+template <class Solve, class... Inputs>
+std::optional<Checked> solved_twice(Solve solve, Inputs&... inputs) {
+    const auto first = solve(inputs...);
+    if (!first) return std::nullopt;
+    forget(inputs...);
+    const auto second = solve(inputs...);
+    Residual residual;
+    if (second) {
+        const auto a = first->values();
+        const auto b = second->values();
+        for (std::size_t k = 0; k < a.size(); ++k) residual.compare(a[k], b[k]);
+    }
+    return Checked{first->values()[0], second ? residual.value() : std::numeric_limits<double>::quiet_NaN()};
+}
+
 }  // namespace
 
 std::optional<Checked> loan_payment(double principal, double annual_rate, double years, std::int64_t payments_per_year) {
-    const std::optional<LoanOutputs> first = solve_loan(principal, annual_rate, years, payments_per_year);
-    if (!first) return std::nullopt;
-    forget(principal, annual_rate, years, payments_per_year);
-    const std::optional<LoanOutputs> second = solve_loan(principal, annual_rate, years, payments_per_year);
-    Residual residual;
-    if (second) {
-        residual.compare(first->payment, second->payment);
-        residual.compare(static_cast<double>(first->count), static_cast<double>(second->count));
-        residual.compare(first->total_paid, second->total_paid);
-        residual.compare(first->total_interest, second->total_interest);
-    }
-    return Checked{first->payment, second ? residual.value() : std::numeric_limits<double>::quiet_NaN()};
+    return solved_twice([](auto&... in) { return solve_loan(in...); }, principal, annual_rate, years, payments_per_year);
 }
 
 std::optional<Checked> npv(double rate, std::span<const double> flows) {
@@ -261,17 +388,15 @@ std::optional<Checked> irr(std::span<const double> flows) {
 }
 
 std::optional<Checked> mirr(std::span<const double> flows, double finance_rate, double reinvest_rate) {
-    const std::optional<MirrOutputs> first = solve_mirr(flows, finance_rate, reinvest_rate);
-    if (!first) return std::nullopt;
-    forget(flows, finance_rate, reinvest_rate);
-    const std::optional<MirrOutputs> second = solve_mirr(flows, finance_rate, reinvest_rate);
-    Residual residual;
-    if (second) {
-        residual.compare(first->mirr, second->mirr);
-        residual.compare(first->terminal_value, second->terminal_value);
-        residual.compare(first->pv_outflows, second->pv_outflows);
-    }
-    return Checked{first->mirr, second ? residual.value() : std::numeric_limits<double>::quiet_NaN()};
+    return solved_twice([](auto&... in) { return solve_mirr(in...); }, flows, finance_rate, reinvest_rate);
+}
+
+std::optional<Checked> max_drawdown(std::span<const double> prices) {
+    return solved_twice([](auto&... in) { return solve_max_drawdown(in...); }, prices);
+}
+
+std::optional<Checked> historical_var(std::span<const double> returns, double confidence, double portfolio_value) {
+    return solved_twice([](auto&... in) { return solve_historical_var(in...); }, returns, confidence, portfolio_value);
 }
 
 }  // namespace plain_double

@@ -1,6 +1,6 @@
 #pragma once
 
-// Four procedures written on plain doubles: the same checks of the inputs, the same
+// Procedures written on plain doubles: the same checks of the inputs, the same
 // arithmetic in the same order (compensated sums where the runtime's sum compensates) and
 // the same re-check, but none of the runtime's values, dicts or names. They find the very
 // same answers as the dispatcher, so the difference between the two timings is what the
@@ -32,5 +32,7 @@ std::optional<Checked> loan_payment(double principal, double annual_rate, double
 std::optional<Checked> npv(double rate, std::span<const double> flows);
 std::optional<Checked> irr(std::span<const double> flows);
 std::optional<Checked> mirr(std::span<const double> flows, double finance_rate, double reinvest_rate);
+std::optional<Checked> max_drawdown(std::span<const double> prices);
+std::optional<Checked> historical_var(std::span<const double> returns, double confidence, double portfolio_value);
 
 }  // namespace plain_double

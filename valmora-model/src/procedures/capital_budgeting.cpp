@@ -3,14 +3,14 @@
 // payback period.
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "procedures/groups.h"
 #include "procedures/kernels/cash_flows.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/near_zero.h"
-#include "py/iterate.h"
+#include "procedures/kernels/sequence_items.h"
+#include "procedures/kernels/summed_terms.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
@@ -29,8 +29,8 @@ PyResult<PyValue> decimal_rate(std::string_view name, const PyValue& x) {
     return require_rate(name, x, TRY(-real(1.0)), real(1.0));
 }
 
-// At least two finite cash flows, as a new list of floats.
-PyResult<PyValue> flow_list(const PyValue& x) { return needs_at_least("cash_flows", x, 2); }
+// At least two finite cash flows, as a list of floats.
+PyResult<PyValue> flow_list(const PyValue& x) { return floats_at_least("cash_flows", x, 2); }
 
 PyResult<PyValue> solve_npv(std::span<const PyValue> in) {
     const PyValue rate = TRY(decimal_rate("rate", in[0]));
@@ -49,11 +49,10 @@ PyResult<PyValue> recheck_npv(const PyValue& first, const PyValue& fresh) {
     if (!TRY(qor::py::is_finite_number(npv))) return infinite_residual();
     const PyValue rate = TRY(item(fresh, "rate"));
     const PyValue cash_flows = TRY(item(fresh, "cash_flows"));
-    const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
-    std::vector<PyValue> terms;
-    terms.reserve(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) terms.push_back(TRY(flows[t] * pow(1 + rate, -whole(t))));
-    const PyValue residual = TRY(abs(npv - sum(terms)) / npv_scale(rate, cash_flows));
+    const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
+    SummedTerms terms(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(flows[t] * pow(1 + rate, -whole(t))));
+    const PyValue residual = TRY(abs(npv - terms.sum()) / npv_scale(rate, cash_flows));
     // A direct sum that lost its value (NaN) is a failed check, not agreement.
     if (TRY(isnan(residual))) return infinite_residual();
     return residual;
@@ -64,9 +63,7 @@ PyResult<PyValue> solve_profitability_index(std::span<const PyValue> in) {
     const PyValue cash_flows = TRY(flow_list(in[1]));
     const PyValue investment = TRY(qor::py::get_item(cash_flows, whole(0)));
     TRY(refuse_unless(TRY(investment < 0), first_flow_not_negative_message));
-    // The later flows keep their periods: a 0.0 stands in for CF0.
-    const PyValue later = TRY(qor::py::make_list({real(0.0)}) + qor::py::get_slice(cash_flows, 1, std::nullopt));
-    const PyValue pv_future = TRY(npv_value(rate, later));
+    const PyValue pv_future = TRY(later_flows_npv(rate, cash_flows));
     // Near a zero rate the NPV of a project near break-even would be little but the rounding
     // of the later flows' worth; the NPV of all the flows keeps its digits there.
     const PyValue npv = TRY(is_near_zero(rate)) ? TRY(npv_value(rate, cash_flows)) : TRY(pv_future + investment);
@@ -80,7 +77,7 @@ PyResult<PyValue> solve_payback_period(std::span<const PyValue> in) {
 
 // Whether any flow passes `test`, asking no further once one does.
 template <class Test>
-PyResult<bool> any_flow(const std::vector<PyValue>& flows, Test test) {
+PyResult<bool> any_flow(std::span<const PyValue> flows, Test test) {
     for (const PyValue& cf : flows) {
         if (TRY(test(cf))) return true;
     }
@@ -91,24 +88,24 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     const PyValue cash_flows = TRY(flow_list(in[0]));
     const PyValue finance_rate = TRY(decimal_rate("finance_rate", in[1]));
     const PyValue reinvest_rate = TRY(decimal_rate("reinvest_rate", in[2]));
-    const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
+    const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
 
-    const bool inflow = TRY(any_flow(flows, [](const PyValue& cf) { return 0 < cf; }));
-    const bool outflow = inflow && TRY(any_flow(flows, [](const PyValue& cf) { return cf < 0; }));
+    const bool inflow = TRY(any_flow(flows.items(), [](const PyValue& cf) { return 0 < cf; }));
+    const bool outflow = inflow && TRY(any_flow(flows.items(), [](const PyValue& cf) { return cf < 0; }));
     TRY(refuse_unless(outflow, needs_inflow_and_outflow_message));
 
     // A zero flow enters neither sum but still counts in n.
     const PyValue n = TRY(len(cash_flows) - 1);
-    std::vector<PyValue> compounded;
-    std::vector<PyValue> discounted;
+    SummedTerms compounded(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) {
-        if (TRY(0 < flows[t])) compounded.push_back(TRY(flows[t] * compound_factor(reinvest_rate, TRY(n - whole(t)))));
+        if (TRY(0 < flows[t])) compounded.add(TRY(flows[t] * compound_factor(reinvest_rate, TRY(n - whole(t)))));
     }
+    const PyValue terminal_value = TRY(compounded.sum());
+    SummedTerms discounted(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) {
-        if (TRY(flows[t] < 0)) discounted.push_back(TRY(flows[t] / compound_factor(finance_rate, whole(t))));
+        if (TRY(flows[t] < 0)) discounted.add(TRY(flows[t] / compound_factor(finance_rate, whole(t))));
     }
-    const PyValue terminal_value = TRY(sum(compounded));
-    const PyValue pv_outflows = TRY(-sum(discounted));
+    const PyValue pv_outflows = TRY(-discounted.sum());
     // The rate at which the outflows' worth grows into the terminal value, which keeps its
     // digits where the two are nearly equal.
     const GrowthBetween growth = TRY(growth_between(pv_outflows, terminal_value, n));

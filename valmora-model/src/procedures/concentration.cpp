@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/float_steps.h"
 #include "py/objects.h"
 #include "py/work_limit.h"
@@ -72,7 +73,7 @@ std::vector<double> four_largest(std::span<const double> shares) {
 // Shares s_i = v_i / total, so percentages, fractions and sales in any unit agree;
 // HHI = 10,000 sum s_i^2 and CR4 = 100 (the four largest shares summed).
 PyResult<PyValue> solve_herfindahl_index(std::span<const PyValue> in) {
-    const PyValue values = TRY(needs_at_least("market_shares", in[0], 1));
+    const PyValue values = TRY(floats_at_least("market_shares", in[0], 1));
     TRY(refuse_unless(TRY(non_negative_with_positive_total(values)), shares_message));
     std::vector<double>& shares = doubles_of(values);
     const double total = TRY(exact_sum(shares)).as_float();
@@ -90,7 +91,7 @@ PyResult<PyValue> solve_herfindahl_index(std::span<const PyValue> in) {
 // G = sum (2i - n - 1) x_(i) / (n sum x) over the incomes in ascending order, i from 1: the
 // population formula, 0 for equal incomes and (n - 1)/n when one person has everything.
 PyResult<PyValue> solve_gini_coefficient(std::span<const PyValue> in) {
-    const PyValue values = TRY(needs_at_least("incomes", in[0], 2));
+    const PyValue values = TRY(floats_at_least("incomes", in[0], 2));
     TRY(refuse_unless(TRY(non_negative_with_positive_total(values)), incomes_message));
     std::vector<double>& xs = doubles_of(values);
     std::ranges::stable_sort(xs);

@@ -12,6 +12,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/covariance_matrix.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "py/objects.h"
 #include "solving/formula.h"
@@ -51,7 +52,7 @@ PyResult<std::vector<double>> divided_by(std::span<const double> xs, double tota
 }
 
 PyResult<PyValue> solve_portfolio_return_risk(std::span<const PyValue> in) {
-    const PyValue weights = TRY(needs_at_least("weights", in[0], 1));
+    const PyValue weights = TRY(floats_at_least("weights", in[0], 1));
     const PyValue mu = TRY(require_returns("expected_returns", in[1], 1, real(1.0)));
     const PyValue n = TRY(len(weights));
     TRY(refuse_unless(n == TRY(len(mu)), one_entry_per_asset_message));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/near_zero.h"
 #include "py/convert.h"
 #include "py/objects.h"
@@ -63,8 +64,8 @@ PyResult<PyValue> solve_forward_price_dividends(std::span<const PyValue> in) {
     const PyValue spot = TRY(require_positive("spot", in[0]));
     const PyValue time = TRY(require_positive("time", in[2]));
     const PyValue rate = TRY(continuous_rate("rate", in[1]));
-    const PyValue dividends = TRY(needs_at_least("dividends", in[3], 1));
-    const PyValue times = TRY(needs_at_least("dividend_times", in[4], 1));
+    const PyValue dividends = TRY(floats_at_least("dividends", in[3], 1));
+    const PyValue times = TRY(floats_at_least("dividend_times", in[4], 1));
     const auto& amounts = dividends.as_list().items;
     const auto& paid_at = times.as_list().items;
     TRY(refuse_unless(amounts.size() == paid_at.size(), one_time_per_dividend_message));

@@ -2,6 +2,7 @@
 // are worth the same, the level payment equivalent to a project's NPV, and how long the
 // discounted flows take to recover the investment.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/annuity_factors.h"
 #include "procedures/kernels/cash_flows.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/near_zero.h"
+#include "procedures/kernels/sequence_items.h"
 #include "py/builtins.h"
-#include "py/iterate.h"
 #include "py/objects.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -31,26 +33,26 @@ constexpr std::string_view unequal_lengths_message =
 // strictly between -1.0 and 1.0, then at least two finite flows, as floats.
 PyResult<std::pair<PyValue, PyValue>> rate_and_flows(std::span<const PyValue> in) {
     PyValue rate = TRY(require_rate("rate", in[0], TRY(-real(1.0)), real(1.0)));
-    PyValue cash_flows = TRY(needs_at_least("cash_flows", in[1], 2));
+    PyValue cash_flows = TRY(floats_at_least("cash_flows", in[1], 2));
     return std::pair{std::move(rate), std::move(cash_flows)};
 }
 
 // [x - y for (x, y) in zip(a, b)]: project A's flow less project B's, period by period.
 PyResult<PyValue> differences(const PyValue& a, const PyValue& b) {
-    const PyValue pairs = TRY(qor::py::builtin_zip(a, b));
+    const SequenceItems xs = TRY(SequenceItems::of(a));
+    const SequenceItems ys = TRY(SequenceItems::of(b));
+    const std::size_t pairs = std::min(xs.size(), ys.size());
     std::vector<PyValue> diff;
-    diff.reserve(pairs.as_list().items.size());
-    for (const PyValue& pair : pairs.as_list().items) {
-        diff.push_back(TRY(pair.as_tuple().items[0] - pair.as_tuple().items[1]));
-    }
+    diff.reserve(pairs);
+    for (std::size_t t = 0; t < pairs; ++t) diff.push_back(TRY(xs[t] - ys[t]));
     return qor::py::make_list(std::move(diff));
 }
 
 // The rate at which two projects have equal NPV: the IRR of the differences A - B, with
 // the common NPV at that rate.
 PyResult<PyValue> solve_crossover_rate(std::span<const PyValue> in) {
-    const PyValue a = TRY(needs_at_least("cash_flows_a", in[0], 2));
-    const PyValue b = TRY(needs_at_least("cash_flows_b", in[1], 2));
+    const PyValue a = TRY(floats_at_least("cash_flows_a", in[0], 2));
+    const PyValue b = TRY(floats_at_least("cash_flows_b", in[1], 2));
     TRY(refuse_unless(TRY(len(a)) == TRY(len(b)), unequal_lengths_message));
     const PyValue diff = TRY(differences(a, b));
     const PyValue crossover_rate = TRY(irr_core(diff));
@@ -92,7 +94,7 @@ PyResult<PyValue> solve_equivalent_annual_annuity(std::span<const PyValue> in) {
 // before any is judged; since 1 + rate > 0, each keeps its sign.
 PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
     const auto [rate, cash_flows] = TRY(rate_and_flows(in));
-    const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
+    const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
     std::vector<PyValue> discounted;
     discounted.reserve(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) discounted.push_back(TRY(flows[t] / compound_factor(rate, whole(t))));

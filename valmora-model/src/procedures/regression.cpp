@@ -10,10 +10,11 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/covariance_matrix.h"
+#include "procedures/kernels/float_lists.h"
+#include "procedures/kernels/sequence_items.h"
 #include "procedures/kernels/return_series.h"
 #include "procedures/kernels/simple_regression.h"
 #include "py/convert.h"
-#include "py/iterate.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "pymath/math_module.h"
@@ -67,14 +68,14 @@ PyResult<PyValue> sum_of_squares(const Column& terms) {
 // The intercept column of n 1.0s, then column j of X for j < k, read row by row; the entries
 // are validated column by column.
 PyResult<std::vector<Column>> design_columns(const PyValue& X, std::int64_t n, std::int64_t k) {
-    const std::vector<PyValue> rows = TRY(qor::py::value_iterate(X));
+    const SequenceItems rows = TRY(SequenceItems::of(X));
     std::vector<Column> A;
     A.reserve(static_cast<std::size_t>(k) + 1);
     A.emplace_back(static_cast<std::size_t>(n), real(1.0));
     for (std::int64_t j = 0; j < k; ++j) {
         Column column;
         column.reserve(rows.size());
-        for (const PyValue& row : rows) column.push_back(TRY(require_finite("X", TRY(qor::py::get_item(row, whole(j))))));
+        for (const PyValue& row : rows.items()) column.push_back(TRY(require_finite("X", TRY(qor::py::get_item(row, whole(j))))));
         A.push_back(std::move(column));
     }
     return A;
@@ -131,7 +132,7 @@ PyResult<Column> back_substitute(const std::vector<PyValue>& R, const Column& Qt
 // Validates y first, then the shape of X, then X's entries, as the fit needs them.
 PyResult<PyValue> solve_multiple_regression(std::span<const PyValue> in) {
     const PyValue& X = in[0];
-    const PyValue y = TRY(needs_at_least("y", in[1], least_observations));
+    const PyValue y = TRY(floats_at_least("y", in[1], least_observations));
     const bool one_row_each = (X.is(Kind::List) || X.is(Kind::Tuple)) && TRY(len(X)) == TRY(len(y));
     TRY(refuse_unless(one_row_each, rows_message));
     const PyValue k = TRY(len(TRY(qor::py::get_item(X, whole(0)))));

@@ -7,6 +7,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/annuity_factors.h"
 #include "procedures/kernels/counted_floats.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "procedures/kernels/small_differences.h"
 #include "py/convert.h"
@@ -56,7 +57,7 @@ PyResult<double> drawdown_from(double peak, double price) {
 // an earlier fall. The validated prices are floats, so the runtime's steps run on their
 // doubles: max keeps the earlier of equals, and 1 - p / peak takes the int 1 as 1.0.
 PyResult<PyValue> solve_max_drawdown(std::span<const PyValue> in) {
-    const PyValue P = TRY(needs_at_least("prices", in[0], 2));
+    const PyValue P = TRY(floats_at_least("prices", in[0], 2));
     const std::vector<PyValue>& prices = P.as_list().items;
     bool positive = true;
     for (const PyValue& p : prices) positive = TRY(counted(0.0 < p.as_float())) && positive;

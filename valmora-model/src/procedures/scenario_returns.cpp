@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/float_lists.h"
 #include "py/objects.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -29,8 +30,8 @@ PyResult<bool> all_pass(const std::vector<PyValue>& items, Test test) {
 
 // The sums are used as they are: probabilities that add up to 1 within 1e-9 are not rescaled.
 PyResult<PyValue> solve_scenario_return(std::span<const PyValue> in) {
-    const PyValue P = TRY(needs_at_least("probabilities", in[0], 1));
-    const PyValue R = TRY(needs_at_least("returns", in[1], 1));
+    const PyValue P = TRY(floats_at_least("probabilities", in[0], 1));
+    const PyValue R = TRY(floats_at_least("returns", in[1], 1));
     TRY(refuse_unless(TRY(len(P)) == TRY(len(R)), one_probability_each_message));
     const std::vector<PyValue>& probabilities = P.as_list().items;
     const std::vector<PyValue>& returns = R.as_list().items;

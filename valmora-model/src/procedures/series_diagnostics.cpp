@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "procedures/kernels/simple_regression.h"
 #include "py/convert.h"
@@ -38,8 +39,8 @@ PyResult<double> term_of(const PyResult<PyValue>& term) {
 // A series counts as constant when its computed sample variance is not above 0. When both
 // variances are positive but their product underflows, the division fails (no answer).
 PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
-    const PyValue x = TRY(needs_at_least("x", in[0], least_observations));
-    const PyValue y = TRY(needs_at_least("y", in[1], least_observations));
+    const PyValue x = TRY(floats_at_least("x", in[0], least_observations));
+    const PyValue y = TRY(floats_at_least("y", in[1], least_observations));
     TRY(refuse_unless(TRY(len(x)) == TRY(len(y)), unpaired_observations_message));
     // Each list is summed once for its mean, which the three moments share.
     const PyValue mean_x = TRY(mean_of(x));
@@ -56,7 +57,7 @@ PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
 // About 2 without first-order autocorrelation, toward 0 with positive and toward 4 with
 // negative; the statistic alone is the answer.
 PyResult<PyValue> solve_durbin_watson(std::span<const PyValue> in) {
-    const PyValue e = TRY(needs_at_least("residuals", in[0], least_residuals));
+    const PyValue e = TRY(floats_at_least("residuals", in[0], least_residuals));
     const std::vector<PyValue>& residuals = e.as_list().items;
     std::vector<double> terms;
     terms.reserve(residuals.size());
@@ -80,8 +81,8 @@ PyResult<PyValue> logarithms(const PyValue& values) {
 // The regression's own messages pass on unchanged: equal prices make its x constant, equal
 // quantities its y. Nearly equal prices can pass its variance test and give what it gives.
 PyResult<PyValue> solve_log_log_elasticity(std::span<const PyValue> in) {
-    const PyValue p = TRY(needs_at_least("prices", in[0], least_observations));
-    const PyValue q = TRY(needs_at_least("quantities", in[1], least_observations));
+    const PyValue p = TRY(floats_at_least("prices", in[0], least_observations));
+    const PyValue q = TRY(floats_at_least("quantities", in[1], least_observations));
     TRY(refuse_unless(TRY(len(p)) == TRY(len(q)), unpaired_prices_message));
     // Every price and then every quantity is compared before the one decision.
     bool positive = true;

@@ -2,7 +2,9 @@
 // returns with a mean and a standard deviation per period, by historical simulation over a
 // list of returns, and of a portfolio from its weights and the covariance of its assets.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,10 +13,10 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/covariance_matrix.h"
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "py/builtins.h"
 #include "py/objects.h"
-#include "py/subscript.h"
 #include "py/text_forms.h"
 #include "pyfrac/fraction.h"
 #include "pymath/math_module.h"
@@ -67,15 +69,40 @@ PyResult<PyValue> tail_size(const PyValue& n, const PyValue& c) {
     return ceil(n * (1 - level));
 }
 
+// The k smallest of the returns as sorted(returns)[:k] holds them, in no particular order, and
+// sorted(returns)[k - 1]. Only the tail is put in place, not the whole list: its exactly
+// rounded sum does not depend on its order. The one thing order decides is which zeros the
+// tail holds, since -0.0 and 0.0 sort as equals in the order they came: the tail's zeros are
+// the first ones given.
+struct SmallestReturns {
+    std::vector<double> tail;
+    double kth_smallest;
+};
+
+SmallestReturns smallest_returns(std::span<const PyValue> returns, std::size_t k) {
+    std::vector<double> tail(returns.size());
+    std::ranges::transform(returns, tail.begin(), [](const PyValue& r) { return r.as_float(); });
+    std::ranges::nth_element(tail, tail.begin() + static_cast<std::ptrdiff_t>(k - 1));
+    tail.resize(k);
+    double kth_smallest = tail.back();
+    auto given = returns.begin();
+    for (double& x : tail) {
+        if (x != 0.0) continue;
+        while (given->as_float() != 0.0) ++given;
+        x = (given++)->as_float();
+        if (kth_smallest == 0.0) kth_smallest = x;  // the last zero of the tail is the k-th
+    }
+    return {std::move(tail), kth_smallest};
+}
+
 PyResult<PyValue> solve_historical_var(std::span<const PyValue> in) {
     const PyValue R = TRY(require_returns("returns", in[0], 2, real(1.0)));
     const PyValue c = TRY(require_confidence(in[1]));
     const PyValue V = TRY(require_positive("portfolio_value", in[2]));
     const PyValue k = TRY(tail_size(TRY(len(R)), c));
-    const PyValue S = TRY(qor::py::builtin_sorted(R));
-    const PyValue kth_smallest = TRY(qor::py::get_item(S, TRY(k - 1)));
-    const PyValue tail = TRY(qor::py::get_slice(S, std::nullopt, TRY(qor::py::to_machine_int(k))));
-    return outputs({{"var", (-kth_smallest) * V}, {"cvar", ((-qor::py::math_fsum(tail)) / k) * V}, {"tail_observations", k}});
+    const SmallestReturns S = smallest_returns(R.as_list().items, static_cast<std::size_t>(TRY(qor::py::to_machine_int(k))));
+    const PyValue kth_smallest = real(S.kth_smallest);
+    return outputs({{"var", (-kth_smallest) * V}, {"cvar", ((-qor::py::math_fsum(S.tail)) / k) * V}, {"tail_observations", k}});
 }
 
 // The assets' own risks, sum |w_i| sqrt(S_ii), rounded once.
@@ -91,7 +118,7 @@ PyResult<PyValue> own_risks(std::span<const double> w, const SquareMatrix& covar
 // Zero-mean normal VaR of the portfolio; the undiversified VaR counts a short position with
 // its absolute weight.
 PyResult<PyValue> solve_portfolio_var(std::span<const PyValue> in) {
-    const std::vector<double> w = TRY(doubles_of(TRY(needs_at_least("weights", in[0], 1))));
+    const std::vector<double> w = TRY(doubles_of(TRY(floats_at_least("weights", in[0], 1))));
     const SquareMatrix covariance = TRY(require_covariance_floats("covariance", in[1], static_cast<std::int64_t>(w.size())));
     const PyValue c = TRY(require_confidence(in[2]));
     const PyValue V = TRY(require_positive("portfolio_value", in[3]));

@@ -31,7 +31,7 @@ qor::engine::ProcedureOutcome dispatch_with(std::span<const ProcedureRow> table,
     if (!row) return qor::engine::ProcedureOutcome::no_answer();
     const std::optional<std::vector<PyValue>> values = solver_arguments(*row, inputs);
     if (!values) return qor::engine::ProcedureOutcome::no_answer();
-    return solve_and_check(*row, row->solve(*values), inputs);
+    return solve_and_check(*row, *values, inputs);
 }
 
 qor::engine::ProcedureOutcome dispatch_native(std::string_view key, const qor::engine::CoercedInputs& inputs) {

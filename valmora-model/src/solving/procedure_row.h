@@ -47,7 +47,7 @@ constexpr SolverInput optional(std::string_view symbol, DefaultValue default_val
 // A solver takes its inputs in the row's order and returns the dict of its outputs.
 using Solver = PyResult<PyValue> (*)(std::span<const PyValue> inputs);
 
-// A re-check of the procedure's own: from the first result and a fresh dict of the given
+// A re-check of the procedure's own: from the first result and a dict of the given
 // inputs, the residual of the answer (a number).
 using Recheck = PyResult<PyValue> (*)(const PyValue& first, const PyValue& fresh_inputs);
 
@@ -55,7 +55,7 @@ struct ProcedureRow {
     std::string_view key;
     std::span<const SolverInput> inputs;  // in the solver's order
     Solver solve;
-    Recheck recheck = nullptr;  // none: solve again from the fresh inputs and compare
+    Recheck recheck = nullptr;  // none: solve again from the same inputs and compare
 };
 
 }  // namespace valmora

@@ -1,10 +1,12 @@
 #include "solving/solve_and_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,20 +40,27 @@ void debug_line(const std::string& line) {
     std::fwrite(whole.data(), 1, whole.size(), stderr);  // one write, so lines never interleave
 }
 
-PyValue fresh_input_dict(const qor::engine::CoercedInputs& inputs) {
+// The given inputs as a dict for a re-check of the procedure's own. An input the solver took
+// is the very value it was given: solvers validate into new values and never change the ones
+// they are given, so a long list is not made again for the re-check.
+PyValue input_dict(const ProcedureRow& row, const qor::engine::CoercedInputs& inputs, std::span<const PyValue> arguments) {
     std::vector<qor::py::ValuePair> pairs;
     pairs.reserve(inputs.size());
-    for (const auto& [symbol, value] : inputs) pairs.emplace_back(qor::py::make_str(symbol), qor::coerce::input_to_value(value));
+    for (const auto& [symbol, value] : inputs) {
+        const auto taken = std::ranges::find(row.inputs, std::string_view(symbol), &SolverInput::symbol);
+        pairs.emplace_back(qor::py::make_str(symbol),
+                           taken != row.inputs.end() ? arguments[static_cast<std::size_t>(taken - row.inputs.begin())]
+                                                     : qor::coerce::input_to_value(value));
+    }
     return qor::py::make_dict(std::move(pairs));
 }
 
-// The re-check solves again from a fresh copy of the inputs, made as the first solve's was.
-// A procedure with a re-check of its own reads them from a fresh dict instead.
-PyResult<double> residual_of(const ProcedureRow& row, const PyValue& first, const qor::engine::CoercedInputs& inputs) {
-    if (row.recheck) return qor::py::value_to_float(TRY(row.recheck(first, fresh_input_dict(inputs))));
-    const std::optional<std::vector<PyValue>> again = solver_arguments(row, inputs);
-    if (!again) return qor::py::key_error("a required input is missing");
-    return qor::py::value_to_float(TRY(check_residual(first, TRY(row.solve(*again)))));
+// The re-check solves again from the same inputs, or takes a dict of them when the
+// procedure re-checks its answer its own way.
+PyResult<double> residual_of(const ProcedureRow& row, const PyValue& first, const qor::engine::CoercedInputs& inputs,
+                             std::span<const PyValue> arguments) {
+    if (row.recheck) return qor::py::value_to_float(TRY(row.recheck(first, input_dict(row, inputs, arguments))));
+    return qor::py::value_to_float(TRY(check_residual(first, TRY(row.solve(arguments)))));
 }
 
 std::vector<qor::engine::OutputPair> outputs_of(const PyValue& result) {
@@ -139,7 +148,9 @@ PyResult<PyValue> check_residual(const PyValue& first, const PyValue& second) {
     return worst;
 }
 
-ProcedureOutcome solve_and_check(const ProcedureRow& row, PyResult<PyValue> first, const qor::engine::CoercedInputs& inputs) {
+ProcedureOutcome solve_and_check(const ProcedureRow& row, std::span<const PyValue> arguments,
+                                 const qor::engine::CoercedInputs& inputs) {
+    const PyResult<PyValue> first = row.solve(arguments);
     if (!first) {
         if (first.error().kind == qor::py::ErrorKind::Value) return ProcedureOutcome::message(first.error().message);
         debug_line("internal error: " + qor::py::error_kind_debug(first.error()));
@@ -148,7 +159,7 @@ ProcedureOutcome solve_and_check(const ProcedureRow& row, PyResult<PyValue> firs
     if (!first->is(Kind::Dict)) return ProcedureOutcome::no_answer();
     std::vector<qor::engine::OutputPair> outputs = outputs_of(*first);
     double residual = std::numeric_limits<double>::quiet_NaN();
-    if (auto checked = residual_of(row, *first, inputs)) {
+    if (auto checked = residual_of(row, *first, inputs, arguments)) {
         residual = *checked;
     } else {
         debug_line("check error: " + qor::py::error_kind_debug(checked.error()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,15 +10,15 @@
 
 namespace valmora {
 
-// The given inputs as fresh runtime values in the solver's order, with the defaults of
+// The given inputs as runtime values in the solver's order, with the defaults of
 // absent optional ones; nothing when a required input is absent.
 std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, const qor::engine::CoercedInputs& inputs);
 
-// Turns a solver's first result into the procedure's outcome and checks it: a Value error
-// becomes the user's message, any other failure no answer; a result dict becomes the
-// outputs, with the residual of a second computation from a fresh copy of the inputs. The
-// wrapper never refuses an answer itself: the engine judges the residual.
-qor::engine::ProcedureOutcome solve_and_check(const ProcedureRow& row, PyResult<PyValue> first,
+// Solves from the solver's arguments, turns the result into the procedure's outcome and
+// checks it: a Value error becomes the user's message, any other failure no answer; a
+// result dict becomes the outputs, with the residual of a second computation from the same
+// inputs. The wrapper never refuses an answer itself: the engine judges the residual.
+qor::engine::ProcedureOutcome solve_and_check(const ProcedureRow& row, std::span<const PyValue> arguments,
                                               const qor::engine::CoercedInputs& inputs);
 
 // The largest relative difference between the numbers of two result dicts, key by key of

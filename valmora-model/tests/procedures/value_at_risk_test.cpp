@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pymath/math_module.h"
 #include "support/printed_figures.h"
 #include "support/procedure_tests.h"
 
@@ -76,6 +78,34 @@ TEST(ValueAtRisk, HistoricalTailCountsExactly) {
         ASSERT_TRUE(k && k->is(qor::py::Kind::Int)) << c.n;
         EXPECT_EQ(k->as_int(), c.k) << c.n << " at " << c.confidence;
         EXPECT_EQ(item(*result, "var"), -returns[c.k - 1]) << c.n;
+    }
+}
+
+// The tail is what the first k of the stably sorted returns hold, bit for bit: the k-th value,
+// and the sum of the tail, whose sign, when all of it is zero, depends on which zeros it holds
+// (-0.0 and 0.0 sort as equals in the order they came).
+TEST(ValueAtRisk, HistoricalTailIsTheStablySortedHead) {
+    const std::vector<double> cases[] = {
+        {0.0, -0.0, 0.01, 0.02},       {-0.0, 0.0, 0.01, 0.02},       {-0.0, -0.0, 0.0, 0.5},
+        {0.03, 0.0, -0.0, -0.01, 0.0}, {0.2, -0.0, -0.1, 0.0, -0.0, 0.1, 0.3, -0.0, 0.0, 0.4},
+        {0.01, 0.01, -0.02, -0.02, 0.0}, eleven_returns,
+    };
+    for (const std::vector<double>& returns : cases) {
+        std::vector<double> sorted = returns;
+        std::ranges::stable_sort(sorted);
+        for (const double confidence : {0.51, 0.6, 0.75, 0.9}) {
+            const auto result = solve_as("historical_var", std::vector<PyValue>{floats(returns), F(confidence), F(1.0)});
+            ASSERT_TRUE(result);
+            const auto k = qor::py::get_item(*result, qor::py::make_str("tail_observations"));
+            ASSERT_TRUE(k && k->is(qor::py::Kind::Int));
+            const std::vector<double> tail(sorted.begin(), sorted.begin() + k->as_int());
+            const double tail_sum = qor::py::math_fsum(tail)->as_float();
+            const double count = static_cast<double>(k->as_int());
+            const std::string what = shown(floats(returns)) + " at " + std::to_string(confidence);
+            EXPECT_EQ(shown(qor::py::get_item(*result, qor::py::make_str("var"))), shown(F(-tail.back() * 1.0))) << what;
+            EXPECT_EQ(shown(qor::py::get_item(*result, qor::py::make_str("cvar"))), shown(F((-tail_sum / count) * 1.0)))
+                << what;
+        }
     }
 }
 

@@ -5,11 +5,11 @@
 // "figure": {"slug", "title", "caption", "svg"} or null}.
 
 #include "chart.h"
+#include "standard_input.h"
 
 #include <cmath>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -230,7 +230,7 @@ JsonValue figure_json(const Arguments& a, std::optional<FigureContent> content) 
 }  // namespace
 
 int chart() {
-    const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    const std::string text = probe::read_standard_input();
     const auto description = qor::json::parse_json(text);
     if (!description || !description->is_object()) {
         std::cerr << "qor-probe chart: the description must be one JSON object\n";

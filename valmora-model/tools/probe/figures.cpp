@@ -8,13 +8,13 @@
 // the budget a clock that never moves, and --out DIR writes each figure to DIR/<slug>.svg.
 
 #include "figures.h"
+#include "standard_input.h"
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -102,7 +102,7 @@ int figures(std::span<const std::string_view> arguments) {
         std::cerr << "usage: qor-probe figures [--fixture] [--frozen-clock] [--out DIR] < request.json\n";
         return 2;
     }
-    const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    const std::string text = probe::read_standard_input();
     const auto request = qor::json::parse_json(text);
     if (!request) {
         JsonValue object = qor::engine::unrecognized_request_object(request.error().message);

@@ -35,9 +35,9 @@
 #include <charconv>
 #include <cstddef>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ask/read_question.h"
@@ -45,6 +45,7 @@
 #include "documents.h"
 #include "figures.h"
 #include "parse.h"
+#include "standard_input.h"
 #include "sym.h"
 #include "ask/search.h"
 #include "engine/answer_object.h"
@@ -56,14 +57,13 @@
 namespace {
 
 int probe_solve(const qor::pack::ModelPack& pack) {
-    const std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    const auto request = qor::json::parse_json(text);
+    auto request = qor::json::parse_json(probe::read_standard_input());
     if (!request) {
         std::cout << qor::json::write_json(qor::engine::unrecognized_request_object(request.error().message)) << '\n';
         return 0;
     }
-    const qor::engine::SolveRequest read = qor::engine::read_solve_request(*request);
-    const qor::engine::SolveAnswer answer = qor::engine::solve(pack, read.key, read.inputs, read.target);
+    qor::engine::SolveRequest read = qor::engine::read_solve_request(std::move(*request));
+    const qor::engine::SolveAnswer answer = qor::engine::solve(pack, read.key, std::move(read.inputs), read.target);
     std::cout << qor::json::write_json(qor::engine::answer_object(answer)) << '\n';
     return 0;
 }

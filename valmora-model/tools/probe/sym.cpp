@@ -1,4 +1,5 @@
 #include "sym.h"
+#include "standard_input.h"
 
 // Terms (JSON on standard input):
 //   a JSON integer is an int (a big int beyond 64 bits), another number a float, true, false
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -216,7 +216,7 @@ JsonValue describe_error(const qor::py::PyError& error) {
 }  // namespace
 
 int sym() {
-    const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    const std::string text = probe::read_standard_input();
     const auto term = qor::json::parse_json(text);
     if (!term) {
         std::cerr << "qor-probe sym: " << term.error().message << '\n';

@@ -256,6 +256,10 @@ std::expected<double, std::string> item_number(const std::string& text, std::str
     return text_number(text, symbol);
 }
 
+std::expected<double, std::string> item_number(const json::JsonValue& item, std::string_view symbol) {
+    return input_number(json_to_input(item), symbol);
+}
+
 // Every item as a number, in order; the first that does not read is refused. Items are
 // texts read from typed text or values taken from JSON.
 template <class Item>
@@ -274,6 +278,9 @@ CoerceResult coerce_vector(const pack::ProcedureInput& input, const InputValue& 
     std::expected<std::vector<double>, CoerceError> numbers;
     if (value.kind() == InputValue::Kind::text) {
         numbers = numbers_of(split_vector_text(value.as_text()), input.symbol);
+    } else if (value.kind() == InputValue::Kind::json && value.as_json().is_array()) {
+        // A JSON list's items are read where they stand, not listed as inputs first.
+        numbers = numbers_of(value.as_json().items(), input.symbol);
     } else {
         const auto items = input_list_items(value);
         if (!items) return wrong_shape();

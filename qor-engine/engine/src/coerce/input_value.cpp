@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -17,25 +19,34 @@ using py::PyValue;
 // Whether a JSON number text has neither a fraction nor an exponent.
 bool is_integer_text(std::string_view text) { return text.find_first_of(".eE") == std::string_view::npos; }
 
+// A JSON number as a bound input: an integer within 64 bits, else the double it reads as.
+InputValue number_input(std::string_view text) {
+    if (is_integer_text(text)) {
+        std::int64_t integer = 0;
+        const char* const last = text.data() + text.size();
+        if (const auto [end, error] = std::from_chars(text.data(), last, integer); error == std::errc() && end == last)
+            return InputValue::integer(integer);
+    }
+    const std::optional<double> number = num::read_decimal_literal(text);
+    if (!number || std::isinf(*number)) return InputValue::floating(std::numeric_limits<double>::quiet_NaN());
+    return InputValue::floating(*number);
+}
+
 }  // namespace
 
 InputValue json_to_input(const json::JsonValue& value) {
     switch (value.kind()) {
-        case json::Kind::number: {
-            const std::string_view text = value.number_text();
-            if (is_integer_text(text)) {
-                std::int64_t integer = 0;
-                const char* const last = text.data() + text.size();
-                if (const auto [end, error] = std::from_chars(text.data(), last, integer);
-                    error == std::errc() && end == last)
-                    return InputValue::integer(integer);
-            }
-            const std::optional<double> number = num::read_decimal_literal(text);
-            if (!number || std::isinf(*number)) return InputValue::floating(std::numeric_limits<double>::quiet_NaN());
-            return InputValue::floating(*number);
-        }
+        case json::Kind::number: return number_input(value.number_text());
         case json::Kind::string: return InputValue::text(value.as_string());
         default: return InputValue::json(value);
+    }
+}
+
+InputValue json_to_input(json::JsonValue&& value) {
+    switch (value.kind()) {
+        case json::Kind::number: return number_input(value.number_text());
+        case json::Kind::string: return InputValue::text(std::move(value.as_string()));
+        default: return InputValue::json(std::move(value));
     }
 }
 

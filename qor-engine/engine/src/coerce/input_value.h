@@ -53,6 +53,8 @@ struct InputEntry {
 // integer, any other number the double it reads as (NaN when unreadable or beyond the
 // double range), a string its text, and everything else a copy of the JSON.
 InputValue json_to_input(const json::JsonValue& value);
+// The same, taking over the JSON of a value kept as JSON instead of copying it.
+InputValue json_to_input(json::JsonValue&& value);
 
 // The runtime value of a coerced input: float, int, str, bool, a list of floats, a list
 // of lists of floats, or a list of (from, to) / (from, to, weight) tuples. The error form

@@ -53,21 +53,22 @@ JsonValue answer_object(const SolveAnswer& answer) {
     return object;
 }
 
-SolveRequest read_solve_request(const JsonValue& request) {
+SolveRequest read_solve_request(JsonValue request) {
     SolveRequest read;
     if (!request.is_object()) return read;
     if (const JsonValue* key = request.find("key"); key && key->is_string()) read.key = key->as_string();
     if (const JsonValue* target = request.find("target"); target && target->is_string()) read.target = target->as_string();
-    const JsonValue* inputs = request.find("inputs");
+    JsonValue* inputs = request.find("inputs");
     if (!inputs) return read;
+    // The request is ours: its values move into the inputs, so a long list is never copied.
     if (inputs->is_object()) {
-        for (const auto& [name, value] : inputs->members()) read.inputs.push_back({name, coerce::json_to_input(value)});
+        for (auto& [name, value] : inputs->members()) read.inputs.push_back({name, coerce::json_to_input(std::move(value))});
     } else if (inputs->is_array()) {
-        for (const JsonValue& element : inputs->items()) {
+        for (JsonValue& element : inputs->items()) {
             const bool is_pair = element.is_array() && element.items().size() >= 2;
             const bool named = element.is_array() && !element.items().empty() && element.items()[0].is_string();
             read.inputs.push_back({named ? element.items()[0].as_string() : std::string(),
-                                   coerce::json_to_input(is_pair ? element.items()[1] : JsonValue())});
+                                   coerce::json_to_input(is_pair ? std::move(element.items()[1]) : JsonValue())});
         }
     }
     return read;

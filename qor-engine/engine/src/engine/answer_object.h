@@ -19,14 +19,15 @@ json::JsonValue answer_object(const SolveAnswer& answer);
 
 // A request {"key", "inputs", "target"} read from JSON: the inputs of an object in member
 // order, or of an array of [name, value] pairs; a key that is not a text is empty and a
-// target that is not a text is absent.
+// target that is not a text is absent. The inputs take the request's values over: a caller
+// done with the request passes it by move, and a long list is then never copied.
 struct SolveRequest {
     std::string key;
     std::vector<coerce::InputEntry> inputs;
     std::optional<std::string> target;
 };
 
-SolveRequest read_solve_request(const json::JsonValue& request);
+SolveRequest read_solve_request(json::JsonValue request);
 
 // The two-member answer to a request that is not JSON.
 json::JsonValue unrecognized_request_object(std::string_view reader_message);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/answer.h"
 #include "pack/model_pack.h"
@@ -17,11 +18,17 @@ namespace qor::engine {
 // included, is an answer. Safe to call from many threads on one pack.
 SolveAnswer solve(const pack::ModelPack& pack, std::string_view key, std::span<const coerce::InputEntry> inputs,
                   std::optional<std::string_view> target);
+// The same for a caller done with its inputs: the procedure path lets each one go as soon as
+// it is read, so a long list's request form is not held beside its coerced numbers.
+SolveAnswer solve(const pack::ModelPack& pack, std::string_view key, std::vector<coerce::InputEntry>&& inputs,
+                  std::optional<std::string_view> target);
 
 // The procedure path: reads and checks each input, reports missing ones with the worked
 // example, checks whole numbers and conditions, then asks the native solver or evaluates the
 // declared output expressions.
 SolveAnswer solve_procedure(const pack::ModelPack& pack, std::string_view key, std::span<const coerce::InputEntry> inputs,
+                            std::optional<std::string_view> target);
+SolveAnswer solve_procedure(const pack::ModelPack& pack, std::string_view key, std::vector<coerce::InputEntry>&& inputs,
                             std::optional<std::string_view> target);
 
 // The answer for an input of a unit-bearing kind whose number and unit cannot be read.

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unicode/uchar.h>
 
 #include "coerce/coerce_input.h"
@@ -97,8 +99,11 @@ public:
     }
 
     SolveAnswer answer(std::string_view key, std::span<const coerce::InputEntry> inputs);
+    // The same, letting each input go once it is read.
+    SolveAnswer answer(std::string_view key, std::vector<coerce::InputEntry>&& inputs);
 
 private:
+    SolveAnswer answer_read_inputs(std::string_view key);
     std::optional<SolveAnswer> read_input(const coerce::InputEntry& entry);
     std::optional<SolveAnswer> read_number(const pack::ProcedureInput& declared, const coerce::InputEntry& entry);
     std::optional<SolveAnswer> coerce(const pack::ProcedureInput& declared, const coerce::InputEntry& entry);
@@ -122,6 +127,18 @@ SolveAnswer ProcedureRequest::answer(std::string_view key, std::span<const coerc
     for (const coerce::InputEntry& entry : inputs) {
         if (auto refusal = read_input(entry)) return std::move(*refusal);
     }
+    return answer_read_inputs(key);
+}
+
+SolveAnswer ProcedureRequest::answer(std::string_view key, std::vector<coerce::InputEntry>&& inputs) {
+    for (coerce::InputEntry& given : inputs) {
+        const coerce::InputEntry entry = std::move(given);
+        if (auto refusal = read_input(entry)) return std::move(*refusal);
+    }
+    return answer_read_inputs(key);
+}
+
+SolveAnswer ProcedureRequest::answer_read_inputs(std::string_view key) {
     if (auto refusal = check_required_inputs(key)) return std::move(*refusal);
     for (const std::string& symbol : number_order_) si_.push_back({symbol, numbers_.at(symbol)});
     if (auto refusal = check_whole_numbers()) return std::move(*refusal);
@@ -295,13 +312,24 @@ SolveAnswer ProcedureRequest::answer_from_expressions() {
     return finish_answer(procedure_, std::move(values), residual, std::move(si_), number_order_, numbers_, texts_, pack_);
 }
 
+// The request's answer from the procedure the key names, or the refusal of an unknown key.
+template <class Inputs>
+SolveAnswer answer_procedure(const pack::ModelPack& pack, std::string_view key, Inputs&& inputs) {
+    const pack::Procedure* procedure = pack::find_capability(pack.procedures, key);
+    if (!procedure) return make_answer(status::invalid_input, "unknown capability '" + std::string(key) + "'");
+    return ProcedureRequest(pack, *procedure).answer(key, std::forward<Inputs>(inputs));
+}
+
 }  // namespace
 
 SolveAnswer solve_procedure(const pack::ModelPack& pack, std::string_view key, std::span<const coerce::InputEntry> inputs,
                             std::optional<std::string_view>) {
-    const pack::Procedure* procedure = pack::find_capability(pack.procedures, key);
-    if (!procedure) return make_answer(status::invalid_input, "unknown capability '" + std::string(key) + "'");
-    return ProcedureRequest(pack, *procedure).answer(key, inputs);
+    return answer_procedure(pack, key, inputs);
+}
+
+SolveAnswer solve_procedure(const pack::ModelPack& pack, std::string_view key, std::vector<coerce::InputEntry>&& inputs,
+                            std::optional<std::string_view>) {
+    return answer_procedure(pack, key, std::move(inputs));
 }
 
 SolveAnswer unreadable_quantity_answer(std::string_view name, const coerce::InputValue& value, const pack::Kind& kind) {

@@ -1,7 +1,9 @@
 #include <cassert>
 #include <cstring>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <rapidjson/error/error.h>
 #include <rapidjson/reader.h>
@@ -237,6 +239,45 @@ constexpr unsigned parse_flags = rapidjson::kParseNumbersAsStringsFlag |
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseStopWhenDoneFlag;
 
+// Below this size a text's containers are small enough that growing them costs less than a
+// second pass over the text.
+constexpr std::size_t counted_text_size = std::size_t{1} << 20;
+
+// RapidJSON SAX handler that only counts the items of every array and object, in the order
+// in which they open. With the counts known, the builder gives each container its exact room
+// at once: a list of a million numbers is then written once into memory taken once, instead
+// of being moved into ever larger memory as it grows.
+class ItemCounter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<char>, ItemCounter> {
+public:
+    // Stops, as the builder does, at nesting deeper than `max_depth`.
+    explicit ItemCounter(std::size_t max_depth) : max_depth_(max_depth) {}
+
+    bool Default() { return true; }
+    bool StartObject() { return open(); }
+    bool EndObject(rapidjson::SizeType members) { return close(members); }
+    bool StartArray() { return open(); }
+    bool EndArray(rapidjson::SizeType items) { return close(items); }
+
+    std::vector<std::size_t> take_counts() { return std::move(counts_); }
+
+private:
+    bool open() {
+        if (open_.size() == max_depth_) return false;
+        open_.push_back(counts_.size());
+        counts_.push_back(0);
+        return true;
+    }
+    bool close(rapidjson::SizeType count) {
+        counts_[open_.back()] = count;
+        open_.pop_back();
+        return true;
+    }
+
+    std::size_t max_depth_;
+    std::vector<std::size_t> counts_;  // in the order the containers open
+    std::vector<std::size_t> open_;
+};
+
 }  // namespace
 
 namespace detail {
@@ -247,8 +288,11 @@ class Builder {
 public:
     enum class Stop { none, too_deep, lone_surrogate };
 
-    Builder(const TextStream& stream, std::string_view original, const ParseOptions& options)
-        : stream_(stream), original_(original), options_(options) {
+    // `counts` holds the number of items of every container in the order they open, or
+    // nothing when they are not known.
+    Builder(const TextStream& stream, std::string_view original, const ParseOptions& options,
+            std::span<const std::size_t> counts)
+        : stream_(stream), original_(original), options_(options), counts_(counts) {
         if (options_.value_ends != nullptr) options_.value_ends->clear();
     }
 
@@ -306,6 +350,8 @@ private:
             stop_offset_ = stream_.Tell() - 1;  // the bracket just read
             return false;
         }
+        if (opened_ < counts_.size()) empty.reserve(counts_[opened_]);
+        ++opened_;
         JsonValue v;
         v.data_ = std::move(empty);
         open_.push_back(std::move(v));
@@ -354,6 +400,8 @@ private:
     const TextStream& stream_;
     std::string_view original_;
     const ParseOptions& options_;
+    std::span<const std::size_t> counts_;
+    std::size_t opened_ = 0;  // containers opened so far
     std::vector<JsonValue> open_;
     std::vector<std::size_t> open_slots_;  // value_ends slots of the open containers
     JsonValue root_;
@@ -371,11 +419,24 @@ struct Failure {
     detail::Builder::Stop stop;
 };
 
+// The item counts of the text's containers in the order they open; none for a text the
+// counting pass refuses, which the builder then reads without them, so that it finds the fault
+// and says where, as it always has. Kept apart from the builder's pass, which short texts take
+// alone.
+[[gnu::noinline]] std::vector<std::size_t> container_counts(std::string_view source, std::size_t max_depth) {
+    TextStream counting(source);
+    ItemCounter counter(max_depth);
+    if (rapidjson::Reader().Parse<parse_flags>(counting, counter).IsError()) return {};
+    return counter.take_counts();
+}
+
 // One pass of RapidJSON over `source`, which has the same length and layout as `original`.
 std::expected<JsonValue, Failure> read(std::string_view source, std::string_view original,
                                        const ParseOptions& options) {
+    const std::vector<std::size_t> counts =
+        source.size() >= counted_text_size ? container_counts(source, options.max_depth) : std::vector<std::size_t>();
     TextStream stream(source);
-    detail::Builder builder(stream, original, options);
+    detail::Builder builder(stream, original, options, counts);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<parse_flags>(stream, builder);
     if (result.IsError()) {

@@ -308,6 +308,31 @@ TEST(JsonReader, ErrorsCarryTheReasonAlone) {
     EXPECT_EQ(parsed.error().message, "invalid JSON at byte 3: " + parsed.error().description);
 }
 
+// A text past a megabyte is read with its containers sized first: the same values, the same
+// repeats dropped, the same faults at the same bytes, and nesting still refused past the limit.
+TEST(JsonReader, LongTextsReadAsShortOnes) {
+    const std::string items = repeat("1.25, ", 200000);
+    const std::string text = "{\"a\": [" + items + "{\"k\": [[], [2]], \"k\": 3}], \"b\": {\"c\": [true, null]}}";
+    ASSERT_GE(text.size(), std::size_t{1} << 20);
+    const auto parsed = parse_json(text);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    ASSERT_EQ(parsed->find("a")->items().size(), 200001u);
+    EXPECT_EQ(write_json(parsed->find("a")->items().back()), R"({"k":3})");
+    EXPECT_EQ(write_json(*parsed->find("b")), R"({"c":[true,null]})");
+    EXPECT_EQ(write_json(*parsed), "{\"a\":[" + repeat("1.25,", 200000) + R"({"k":3}],"b":{"c":[true,null]}})");
+
+    const std::string broken = "[" + items + "1 2]";
+    const auto refused = parse_json(broken);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().offset, broken.size() - 2);
+    EXPECT_EQ(refused.error().description, "missing a comma or ']' after an array element");
+
+    const std::string deep = items + repeat("[", 300) + repeat("]", 300);
+    const auto too_deep = parse_json("[" + deep + "]");
+    ASSERT_FALSE(too_deep);
+    EXPECT_EQ(too_deep.error().message, "JSON nesting is deeper than 256 levels");
+}
+
 TEST(JsonValue, SetReplacesInPlaceAndAppendsNewKeys) {
     JsonValue obj = JsonValue::object();
     obj.set("b", JsonValue::from_int(1));

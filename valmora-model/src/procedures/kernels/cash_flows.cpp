@@ -2,14 +2,14 @@
 
 #include <cstdint>
 #include <optional>
-#include <ranges>
+#include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "procedures/kernels/near_zero.h"
+#include "procedures/kernels/sequence_items.h"
+#include "procedures/kernels/summed_terms.h"
 #include "py/function.h"
-#include "py/iterate.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "pyfmt/format.h"
@@ -25,95 +25,121 @@ namespace {
 PyResult<bool> is_positive(const PyValue& x) { return 0 < x; }
 
 // sum([cf * v ** t for (t, cf) in enumerate(flows)])
-PyResult<PyValue> polynomial_at(const std::vector<PyValue>& flows, const PyValue& v) {
-    std::vector<PyValue> terms;
-    terms.reserve(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) terms.push_back(TRY(flows[t] * pow(v, whole(t))));
-    return sum(terms);
+PyResult<PyValue> polynomial_at(std::span<const PyValue> flows, const PyValue& v) {
+    SummedTerms terms(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(flows[t] * pow(v, whole(t))));
+    return terms.sum();
 }
 
 // The derivative of the NPV with respect to the rate:
 // sum([(-t * cf) * (1.0 + r) ** (-t - 1) for (t, cf) in enumerate(flows)])
-PyResult<PyValue> npv_derivative(const PyValue& r, const std::vector<PyValue>& flows) {
-    std::vector<PyValue> terms;
-    terms.reserve(flows.size());
+PyResult<PyValue> npv_derivative(const PyValue& r, std::span<const PyValue> flows) {
+    SummedTerms terms(flows.size());
     for (std::size_t k = 0; k < flows.size(); ++k) {
         const PyValue minus_t = TRY(-whole(k));
-        terms.push_back(TRY((minus_t * flows[k]) * pow(1.0 + r, minus_t - 1)));
+        terms.add(TRY((minus_t * flows[k]) * pow(1.0 + r, minus_t - 1)));
     }
-    return sum(terms);
+    return terms.sum();
 }
 
 // Near a zero rate the discount factor 1 / (1 + rate) keeps few of the rate's digits, and an
 // NPV much smaller than its flows, as near the IRR, is left with little but that rounding. The
 // NPV is then the exact sum of the flows plus what discounting changes of each,
 // sum(flows) + sum(cf * expm1(-t * log1p(rate))), both sums of terms that carry their digits.
-PyResult<PyValue> npv_near_zero(const PyValue& rate, const std::vector<PyValue>& flows) {
+// The first flow is taken as `first`.
+PyResult<PyValue> npv_near_zero(const PyValue& rate, std::span<const PyValue> flows, const PyValue& first) {
     const PyValue log_growth = TRY(log1p(rate));
-    std::vector<PyValue> changes;
-    changes.reserve(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) changes.push_back(TRY(flows[t] * expm1(-whole(t) * log_growth)));
-    return sum(flows) + sum(changes);
+    SummedTerms undiscounted(flows.size());
+    SummedTerms changes(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) {
+        const PyValue& cf = t == 0 ? first : flows[t];
+        undiscounted.add(cf);
+        changes.add(TRY(cf * expm1(-whole(t) * log_growth)));
+    }
+    return undiscounted.sum() + changes.sum();
 }
 
 // The number of sign changes between neighbouring non-zero flows; zeros keep their
-// periods for the NPV but never separate two signs.
-PyResult<PyValue> sign_changes(const std::vector<PyValue>& non_zero) {
-    std::vector<PyValue> changes;
-    for (std::size_t k = 0; k + 1 < non_zero.size(); ++k) {
-        if (TRY(is_positive(non_zero[k])) != TRY(is_positive(non_zero[k + 1]))) changes.push_back(whole(1));
+// periods for the NPV but never separate two signs. The first non-zero flow, if any, comes
+// with it.
+struct SignChanges {
+    PyValue count;
+    const PyValue* first_non_zero = nullptr;
+};
+
+PyResult<SignChanges> sign_changes(std::span<const PyValue> flows) {
+    std::int64_t changes = 0;
+    const PyValue* first = nullptr;
+    const PyValue* previous = nullptr;
+    for (const PyValue& cf : flows) {
+        if (cf == 0) continue;
+        if (previous && TRY(is_positive(*previous)) != TRY(is_positive(cf))) ++changes;
+        if (!first) first = &cf;
+        previous = &cf;
     }
-    return sum(changes);
+    return SignChanges{whole(changes), first};
+}
+
+// Horner's rule over the flows from the last to the first, the first taken as `first`.
+PyResult<PyValue> nested_npv(const PyValue& v, std::span<const PyValue> flows, const PyValue& first) {
+    PyValue total = real(0.0);
+    for (std::size_t t = flows.size(); t-- > 0;) total = TRY(total * v + (t == 0 ? first : flows[t]));
+    return total;
+}
+
+// The NPV of the flows with the first one taken as `first`, or as it stands where that is null.
+PyResult<PyValue> discounted_flows(const PyValue& rate, const PyValue& cash_flows, const PyValue* first) {
+    const PyValue v = TRY(1.0 / (1.0 + rate));
+    const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
+    if (flows.size() == 0) return real(0.0);
+    const PyValue& first_flow = first ? *first : flows[0];
+    if (TRY(is_near_zero(rate))) return npv_near_zero(rate, flows.items(), first_flow);
+    return nested_npv(v, flows.items(), first_flow);
 }
 
 }  // namespace
 
 PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows) {
-    const PyValue v = TRY(1.0 / (1.0 + rate));
-    const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
-    if (TRY(is_near_zero(rate))) return npv_near_zero(rate, flows);
-    PyValue total = real(0.0);
-    for (const PyValue& cf : flows | std::views::reverse) total = TRY(total * v + cf);
-    return total;
+    return discounted_flows(rate, cash_flows, nullptr);
+}
+
+PyResult<PyValue> later_flows_npv(const PyValue& rate, const PyValue& cash_flows) {
+    const PyValue none_at_start = real(0.0);
+    return discounted_flows(rate, cash_flows, &none_at_start);
 }
 
 PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows) {
-    const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
-    std::vector<PyValue> terms;
-    terms.reserve(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) terms.push_back(TRY(abs(flows[t]) * pow(1.0 + rate, -whole(t))));
-    PyValue scale = TRY(sum(terms));
+    const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
+    SummedTerms terms(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(abs(flows[t]) * pow(1.0 + rate, -whole(t))));
+    PyValue scale = TRY(terms.sum());
     // A NaN sum is true and is kept: the residual it leads to then fails the check.
     return qor::py::truth_value(scale) ? std::move(scale) : real(1.0);
 }
 
 PyValue npv_polynomial(const PyValue& cash_flows) {
-    // The flows are listed once, not at every evaluation; a value that cannot be listed
-    // gives its error at each call instead.
+    // The flows are read where they stand, or listed once when they are not a list or tuple;
+    // a value that cannot be listed gives its error at each call instead.
     return qor::py::make_function(
-        [flows = qor::py::value_iterate(cash_flows)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
+        [flows = SequenceItems::of(cash_flows)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
             if (arguments.empty()) return qor::py::type_error("P(v) takes one argument");
             if (!flows) return std::unexpected(flows.error());
-            return polynomial_at(*flows, arguments[0]);
+            return polynomial_at(flows->items(), arguments[0]);
         });
 }
 
 PyResult<PyValue> irr_core(const PyValue& cash_flows) {
-    const std::vector<PyValue> flows = TRY(qor::py::value_iterate(cash_flows));
-    std::vector<PyValue> non_zero;
-    for (const PyValue& cf : flows) {
-        if (!(cf == 0)) non_zero.push_back(cf);
-    }
-    const PyValue changes = TRY(sign_changes(non_zero));
-    TRY(refuse_unless(TRY(1 <= changes), no_sign_change_message));
-    if (!(changes == 1)) {
-        return qor::py::value_error("the cash flows change sign " + TRY(qor::py::format_value_text(changes, "")) +
+    const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
+    const SignChanges changes = TRY(sign_changes(flows.items()));
+    TRY(refuse_unless(TRY(1 <= changes.count), no_sign_change_message));
+    if (!(changes.count == 1)) {
+        return qor::py::value_error("the cash flows change sign " + TRY(qor::py::format_value_text(changes.count, "")) +
                                     " times: the internal rate of return is not unique, so none is given");
     }
 
     // P(v) has the sign of the first non-zero flow just above v = 0 and the other sign
     // beyond its one positive root. A value of P of exactly zero counts as not positive.
-    const bool pos = TRY(is_positive(non_zero[0]));
+    const bool pos = TRY(is_positive(*changes.first_non_zero));
     const PyValue p = npv_polynomial(cash_flows);
     const auto keeps_first_sign = [&](const PyValue& v) -> PyResult<bool> {
         return TRY(is_positive(TRY(qor::py::call_value(p, v)))) == pos;
@@ -143,7 +169,7 @@ PyResult<PyValue> irr_core(const PyValue& cash_flows) {
     // Newton steps that never leave the rate at or below -100% and never make the NPV larger.
     for (int step = 0; step < 3; ++step) {
         const PyValue fr = TRY(npv_value(r, cash_flows));
-        const PyValue d = TRY(npv_derivative(r, flows));
+        const PyValue d = TRY(npv_derivative(r, flows.items()));
         if (d == 0) break;
         const PyValue correction = TRY(fr / d);
         if (!TRY(isfinite(correction))) break;
@@ -158,13 +184,15 @@ PyResult<PyValue> irr_core(const PyValue& cash_flows) {
 PyResult<PyValue> payback_flows(const PyValue& cash_flows) {
     const PyValue first = TRY(qor::py::get_item(cash_flows, whole(0)));
     TRY(refuse_unless(TRY(first < 0), first_flow_not_negative_message));
-    // Every later flow is compared before any is judged.
-    const std::vector<PyValue> later =
-        TRY(qor::py::value_iterate(TRY(qor::py::get_slice(cash_flows, 1, std::nullopt))));
-    std::vector<bool> positive;
-    positive.reserve(later.size());
-    for (const PyValue& x : later) positive.push_back(TRY(is_positive(x)));
-    for (const bool holds : positive) TRY(refuse_unless(holds, later_flows_not_positive_message));
+    // Every later flow is compared before any is judged. A list's or tuple's later flows
+    // are read where they stand.
+    const bool in_place = cash_flows.is(qor::py::Kind::List) || cash_flows.is(qor::py::Kind::Tuple);
+    const SequenceItems items =
+        TRY(SequenceItems::of(in_place ? cash_flows : TRY(qor::py::get_slice(cash_flows, 1, std::nullopt))));
+    const std::span<const PyValue> later = in_place ? items.items().subspan(1) : items.items();
+    bool all_positive = true;
+    for (const PyValue& x : later) all_positive = TRY(is_positive(x)) && all_positive;
+    TRY(refuse_unless(all_positive, later_flows_not_positive_message));
 
     PyValue cumulative = first;
     for (std::size_t k = 0; k < later.size(); ++k) {

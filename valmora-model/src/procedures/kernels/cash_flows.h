@@ -31,12 +31,15 @@ inline constexpr std::string_view not_recovered_message = "the investment is not
 // -1 fails with ZeroDivision, even for no flows.
 PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows);
 
+// The same NPV of the flows after time 0, which keep their periods: CF0 counts as 0.0.
+PyResult<PyValue> later_flows_npv(const PyValue& rate, const PyValue& cash_flows);
+
 // The yardstick for an NPV residual: sum |CFt| (1.0 + rate)^-t, or 1.0 when that sum is
 // zero (no flows, all flows zero), so a caller can always divide by it.
 PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows);
 
 // P(v) = CF0 + CF1 v + ... + CFn v^n as a function value of one argument; it holds its own
-// reference to the flows.
+// reference to the flows, a list or tuple read where it stands.
 PyValue npv_polynomial(const PyValue& cash_flows);
 
 // The internal rate of return, given only when the non-zero flows change sign exactly once:

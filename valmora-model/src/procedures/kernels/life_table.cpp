@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/kernels/float_lists.h"
 #include "py/convert.h"
 #include "py/iterate.h"
 #include "py/objects.h"
@@ -53,7 +54,7 @@ PyResult<PresentValueTerms> terms_over(const PyValue& q, const PyValue& years) {
 }  // namespace
 
 PyResult<PyValue> require_mortality_table(const PyValue& mortality_rates, bool must_close) {
-    const PyValue q = TRY(needs_at_least("mortality_rates", mortality_rates, 1));
+    const PyValue q = TRY(floats_at_least("mortality_rates", mortality_rates, 1));
     const std::vector<PyValue>& rates = q.as_list().items;
     // 0 <= q <= 1 as a chained comparison, every rate compared before the one decision.
     bool probabilities = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "procedures/kernels/counted_floats.h"
+#include "procedures/kernels/float_lists.h"
 #include "py/convert.h"
 #include "py/objects.h"
 #include "pyfmt/format.h"
@@ -45,7 +46,7 @@ PyResult<PyValue> covariance_of_numbers(std::span<const double> xs, std::span<co
 
 PyResult<PyValue> require_returns(std::string_view name, const PyValue& values, std::int64_t min_count,
                                   const PyValue& upper) {
-    PyValue valid = TRY(needs_at_least(name, values, min_count));
+    PyValue valid = TRY(floats_at_least(name, values, min_count));
     // Every return is compared before the one decision; the upper bound only where the lower
     // holds. The returns are floats now, and so is every caller's bound: the comparisons are
     // the runtime's on their doubles.

@@ -18,7 +18,7 @@ using qor::py::PyResult;
 using qor::py::PyValue;
 
 // A list or tuple of at least `min_count` finite numbers, each strictly between -1 and
-// `upper`, as a new list of floats. Refuses with the count message, the first non-finite
+// `upper`, as a list of floats. Refuses with the count message, the first non-finite
 // item's message, or "<name>: each return is a decimal between -100% and <upper as a
 // percentage> (write 5% or 0.05)".
 PyResult<PyValue> require_returns(std::string_view name, const PyValue& values, std::int64_t min_count,

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "py/convert.h"
 #include "py/objects.h"
@@ -39,8 +40,8 @@ PyResult<PyValue> residual_sum_of_squares(const PyValue& x, const PyValue& y, co
 // A list counts as constant when its computed sample variance is not above 0: nearly
 // constant lists pass and give what their variances give.
 PyResult<PyValue> solve_ols_simple(const PyValue& x_values, const PyValue& y_values) {
-    const PyValue x = TRY(needs_at_least("x", x_values, least_observations));
-    const PyValue y = TRY(needs_at_least("y", y_values, least_observations));
+    const PyValue x = TRY(floats_at_least("x", x_values, least_observations));
+    const PyValue y = TRY(floats_at_least("y", y_values, least_observations));
     TRY(refuse_unless(TRY(len(x)) == TRY(len(y)), unpaired_observations_message));
     // Each list is summed once for its mean, which every moment and the intercept share.
     const PyValue mean_x = TRY(mean_of(x));

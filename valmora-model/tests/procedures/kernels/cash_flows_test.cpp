@@ -147,7 +147,28 @@ TEST(CashFlowCore, PaybackFlows) {
         // Every later flow is judged, even after the investment is recovered.
         {{-100, 200, -5}, value_error(later_flows_not_positive_message)},
     };
-    for (const auto& [flows, expected] : cases) EXPECT_EQ(shown(payback_flows(floats(flows))), expected) << shown(floats(flows));
+    for (const auto& [flows, expected] : cases) {
+        const PyValue list = floats(flows);
+        EXPECT_EQ(shown(payback_flows(list)), expected) << shown(list);
+        // A tuple's later flows are read where they stand too, with the same answers.
+        EXPECT_EQ(shown(payback_flows(qor::py::make_tuple(list.as_list().items))), expected) << shown(list);
+    }
+}
+
+// The NPV of the later flows is the NPV of the same list with 0.0 in place of CF0, bit for
+// bit and error for error.
+TEST(CashFlowCore, LaterFlowsNpvCountsTheFirstFlowAsZero) {
+    const std::pair<double, std::vector<double>> cases[] = {
+        {0.1, {-1000, 300, 400, 500}}, {0.0, {-100, 50, 60}}, {0.07, {5}},
+        {0.1, {}},                     {-1.0, {-100, 50}},    {-0.5, {3, 1e308, 1e308}},
+    };
+    for (const auto& [rate, flows] : cases) {
+        std::vector<double> zero_first = flows;
+        if (!zero_first.empty()) zero_first.front() = 0.0;
+        if (zero_first.empty()) zero_first.push_back(0.0);
+        const PyValue r = PyValue::floating(rate);
+        EXPECT_EQ(shown(later_flows_npv(r, floats(flows))), shown(npv_value(r, floats(zero_first)))) << shown(floats(flows));
+    }
 }
 
 }  // namespace
