@@ -1,8 +1,14 @@
 #include "py/work_limit.h"
 
+#include <string>
 #include <utility>
 
 namespace qor::py {
+
+PyResult<void> work_limit_reached() {
+    work_limit_state.limit_hit = true;
+    return unsupported_error(std::string(work_limit_message));
+}
 
 void begin_work_budget(std::uint64_t allowance) {
     WorkLimitState& state = work_limit_state;

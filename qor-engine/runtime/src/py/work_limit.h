@@ -19,13 +19,14 @@ inline constinit thread_local WorkLimitState work_limit_state{};
 
 inline constexpr std::string_view work_limit_message = "work limit";
 
+// The failure of an operation counted past the limit. It stays out of line so that the
+// count itself, on every arithmetic operator's path, is small enough to inline.
+[[gnu::cold]] PyResult<void> work_limit_reached();
+
 // Counts one operation; past the limit it fails, and keeps failing until the limit is lifted.
 inline PyResult<void> work_tick() {
     WorkLimitState& state = work_limit_state;
-    if (++state.count > state.limit) [[unlikely]] {
-        state.limit_hit = true;
-        return unsupported_error(std::string(work_limit_message));
-    }
+    if (++state.count > state.limit) [[unlikely]] return work_limit_reached();
     return {};
 }
 
