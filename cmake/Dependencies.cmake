@@ -27,6 +27,9 @@ function(torvik_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${dir}")
   target_compile_definitions(${name} PRIVATE TORVIK_TEST_DATA_DIR="${dir}/data")
+  # GoogleTest's header and the standard headers most tests include cost more to parse than
+  # most test files do to compile: each suite parses them once.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <cmath> <optional> <string> <string_view> <vector>)
   if(TORVIK_SANITIZE)
     # Under the sanitizers starting a process costs far more than most tests take, so each
     # suite runs as one process.
