@@ -45,6 +45,9 @@ seed="${FUZZ_SEED:-}"
 mkdir -p "$work"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# clang 16's runtimes look for a symbolizer of their own version; any llvm-symbolizer names
+# the functions in a report.
+export ASAN_SYMBOLIZER_PATH="${ASAN_SYMBOLIZER_PATH:-/usr/bin/llvm-symbolizer}"
 
 run_target() {
   local name="$1" dict="$2" max_len="$3" seconds="$4" bin="$5" work="$6" seed="$7"
