@@ -27,6 +27,18 @@ function(torvik_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${dir}")
   target_compile_definitions(${name} PRIVATE TORVIK_TEST_DATA_DIR="${dir}/data")
+  # GoogleTest's header and the standard headers most tests include cost more to parse than
+  # most test files do to compile: each suite parses them once.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <cmath> <optional> <string> <string_view> <vector>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # With the header precompiled, gcc 12 inlines the standard library's string concatenation
+    # differently and misreports it as writing out of bounds (a false positive gcc 13 no
+    # longer makes). The sanitizer build checks the tests' bounds as they run.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # ccache reuses objects built with a precompiled header only when it carries no time stamp.
+    target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
   if(TORVIK_SANITIZE)
     # Under the sanitizers starting a process costs far more than most tests take, so each
     # suite runs as one process.

@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config python3
-  # fuzz targets: clang with libFuzzer and the sanitizers' runtimes; libxml2 checks figures
-  clang-16 libclang-rt-16-dev libxml2-dev
+  # the sanitizer build and its fuzz targets: clang with libFuzzer and the sanitizers' runtimes,
+  # llvm's symbolizer for their reports; libxml2 checks figures
+  clang-16 libclang-rt-16-dev llvm libxml2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # numbers, text and data

@@ -18,15 +18,19 @@ constexpr std::uint8_t straighten(int channel, int alpha) {
     return static_cast<std::uint8_t>(clamped);
 }
 
-// Every answer of the formula, worked out by the compiler: a figure has most of a million
-// pixels, and a lookup is several times cheaper than a division.
-constexpr ChannelTable channel_table = [] {
-    ChannelTable table{};
-    for (int alpha = 0; alpha < 256; ++alpha) {
-        for (int channel = 0; channel < 256; ++channel) table[alpha][channel] = straighten(channel, alpha);
-    }
+// Every answer of the formula, worked out once on first use: a figure has most of a million
+// pixels, and a lookup is several times cheaper than a division. The compiler could fill the
+// table too, but 65,536 divisions pass some compilers' limit on constant evaluation.
+const ChannelTable& channel_table() {
+    static const ChannelTable table = [] {
+        ChannelTable filled{};
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            for (int channel = 0; channel < 256; ++channel) filled[alpha][channel] = straighten(channel, alpha);
+        }
+        return filled;
+    }();
     return table;
-}();
+}
 
 // The four bytes red, green, blue, alpha as one word in memory order.
 constexpr std::uint32_t rgba_word(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha) {
@@ -40,10 +44,11 @@ constexpr std::uint32_t rgba_word(std::uint32_t red, std::uint32_t green, std::u
 }  // namespace
 
 std::uint8_t straight_channel(std::uint8_t premultiplied, std::uint8_t alpha) noexcept {
-    return channel_table[alpha][premultiplied];
+    return channel_table()[alpha][premultiplied];
 }
 
 void straighten_premultiplied_argb(std::span<std::uint8_t> pixels) noexcept {
+    const ChannelTable& table = channel_table();
     std::uint8_t* const end = pixels.data() + pixels.size() / 4 * 4;
     for (std::uint8_t* at = pixels.data(); at != end; at += 4) {
         std::uint32_t pixel;
@@ -57,7 +62,7 @@ void straighten_premultiplied_argb(std::span<std::uint8_t> pixels) noexcept {
             straight = rgba_word(red, green, blue, alpha);
         } else {
             // Alpha 0 reads a row of zeros: transparent black.
-            const std::array<std::uint8_t, 256>& row = channel_table[alpha];
+            const std::array<std::uint8_t, 256>& row = table[alpha];
             straight = rgba_word(row[red], row[green], row[blue], alpha);
         }
         std::memcpy(at, &straight, 4);

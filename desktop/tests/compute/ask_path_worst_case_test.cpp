@@ -15,6 +15,7 @@
 
 #include "compute/question_bridge.h"
 #include "lib/model.h"
+#include "support/sanitizers.h"
 
 namespace torvik::compute {
 namespace {
@@ -85,7 +86,7 @@ TEST(AskPathWorstCase, EveryHostileQuestionIsAnsweredWithinTheFrameBudget) {
     }
     const double worst_ms = std::chrono::duration<double, std::milli>(worst).count();
     RecordProperty("worst_ms", std::to_string(worst_ms));
-#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+#if defined(TORVIK_ADDRESS_SANITIZER) || !defined(__OPTIMIZE__)
     GTEST_SKIP() << "timed only in the optimised build; worst " << worst_ms << " ms";
 #else
     EXPECT_LT(worst, ask_path_limit) << worst_ms << " ms for: " << slowest.substr(0, 200);

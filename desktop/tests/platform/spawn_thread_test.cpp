@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/sanitizers.h"
+
 namespace torvik::platform {
 namespace {
 
@@ -144,7 +146,7 @@ std::size_t mapped_bytes() {
 }
 
 TEST(SpawnThreadDeathTest, AThreadThatCannotStartIsReportedAndItsBodyDropped) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TORVIK_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer reserves address space of its own";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -17,7 +17,6 @@ using relation_testing::form;
 using relation_testing::pack_with;
 using Kind = RelationFailure::Kind;
 
-constexpr const char* x = R"({"s": "x"})";
 constexpr const char* y = R"({"s": "y"})";
 constexpr const char* root_y = R"({"^": [{"s": "y"}, {"q": [1, 2]}]})";
 constexpr const char* minus_root_y = R"({"*": [{"n": -1}, {"^": [{"s": "y"}, {"q": [1, 2]}]}]})";
