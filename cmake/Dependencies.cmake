@@ -32,9 +32,9 @@ function(torvik_add_test_suite name dir)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <cmath> <optional> <string> <string_view> <vector>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # With the header precompiled, gcc 12 inlines the standard library's string concatenation
-    # differently and misreports it as writing out of bounds (a false positive gcc 13 no
-    # longer makes). The sanitizer build checks the tests' bounds as they run.
-    target_compile_options(${name} PRIVATE -Wno-array-bounds)
+    # differently and misreports it as reading or writing out of bounds (false positives gcc 13
+    # no longer makes). The sanitizer build checks the tests' bounds as they run.
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # ccache reuses objects built with a precompiled header only when it carries no time stamp.
     target_compile_options(${name} PRIVATE -Xclang -fno-pch-timestamp)

@@ -20,7 +20,8 @@
 namespace torvik::compute {
 namespace {
 
-constexpr std::chrono::milliseconds ask_path_limit{100};
+// Unread where the build is not timed (sanitized or unoptimised).
+[[maybe_unused]] constexpr std::chrono::milliseconds ask_path_limit{100};
 constexpr std::size_t question_limit = 2000;
 
 std::string repeated_to_limit(std::string_view piece) {
