@@ -6,9 +6,11 @@
 // converts them, so a document read and written back keeps every digit. Objects keep their
 // members in insertion order and hold each key once, unless a reader asked to see repeats.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,7 +40,7 @@ class JsonValue {
 public:
     JsonValue() noexcept = default;  // null
     // Defined out of line: inlined std::variant moves draw false -Wmaybe-uninitialized
-    // warnings from g++ 12 in every file that moves a value.
+    // warnings from g++ 12 in every file that moves a value. A moved-from value is null.
     JsonValue(const JsonValue& other);
     JsonValue(JsonValue&& other) noexcept;
     JsonValue& operator=(const JsonValue& other);
@@ -54,7 +56,7 @@ public:
     static JsonValue array(JsonArray items = {});
     static JsonValue object();
 
-    Kind kind() const noexcept { return static_cast<Kind>(data_.index()); }
+    Kind kind() const noexcept { return kind_of_alternative[data_.index()]; }
     bool is_null() const noexcept { return kind() == Kind::null; }
     bool is_bool() const noexcept { return kind() == Kind::boolean; }
     bool is_number() const noexcept { return kind() == Kind::number; }
@@ -85,13 +87,50 @@ public:
     friend bool operator==(const JsonValue& a, const JsonValue& b);
 
 private:
-    struct Number {
+    // Nearly every number is written in 15 characters or fewer; those sit inside the value, so
+    // that a list of a million numbers is one block of 24-byte values and nothing else.
+    struct ShortNumber {
+        static constexpr std::size_t capacity = 15;
+        std::array<char, capacity> chars{};  // unused places stay zero, so equal texts compare equal
+        std::uint8_t size = 0;
+        friend bool operator==(const ShortNumber&, const ShortNumber&) = default;
+    };
+    struct LongNumber {
         std::string text;
-        friend bool operator==(const Number&, const Number&) = default;
+        friend bool operator==(const LongNumber&, const LongNumber&) = default;
     };
 
-    // Alternative order matches Kind.
-    std::variant<std::monostate, bool, Number, std::string, JsonArray, JsonObject> data_;
+    // Owns one T on the heap with value semantics, keeping the larger kinds out of every value's
+    // own room. Only a moved-from holder is empty, and JsonValue never leaves one behind.
+    template <typename T>
+    class Held {
+    public:
+        explicit Held(T value) : held_(std::make_unique<T>(std::move(value))) {}
+        Held(const Held& other) : held_(std::make_unique<T>(*other.held_)) {}
+        Held(Held&&) noexcept = default;
+        Held& operator=(const Held& other) { return *this = Held(other); }
+        Held& operator=(Held&&) noexcept = default;
+        ~Held() = default;
+
+        T& operator*() const noexcept { return *held_; }
+        friend bool operator==(const Held& a, const Held& b) { return *a.held_ == *b.held_; }
+
+    private:
+        std::unique_ptr<T> held_;
+    };
+
+    using Data = std::variant<std::monostate, bool, ShortNumber, Held<LongNumber>, Held<std::string>,
+                              Held<JsonArray>, Held<JsonObject>>;
+    static constexpr std::array<Kind, std::variant_size_v<Data>> kind_of_alternative{
+        Kind::null, Kind::boolean, Kind::number, Kind::number, Kind::string, Kind::array, Kind::object};
+
+    // `text` must already be a JSON number.
+    static JsonValue number_from_checked_text(std::string_view text);
+    std::string* string_if() const noexcept;
+    JsonArray* array_if() const noexcept;
+    JsonObject* object_if() const noexcept;
+
+    Data data_;
 
     friend class detail::Builder;
 };

@@ -310,28 +310,24 @@ public:
         // The stream stands just past the number; its text is taken from the original, which may
         // differ from what RapidJSON scanned (see with_tame_numbers).
         const std::size_t end = stream_.Tell();
-        JsonValue v;
-        v.data_ = JsonValue::Number{std::string(original_.substr(end - length, length))};
-        return add_scalar(std::move(v));
+        return add_scalar(JsonValue::number_from_checked_text(original_.substr(end - length, length)));
     }
 
     bool String(const char* s, rapidjson::SizeType length, bool) {
         if (!check_surrogates(s, length)) return false;
-        JsonValue v;
-        v.data_ = std::string(s, length);
-        return add_scalar(std::move(v));
+        return add_scalar(JsonValue::from_string(std::string(s, length)));
     }
 
     bool StartObject() { return open(JsonObject{}); }
 
     bool Key(const char* s, rapidjson::SizeType length, bool) {
         if (!check_surrogates(s, length)) return false;
-        std::get<JsonObject>(open_.back().data_).emplace_back(std::string(s, length), JsonValue());
+        open_.back().object_if()->emplace_back(std::string(s, length), JsonValue());
         return true;
     }
 
     bool EndObject(rapidjson::SizeType) {
-        if (!options_.keep_repeated_keys) drop_duplicate_keys(std::get<JsonObject>(open_.back().data_));
+        if (!options_.keep_repeated_keys) drop_duplicate_keys(*open_.back().object_if());
         return close();
     }
 
@@ -353,7 +349,7 @@ private:
         if (opened_ < counts_.size()) empty.reserve(counts_[opened_]);
         ++opened_;
         JsonValue v;
-        v.data_ = std::move(empty);
+        v.data_ = JsonValue::Held(std::move(empty));
         open_.push_back(std::move(v));
         if (options_.value_ends != nullptr) {
             // The container's place comes before its items'; its end is known when it closes.
@@ -382,10 +378,10 @@ private:
     bool add(JsonValue v) {
         if (open_.empty()) {
             root_ = std::move(v);
-        } else if (auto* items = std::get_if<JsonArray>(&open_.back().data_)) {
+        } else if (JsonArray* items = open_.back().array_if()) {
             items->push_back(std::move(v));
         } else {
-            std::get<JsonObject>(open_.back().data_).back().second = std::move(v);
+            open_.back().object_if()->back().second = std::move(v);
         }
         return true;
     }

@@ -4,11 +4,14 @@
 #include <charconv>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace qor::json {
 
 static_assert(std::is_nothrow_move_constructible_v<JsonValue>);
 static_assert(std::is_nothrow_move_assignable_v<JsonValue>);
+// A long list of numbers costs this much per item and nothing more.
+static_assert(sizeof(JsonValue) == 24);
 
 namespace {
 
@@ -31,19 +34,16 @@ const char* kind_name(Kind kind) {
                            kind_name(wanted));
 }
 
-template <typename T>
-T& get_as(auto& data, Kind actual, Kind wanted) {
-    auto* p = std::get_if<std::remove_const_t<T>>(&data);
-    if (p == nullptr) wrong_kind(actual, wanted);
-    return *p;
-}
-
 }  // namespace
 
 JsonValue::JsonValue(const JsonValue& other) = default;
-JsonValue::JsonValue(JsonValue&& other) noexcept = default;
+// A moved-from value is null, never a holder without its contents.
+JsonValue::JsonValue(JsonValue&& other) noexcept : data_(std::exchange(other.data_, std::monostate{})) {}
 JsonValue& JsonValue::operator=(const JsonValue& other) = default;
-JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
+    if (this != &other) data_ = std::exchange(other.data_, std::monostate{});
+    return *this;
+}
 JsonValue::~JsonValue() = default;
 
 bool is_json_number_text(std::string_view text) noexcept {
@@ -76,65 +76,110 @@ JsonValue JsonValue::from_bool(bool value) {
     return v;
 }
 
+JsonValue JsonValue::number_from_checked_text(std::string_view text) {
+    JsonValue v;
+    if (text.size() <= ShortNumber::capacity) {
+        ShortNumber number;
+        text.copy(number.chars.data(), text.size());
+        number.size = static_cast<std::uint8_t>(text.size());
+        v.data_ = number;
+    } else {
+        v.data_ = Held(LongNumber{std::string(text)});
+    }
+    return v;
+}
+
 JsonValue JsonValue::from_int(std::int64_t value) {
     std::array<char, 24> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     (void)ec;  // 24 bytes always hold an int64
-    JsonValue v;
-    v.data_ = Number{std::string(buffer.data(), end)};
-    return v;
+    return number_from_checked_text(std::string_view(buffer.data(), end));
 }
 
 JsonValue JsonValue::number_text(std::string text) {
     if (!is_json_number_text(text)) {
         throw std::invalid_argument("not a JSON number: \"" + text + "\"");
     }
-    JsonValue v;
-    v.data_ = Number{std::move(text)};
-    return v;
+    return number_from_checked_text(text);
 }
 
 JsonValue JsonValue::from_string(std::string text) {
     JsonValue v;
-    v.data_ = std::move(text);
+    v.data_ = Held(std::move(text));
     return v;
 }
 
 JsonValue JsonValue::array(JsonArray items) {
     JsonValue v;
-    v.data_ = std::move(items);
+    v.data_ = Held(std::move(items));
     return v;
 }
 
 JsonValue JsonValue::object() {
     JsonValue v;
-    v.data_ = JsonObject{};
+    v.data_ = Held(JsonObject{});
     return v;
 }
 
-bool JsonValue::as_bool() const { return get_as<const bool>(data_, kind(), Kind::boolean); }
+bool JsonValue::as_bool() const {
+    if (const bool* b = std::get_if<bool>(&data_)) return *b;
+    wrong_kind(kind(), Kind::boolean);
+}
 
 std::string_view JsonValue::number_text() const {
-    return get_as<const Number>(data_, kind(), Kind::number).text;
+    if (const auto* number = std::get_if<ShortNumber>(&data_)) {
+        return std::string_view(number->chars.data(), number->size);
+    }
+    if (const auto* number = std::get_if<Held<LongNumber>>(&data_)) return (**number).text;
+    wrong_kind(kind(), Kind::number);
+}
+
+// The holders own their contents apart from the value, so a const value can still hand out the
+// pointer; the accessors below give it back const where the value is.
+std::string* JsonValue::string_if() const noexcept {
+    const auto* text = std::get_if<Held<std::string>>(&data_);
+    return text != nullptr ? &**text : nullptr;
+}
+
+JsonArray* JsonValue::array_if() const noexcept {
+    const auto* items = std::get_if<Held<JsonArray>>(&data_);
+    return items != nullptr ? &**items : nullptr;
+}
+
+JsonObject* JsonValue::object_if() const noexcept {
+    const auto* members = std::get_if<Held<JsonObject>>(&data_);
+    return members != nullptr ? &**members : nullptr;
 }
 
 const std::string& JsonValue::as_string() const {
-    return get_as<const std::string>(data_, kind(), Kind::string);
+    if (const std::string* text = string_if()) return *text;
+    wrong_kind(kind(), Kind::string);
 }
 
-std::string& JsonValue::as_string() { return get_as<std::string>(data_, kind(), Kind::string); }
+std::string& JsonValue::as_string() {
+    if (std::string* text = string_if()) return *text;
+    wrong_kind(kind(), Kind::string);
+}
 
 const JsonArray& JsonValue::items() const {
-    return get_as<const JsonArray>(data_, kind(), Kind::array);
+    if (const JsonArray* items = array_if()) return *items;
+    wrong_kind(kind(), Kind::array);
 }
 
-JsonArray& JsonValue::items() { return get_as<JsonArray>(data_, kind(), Kind::array); }
+JsonArray& JsonValue::items() {
+    if (JsonArray* items = array_if()) return *items;
+    wrong_kind(kind(), Kind::array);
+}
 
 const JsonObject& JsonValue::members() const {
-    return get_as<const JsonObject>(data_, kind(), Kind::object);
+    if (const JsonObject* members = object_if()) return *members;
+    wrong_kind(kind(), Kind::object);
 }
 
-JsonObject& JsonValue::members() { return get_as<JsonObject>(data_, kind(), Kind::object); }
+JsonObject& JsonValue::members() {
+    if (JsonObject* members = object_if()) return *members;
+    wrong_kind(kind(), Kind::object);
+}
 
 const JsonValue* JsonValue::find(std::string_view key) const {
     for (const auto& [name, value] : members()) {
@@ -154,7 +199,7 @@ void JsonValue::set(std::string key, JsonValue value) {
         *existing = std::move(value);
         return;
     }
-    get_as<JsonObject>(data_, kind(), Kind::object).emplace_back(std::move(key), std::move(value));
+    members().emplace_back(std::move(key), std::move(value));
 }
 
 bool operator==(const JsonValue& a, const JsonValue& b) { return a.data_ == b.data_; }

@@ -347,7 +347,9 @@ TEST(JsonValue, SetReplacesInPlaceAndAppendsNewKeys) {
 }
 
 TEST(JsonValue, NumberTextMustBeAJsonNumber) {
-    for (const char* good : {"0", "-0", "1.10", "1e400", "-1E+2", "0.1e-5", "1180591620717411303424"}) {
+    // Texts of 15 characters and fewer are kept inside the value, longer ones apart: both whole.
+    for (const char* good : {"0", "-0", "1.10", "1e400", "-1E+2", "0.1e-5", "1180591620717411303424",
+                             "-1234.567890123", "-1234.5678901234", "123456789012345", "1234567890123456"}) {
         SCOPED_TRACE(good);
         EXPECT_EQ(JsonValue::number_text(good).number_text(), good);
     }
@@ -385,6 +387,9 @@ TEST(JsonValue, EqualityIsStructuralAndComparesNumbersByText) {
         {"[1,2]", "[2,1]", false},
         {R"({"a":1,"b":2})", R"({"b":2,"a":1})", false},  // member order is part of the value
         {R"({"a":[{}]})", R"({"a":[[]]})", false},
+        {"[0.1234567890123,0.12345678901234]", "[0.1234567890123,0.12345678901234]", true},
+        {"0.12345678901234", "0.123456789012345", false},
+        {"0.1234567890123456", "0.1234567890123457", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -395,7 +400,7 @@ TEST(JsonValue, EqualityIsStructuralAndComparesNumbersByText) {
     }
 }
 
-TEST(JsonValue, CopiesAreIndependentAndMovesLeaveTheSource) {
+TEST(JsonValue, CopiesAreIndependentAndMovesLeaveTheSourceNull) {
     JsonValue original = *parse_json(R"({"a":[1,2]})");
     JsonValue copy = original;
     copy.find("a")->push_back(JsonValue::from_int(3));
@@ -404,6 +409,12 @@ TEST(JsonValue, CopiesAreIndependentAndMovesLeaveTheSource) {
 
     JsonValue moved = std::move(copy);
     EXPECT_EQ(write_json(moved), R"({"a":[1,2,3]})");
+    EXPECT_TRUE(copy.is_null());  // NOLINT(bugprone-use-after-move): a moved-from value is null, never half a holder
+
+    const JsonValue long_number = JsonValue::number_text("-0.000123456789012345678");
+    JsonValue long_copy = long_number;
+    long_copy = JsonValue::number_text("1");
+    EXPECT_EQ(long_number.number_text(), "-0.000123456789012345678");
 }
 
 TEST(JsonValue, AccessorsRefuseOtherKinds) {
