@@ -239,6 +239,11 @@ constexpr unsigned parse_flags = rapidjson::kParseNumbersAsStringsFlag |
                                  rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseStopWhenDoneFlag;
 
+// The counting pass leaves the encoding to the building pass, which refuses a bad text
+// whatever the counts say. Checked once, the check stays a single call site, which the
+// compiler inlines into the string scan of the building pass.
+constexpr unsigned counting_flags = parse_flags & ~unsigned{rapidjson::kParseValidateEncodingFlag};
+
 // Below this size a text's containers are small enough that growing them costs less than a
 // second pass over the text.
 constexpr std::size_t counted_text_size = std::size_t{1} << 20;
@@ -348,9 +353,7 @@ private:
         }
         if (opened_ < counts_.size()) empty.reserve(counts_[opened_]);
         ++opened_;
-        JsonValue v;
-        v.data_ = JsonValue::Held(std::move(empty));
-        open_.push_back(std::move(v));
+        open_.emplace_back().data_ = JsonValue::Held(std::move(empty));
         if (options_.value_ends != nullptr) {
             // The container's place comes before its items'; its end is known when it closes.
             open_slots_.push_back(options_.value_ends->size());
@@ -370,12 +373,12 @@ private:
     }
 
     // Every scalar callback comes with the stream just past the scalar's text.
-    bool add_scalar(JsonValue v) {
+    bool add_scalar(JsonValue&& v) {
         if (options_.value_ends != nullptr) options_.value_ends->push_back(stream_.Tell());
         return add(std::move(v));
     }
 
-    bool add(JsonValue v) {
+    bool add(JsonValue&& v) {
         if (open_.empty()) {
             root_ = std::move(v);
         } else if (JsonArray* items = open_.back().array_if()) {
@@ -422,7 +425,7 @@ struct Failure {
 [[gnu::noinline]] std::vector<std::size_t> container_counts(std::string_view source, std::size_t max_depth) {
     TextStream counting(source);
     ItemCounter counter(max_depth);
-    if (rapidjson::Reader().Parse<parse_flags>(counting, counter).IsError()) return {};
+    if (rapidjson::Reader().Parse<counting_flags>(counting, counter).IsError()) return {};
     return counter.take_counts();
 }
 

@@ -327,6 +327,13 @@ TEST(JsonReader, LongTextsReadAsShortOnes) {
     EXPECT_EQ(refused.error().offset, broken.size() - 2);
     EXPECT_EQ(refused.error().description, "missing a comma or ']' after an array element");
 
+    // The first pass only counts items; the encoding is still checked, and placed, in the second.
+    const std::string bad_byte = "[" + items + "\"caf\xC3\"]";
+    const auto bad_encoding = parse_json(bad_byte);
+    ASSERT_FALSE(bad_encoding);
+    EXPECT_EQ(bad_encoding.error().description, parse_json("[\"caf\xC3\"]").error().description);
+    EXPECT_EQ(bad_encoding.error().offset, items.size() + parse_json("[\"caf\xC3\"]").error().offset);
+
     const std::string deep = items + repeat("[", 300) + repeat("]", 300);
     const auto too_deep = parse_json("[" + deep + "]");
     ASSERT_FALSE(too_deep);
