@@ -38,7 +38,7 @@ const qor::pack::ModelPack& full_size_pack() {
         for (std::size_t f = 0; f < 212 && !real.forms.empty(); ++f) {
             qor::json::JsonValue form = real.forms[f % real.forms.size()];
             if (const auto* key = form.find("key"); key != nullptr && key->is_string()) {
-                form.set("key", qor::json::JsonValue::from_string(key->as_string() + "_" +
+                form.set("key", qor::json::JsonValue::from_string(std::string(key->as_string()) + "_" +
                                                                   std::to_string(f / real.forms.size())));
             }
             full.forms.push_back(std::move(form));

@@ -57,8 +57,8 @@ std::vector<qor::figures::FigureRequest> worked_example_requests() {
         qor::figures::FigureRequest request;
         request.key = key;
         for (const auto& [name, value] : cap.find("example")->members()) {
-            std::string text = value.items()[0].as_string();
-            if (const std::string& unit = value.items()[1].as_string(); !unit.empty()) text += " " + unit;
+            std::string text(value.items()[0].as_string());
+            if (const std::string_view unit = value.items()[1].as_string(); !unit.empty()) text += " " + std::string(unit);
             request.inputs.push_back({name, InputValue::text(std::move(text))});
         }
         requests.push_back(std::move(request));

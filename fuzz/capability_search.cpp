@@ -26,14 +26,14 @@ void check_results(std::string_view query, std::size_t limit) {
     double previous = INFINITY;
     for (const qor::json::JsonValue& hit : results->items()) {
         for (std::string_view key : {"key", "name", "kind", "topic", "snippet"})
-            require(string_member(hit, key) != nullptr, "a hit has its texts", text);
+            require(string_member(hit, key).has_value(), "a hit has its texts", text);
         const qor::json::JsonValue* score = hit.find("score");
         require(score != nullptr && score->is_number(), "a hit has a score", text);
         const double value = number_value(*score);
         require(std::isfinite(value) && value > 0, "a score is finite and positive", text);
         require(value <= previous, "hits come best first", text);
         previous = value;
-        const std::string& snippet = *string_member(hit, "snippet");
+        const std::string_view snippet = *string_member(hit, "snippet");
         require(qor::text::code_point_count(snippet) <= qor::ask::snippet_character_limit + 1,
                 "a snippet keeps to its length", snippet);
     }

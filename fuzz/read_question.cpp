@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qor::json::JsonValue outcome = qor::ask::read_question(valmora::pack_model(), question);
     const std::string written = qor::json::write_json(outcome);
 
-    const std::string* status = string_member(outcome, "outcome");
-    require(status != nullptr && is_system_status(*status), "the outcome is one of the system's statuses", written);
-    const std::string* message = string_member(outcome, "message");
-    require(message != nullptr, "the outcome carries a message", written);
+    const std::optional<std::string_view> status = string_member(outcome, "outcome");
+    require(status.has_value() && is_system_status(*status), "the outcome is one of the system's statuses", written);
+    const std::optional<std::string_view> message = string_member(outcome, "message");
+    require(message.has_value(), "the outcome carries a message", written);
     require(*status == "SOLVED" || !message->empty(), "a refusal says why", written);
 
     if (*status == "SOLVED") {

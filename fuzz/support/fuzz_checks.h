@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,10 +58,11 @@ inline bool all_numbers_finite(const qor::json::JsonValue& value) {
 }
 
 // The text of a string member, or nullptr when the member is absent or not a string.
-inline const std::string* string_member(const qor::json::JsonValue& object, std::string_view key) {
-    if (!object.is_object()) return nullptr;
+inline std::optional<std::string_view> string_member(const qor::json::JsonValue& object, std::string_view key) {
+    if (!object.is_object()) return std::nullopt;
     const qor::json::JsonValue* member = object.find(key);
-    return member != nullptr && member->is_string() ? &member->as_string() : nullptr;
+    if (member == nullptr || !member->is_string()) return std::nullopt;
+    return member->as_string();
 }
 
 }  // namespace torvik::fuzz

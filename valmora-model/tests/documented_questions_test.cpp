@@ -27,7 +27,7 @@ TEST(DocumentedQuestions, TheirRequestsGiveTheDocumentedOutcome) {
         const JsonValue* key = form.find("key");
         const JsonValue* outcome = form.find("outcome");
         if (!key || !outcome) continue;
-        const std::string question = form.find("q")->as_string();
+        const std::string question(form.find("q")->as_string());
         const qor::engine::SolveAnswer answer = documented::solve_stated(pack, *key, *form.find("inputs"));
         EXPECT_EQ(answer.outcome, outcome->as_string()) << question << "\n  " << answer.message;
         ++requests;
@@ -35,7 +35,7 @@ TEST(DocumentedQuestions, TheirRequestsGiveTheDocumentedOutcome) {
         const JsonValue* checks = form.find("checks");
         if (!checks) continue;
         for (const JsonValue& check : checks->items()) {
-            const std::string check_question = check.find("q")->as_string();
+            const std::string check_question(check.find("q")->as_string());
             const qor::engine::SolveAnswer changed = documented::solve_stated(pack, *key, *check.find("inputs"));
             ++requests;
             if (changed.outcome == outcome->as_string()) continue;

@@ -169,7 +169,7 @@ constexpr EverydayQuestion everyday_questions[] = {
 
 std::string text_at(const JsonValue& object, std::string_view key) {
     const JsonValue* member = object.find(key);
-    return member && member->is_string() ? member->as_string() : std::string();
+    return member && member->is_string() ? std::string(member->as_string()) : std::string();
 }
 
 TEST(EverydayQuestions, FullyStatedQuestionsAreReadAndSolved) {

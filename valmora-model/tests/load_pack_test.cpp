@@ -66,7 +66,7 @@ TEST(ValmoraLoadPack, ReadsTheEmbeddedDocument) {
     EXPECT_EQ(outputs, 267u);
     EXPECT_EQ(pack.forms.size(), 212u);
     std::map<std::string, int> outcomes;
-    for (const auto& form : pack.forms) ++outcomes[form.find("outcome")->as_string()];
+    for (const auto& form : pack.forms) ++outcomes[std::string(form.find("outcome")->as_string())];
     EXPECT_EQ(outcomes, (std::map<std::string, int>{
                             {"INVALID_INPUT", 76}, {"NEEDS_INPUT", 8}, {"SOLVED", 126}, {"UNRECOGNIZED_FORMAT", 2}}));
     EXPECT_TRUE(pack.relations.empty());

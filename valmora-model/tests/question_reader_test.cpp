@@ -30,7 +30,7 @@ JsonValue ask(std::string_view question) { return qor::ask::read_question(pack_m
 
 std::string text_at(const JsonValue& object, std::string_view key) {
     const JsonValue* member = object.find(key);
-    return member && member->is_string() ? member->as_string() : std::string();
+    return member && member->is_string() ? std::string(member->as_string()) : std::string();
 }
 
 std::vector<std::string> keys_of(const JsonValue& object) {

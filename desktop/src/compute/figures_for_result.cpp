@@ -29,7 +29,7 @@ std::string figure_list_text(const std::vector<qor::figures::Figure>& figures) {
 std::string string_member(const JsonValue& figure, std::string_view name) {
     if (!figure.is_object()) return {};
     const JsonValue* member = figure.find(name);
-    return member != nullptr && member->is_string() ? member->as_string() : std::string();
+    return member != nullptr && member->is_string() ? std::string(member->as_string()) : std::string();
 }
 
 // The planned figures, or none when the request is not JSON.

@@ -39,7 +39,7 @@ const JsonValue* member(const JsonValue& object, std::string_view key, Kind kind
 
 std::string text_member(const JsonValue& object, std::string_view key) {
     const JsonValue* text = member(object, key, Kind::string);
-    return text ? text->as_string() : std::string();
+    return text ? std::string(text->as_string()) : std::string();
 }
 
 std::string_view model_id() { return valmora::model_entry.id; }
@@ -85,7 +85,7 @@ std::vector<std::string> read_needs(const JsonValue& outcome) {
     std::vector<std::string> needs;
     if (const JsonValue* listed = member(outcome, "needs", Kind::array)) {
         for (const JsonValue& need : listed->items()) {
-            if (need.is_string()) needs.push_back(need.as_string());
+            if (need.is_string()) needs.emplace_back(need.as_string());
         }
     }
     return needs;

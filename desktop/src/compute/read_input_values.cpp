@@ -47,7 +47,7 @@ std::string joined_plain_values(const qor::json::JsonArray& items) {
     std::string joined;
     for (std::size_t index = 0; index < items.size(); ++index) {
         if (index > 0) joined += ", ";
-        joined += items[index].is_string() ? items[index].as_string() : qor::json::write_json(items[index]);
+        joined += items[index].is_string() ? std::string(items[index].as_string()) : qor::json::write_json(items[index]);
     }
     return joined;
 }

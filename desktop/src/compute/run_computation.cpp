@@ -69,7 +69,7 @@ std::string shown_text(const JsonValue& value) {
 
 std::string full_text(const JsonValue& value) {
     if (value.is_number()) return std::string(value.number_text());
-    if (value.is_string()) return value.as_string();
+    if (value.is_string()) return std::string(value.as_string());
     return qor::json::write_json(value);
 }
 
@@ -97,7 +97,7 @@ std::vector<std::string> assumptions_of(const JsonValue& answer) {
     const JsonValue* listed = answer.find("assumptions");
     if (!listed || !listed->is_array()) return assumptions;
     for (const JsonValue& item : listed->items()) {
-        if (item.is_string()) assumptions.push_back(item.as_string());
+        if (item.is_string()) assumptions.emplace_back(item.as_string());
     }
     return assumptions;
 }
@@ -116,7 +116,7 @@ ComputeResult run_computation(const valmora::ModelEntry& model, const Capability
     const auto read_back = qor::json::parse_json(text);
     const JsonValue answer = read_back ? *read_back : JsonValue();
     const JsonValue* outcome = answer.is_object() ? answer.find("outcome") : nullptr;
-    result.outcome = outcome && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
+    result.outcome = outcome && outcome->is_string() ? std::string(outcome->as_string()) : "INTERNAL_ERROR";
     result.solved = result.outcome == qor::engine::status::solved;
     result.message = std::string(text_member(answer, "message"));
     if (!result.solved) return result;

@@ -24,7 +24,7 @@ constexpr std::size_t descriptor_max_depth = 127;
 
 bool read_text(JsonValue& value, std::string& out) {
     if (!value.is_string()) return false;
-    out = std::move(value.as_string());
+    out = value.take_string();
     return true;
 }
 
@@ -35,7 +35,7 @@ bool read_optional_text(JsonValue& value, std::optional<std::string>& out) {
         return true;
     }
     if (!value.is_string()) return false;
-    out = std::move(value.as_string());
+    out = value.take_string();
     return true;
 }
 
@@ -67,7 +67,7 @@ bool read_equation(JsonValue& value, std::vector<EquationRun>& out) {
         JsonValue& text = pair.items()[0];
         const auto style = read_style(pair.items()[1]);
         if (!text.is_string() || !style) return false;
-        out.push_back({std::move(text.as_string()), *style});
+        out.push_back({text.take_string(), *style});
     }
     return true;
 }
@@ -114,7 +114,7 @@ bool read_example(JsonValue& value, ExampleInputs& out) {
         JsonValue& text = texts.items()[0];
         JsonValue& unit = texts.items()[1];
         if (!text.is_string() || !unit.is_string()) return false;
-        ExampleValue example{std::move(text.as_string()), std::move(unit.as_string())};
+        ExampleValue example{text.take_string(), unit.take_string()};
         const auto earlier = std::find_if(out.begin(), out.end(),
                                           [&](const auto& input) { return input.first == symbol; });
         if (earlier != out.end()) {

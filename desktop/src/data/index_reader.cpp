@@ -82,7 +82,7 @@ private:
     Read<void> read_text(JsonValue& value, std::string_view field, std::string& out) {
         const std::size_t at = next_++;
         if (!value.is_string()) return fault("field " + quoted(field) + " must be a string", at);
-        out = std::move(value.as_string());
+        out = value.take_string();
         return {};
     }
 
@@ -140,8 +140,8 @@ private:
             if (!texts[0].is_string() || !texts[1].is_string() || !texts[2].is_string()) {
                 return fault("a capability needs exactly three strings", triple_at);
             }
-            out.push_back({std::move(texts[0].as_string()), std::move(texts[1].as_string()),
-                           std::move(texts[2].as_string())});
+            out.push_back({texts[0].take_string(), texts[1].take_string(),
+                           texts[2].take_string()});
         }
         return {};
     }

@@ -58,7 +58,7 @@ std::optional<std::string> check_node(const JsonValue& value, Steps& next) {
     if (!value.is_array() || value.items().empty() || !value.items().front().is_string()) {
         return not_a_node_message(value);
     }
-    const std::string& tag = value.items().front().as_string();
+    const std::string_view tag = value.items().front().as_string();
     const std::span<const JsonValue> args = std::span(value.items()).subspan(1);
     const std::size_t nargs = args.size();
 

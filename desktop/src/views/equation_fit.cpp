@@ -103,7 +103,7 @@ std::string equation_text(std::span<const data::EquationRun> eq) {
 }
 
 std::string condition_text(const JsonValue& condition) {
-    return condition.is_string() ? condition.as_string() : qor::json::write_json(condition);
+    return condition.is_string() ? std::string(condition.as_string()) : qor::json::write_json(condition);
 }
 
 typeset::MathContext math_context(ImGuiContext& gui, app::Rgb ink) {

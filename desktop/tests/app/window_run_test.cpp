@@ -160,7 +160,7 @@ TEST_F(WindowRun, OpensNpvComputedAndRecomputesOnCtrlEnterAndEnter) {
 
 std::string text_of(const JsonValue& frame, std::string_view member) {
     const JsonValue* value = frame.find(member);
-    return value && value->is_string() ? value->as_string() : std::string("(none)");
+    return value && value->is_string() ? std::string(value->as_string()) : std::string("(none)");
 }
 
 // A window of the driver's run command, its capture read as frames come.

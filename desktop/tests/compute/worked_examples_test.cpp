@@ -18,7 +18,7 @@ using qor::json::JsonValue;
 
 std::string text_of(const JsonValue& object, std::string_view member) {
     const JsonValue* value = object.find(member);
-    return value && value->is_string() ? value->as_string() : std::string("(none)");
+    return value && value->is_string() ? std::string(value->as_string()) : std::string("(none)");
 }
 
 TEST(WorkedExamples, SolveAndFillTheStandardTemplateElseTheShortOne) {

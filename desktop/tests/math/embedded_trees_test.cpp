@@ -42,9 +42,9 @@ std::size_t depth(const JsonValue& value) {
 void expect_vocabulary(const JsonValue& node, const std::string& where) {
     if (!node.is_array() || node.items().empty()) return;
     const auto& items = node.items();
-    const std::string& tag = items[0].as_string();
+    const std::string_view tag = items[0].as_string();
     EXPECT_TRUE(one_of(used_tags, tag)) << where << ": tag " << tag;
-    const auto text_at = [&](std::size_t i) { return items.size() > i && items[i].is_string() ? items[i].as_string() : ""; };
+    const auto text_at = [&](std::size_t i) { return items.size() > i && items[i].is_string() ? std::string(items[i].as_string()) : ""; };
     if (tag == "o") { EXPECT_TRUE(one_of(operators, text_at(1))) << where << ": operator " << text_at(1); }
     if (tag == "L") { EXPECT_TRUE(one_of(big_operators, text_at(1))) << where << ": big operator " << text_at(1); }
     if (tag == "a") { EXPECT_TRUE(one_of(accents, text_at(1))) << where << ": accent " << text_at(1); }

@@ -72,7 +72,7 @@ Read<std::string> text_member(const JsonValue& object, std::string_view member, 
         return std::unexpected(member_place(place, member) + " is missing");
     }
     if (!found->is_string()) return std::unexpected(member_place(place, member) + " must be a string");
-    return found->as_string();
+    return std::string(found->as_string());
 }
 
 // A text member that may be null or missing, both meaning none.
@@ -99,7 +99,7 @@ Read<std::vector<std::string>> texts_member(const JsonValue& object, std::string
     if (!found->is_array()) return fault();
     for (const JsonValue& item : found->items()) {
         if (!item.is_string()) return fault();
-        texts.push_back(item.as_string());
+        texts.emplace_back(item.as_string());
     }
     return texts;
 }

@@ -38,8 +38,8 @@ std::vector<WorkedExample> worked_examples() {
     for (const auto& [key, cap] : descriptor->find("caps")->members()) {
         WorkedExample example{key, {}, {}};
         for (const auto& [name, value] : cap.find("example")->members()) {
-            std::string text = value.items()[0].as_string();
-            if (const std::string& unit = value.items()[1].as_string(); !unit.empty()) text += " " + unit;
+            std::string text(value.items()[0].as_string());
+            if (const std::string_view unit = value.items()[1].as_string(); !unit.empty()) text += " " + std::string(unit);
             example.as_texts.push_back({name, InputValue::text(text)});
             const std::optional<double> number = qor::num::read_decimal_literal(text);
             example.as_numbers.push_back(

@@ -33,7 +33,7 @@ inline std::vector<qor::ask::QuestionToken> question_tokens(std::string_view que
 }
 
 inline std::string text_of(const qor::json::JsonValue* value) {
-    return value && value->is_string() ? value->as_string() : std::string();
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
 }
 
 // The engine's answer to a request for `key` with the stated `inputs`.

@@ -343,9 +343,9 @@ inline void expect_documented_forms_match_record(const std::string& key) {
 
     std::vector<std::string> asked;
     for (const qor::json::JsonValue& form : pack.forms) {
-        const std::string& q = form.find("q")->as_string();
+        const std::string_view q = form.find("q")->as_string();
         if (std::ranges::find(procedure->questions, q) == procedure->questions.end()) continue;
-        asked.push_back(q);
+        asked.emplace_back(q);
         if (form.find("outcome")->as_string() != "SOLVED") {
             EXPECT_EQ(form.find("key"), nullptr) << q;
             continue;
@@ -357,7 +357,7 @@ inline void expect_documented_forms_match_record(const std::string& key) {
         const auto& checks = form.find("checks")->items();
         EXPECT_FALSE(checks.empty()) << q;
         for (const qor::json::JsonValue& check : checks) {
-            const std::string& changed = check.find("q")->as_string();
+            const std::string_view changed = check.find("q")->as_string();
             const auto changed_tokens = qor::ask::tokenize_question(changed);
             ASSERT_EQ(changed_tokens.size(), tokens.size()) << changed;
             int differing_tokens = 0;

@@ -36,7 +36,7 @@ std::vector<std::string> symbols_of(const JsonValue& record, std::string_view li
     if (const JsonValue* items = record.find(list); items && items->is_array()) {
         for (const JsonValue& item : items->items()) {
             if (const JsonValue* symbol = item.is_object() ? item.find("symbol") : nullptr; symbol && symbol->is_string()) {
-                symbols.push_back(symbol->as_string());
+                symbols.emplace_back(symbol->as_string());
             }
         }
     }
@@ -121,7 +121,7 @@ void check_entry(const ProcedureSource& procedure) {
         for (std::string_view which : {"standard", "short"}) {
             const JsonValue* text = templates->is_object() ? templates->find(which) : nullptr;
             if (!text || !text->is_string()) fail(path, "the explanation needs a \"" + std::string(which) + "\" text");
-            check_template(text->as_string(), inputs, outputs, path);
+            check_template(std::string(text->as_string()), inputs, outputs, path);
         }
     }
 }
@@ -165,11 +165,11 @@ std::vector<Topic> landed_topics(const JsonValue& source, const std::filesystem:
         const JsonValue& name = member(item, "name", source_path);
         const JsonValue& keys = member(item, "caps", source_path);
         if (!name.is_string() || !keys.is_array()) fail(source_path, "a topic needs a \"name\" and a list of \"caps\"");
-        Topic topic{name.as_string(), {}};
+        Topic topic{std::string(name.as_string()), {}};
         for (const JsonValue& key : keys.items()) {
             if (!key.is_string()) fail(source_path, "a topic's caps are procedure keys");
             if (!topic_of.emplace(key.as_string(), topic.name).second) {
-                fail(source_path, "\"" + key.as_string() + "\" is in two topics");
+                fail(source_path, "\"" + std::string(key.as_string()) + "\" is in two topics");
             }
             if (auto found = by_key.find(key.as_string()); found != by_key.end()) topic.procedures.push_back(found->second);
         }

@@ -37,7 +37,7 @@ ProcedureSource read_procedure(const std::filesystem::path& path) {
     if (forms && !forms->is_array()) throw SourceError{path.string() + ": \"forms\" must be a list"};
     const JsonValue* descriptor = source.find("descriptor");
     if (descriptor && !descriptor->is_object()) throw SourceError{path.string() + ": \"descriptor\" must be an object"};
-    return {path, key->as_string(), *record, forms ? *forms : JsonValue::array(),
+    return {path, std::string(key->as_string()), *record, forms ? *forms : JsonValue::array(),
             descriptor ? std::optional<JsonValue>(*descriptor) : std::nullopt};
 }
 

@@ -49,7 +49,7 @@ public:
 
     std::string text(std::string_view name) const {
         const JsonValue* value = member(name);
-        return value && value->is_string() ? value->as_string() : std::string();
+        return value && value->is_string() ? std::string(value->as_string()) : std::string();
     }
 
     double number(std::string_view name) const { return number_of(member(name)); }
@@ -75,7 +75,7 @@ public:
 
     std::vector<std::string> texts(std::string_view name) const {
         std::vector<std::string> out;
-        for (const JsonValue& item : list(name)) out.push_back(item.is_string() ? item.as_string() : std::string());
+        for (const JsonValue& item : list(name)) out.push_back(item.is_string() ? std::string(item.as_string()) : std::string());
         return out;
     }
 
@@ -128,7 +128,7 @@ std::string line_chart(const Arguments& a) {
     for (const JsonValue& item : a.list("regions")) {
         const Arguments one(item);
         const JsonValue* label = one.member("label");
-        regions.push_back({one.number("x"), label && label->is_string() ? std::optional(label->as_string()) : std::nullopt});
+        regions.push_back({one.number("x"), label && label->is_string() ? std::optional<std::string>(label->as_string()) : std::nullopt});
     }
     const JsonValue* marker = a.member("marker");
     const ChartPoint marked = marker ? Arguments::point_of(*marker) : std::nullopt;

@@ -113,7 +113,7 @@ void expect_arguments(std::string_view head, const std::vector<PyValue>& argumen
 
 PyResult<PyValue> evaluate_list(const qor::json::JsonArray& term) {
     if (term.empty() || !term[0].is_string()) unreadable("a list term starts with its head, a string");
-    const std::string& head = term[0].as_string();
+    const std::string_view head = term[0].as_string();
     if (head == "str") {
         if (term.size() != 2 || !term[1].is_string()) unreadable("[\"str\", text]");
         return qor::py::make_str(term[1].as_string());
@@ -164,7 +164,7 @@ PyResult<PyValue> evaluate(const JsonValue& term) {
         case qor::json::Kind::null: return PyValue::none();
         case qor::json::Kind::boolean: return PyValue::boolean(term.as_bool());
         case qor::json::Kind::number: return number_of_json(term.number_text());
-        case qor::json::Kind::string: return expression_of_text(term.as_string());
+        case qor::json::Kind::string: return expression_of_text(std::string(term.as_string()));
         case qor::json::Kind::array: return evaluate_list(term.items());
         case qor::json::Kind::object: unreadable("an object is not a term");
     }

@@ -64,7 +64,7 @@ bool is_json_bool(const InputValue& value) {
 // by its quoted repr: otherwise {"timing": "due"} would be refused as "one of ordinary,
 // due; got 'due'".
 std::string comparable_text(const InputValue& value) {
-    if (is_json_string(value)) return value.as_json().as_string();
+    if (is_json_string(value)) return std::string(value.as_json().as_string());
     return input_display_text(value);
 }
 
@@ -137,7 +137,7 @@ CoerceResult coerce_text(const pack::ProcedureInput& input, const InputValue& va
         if (auto refusal = length_refusal(input, text::code_point_count(value.as_text()))) return refuse(*refusal);
         return CoercedValue::text(value.as_text());
     }
-    if (is_json_string(value)) return CoercedValue::text(value.as_json().as_string());
+    if (is_json_string(value)) return CoercedValue::text(std::string(value.as_json().as_string()));
     return refuse(prefixed(input.symbol, "expected text, got " + input_value_repr(value)));
 }
 
@@ -208,9 +208,10 @@ std::expected<std::int64_t, CoerceError> read_integer(const pack::ProcedureInput
     };
     // A JSON string is read as the text it holds, so that its digits are taken exactly
     // rather than through a double.
-    const std::string* text = value.kind() == InputValue::Kind::text ? &value.as_text()
-                              : is_json_string(value)                ? &value.as_json().as_string()
-                                                                     : nullptr;
+    const std::optional<std::string_view> text = value.kind() == InputValue::Kind::text
+                                                     ? std::optional<std::string_view>(value.as_text())
+                                                 : is_json_string(value) ? std::optional(value.as_json().as_string())
+                                                                         : std::nullopt;
     if (text) {
         if (const auto digits = whole_number_digits(*text)) {
             if (const auto number = parse_int64(*digits)) return *number;

@@ -37,7 +37,7 @@ InputValue number_input(std::string_view text) {
 InputValue json_to_input(const json::JsonValue& value) {
     switch (value.kind()) {
         case json::Kind::number: return number_input(value.number_text());
-        case json::Kind::string: return InputValue::text(value.as_string());
+        case json::Kind::string: return InputValue::text(std::string(value.as_string()));
         default: return InputValue::json(value);
     }
 }
@@ -45,7 +45,7 @@ InputValue json_to_input(const json::JsonValue& value) {
 InputValue json_to_input(json::JsonValue&& value) {
     switch (value.kind()) {
         case json::Kind::number: return number_input(value.number_text());
-        case json::Kind::string: return InputValue::text(std::move(value.as_string()));
+        case json::Kind::string: return InputValue::text(value.take_string());
         default: return InputValue::json(std::move(value));
     }
 }

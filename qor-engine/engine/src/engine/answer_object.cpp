@@ -67,7 +67,7 @@ SolveRequest read_solve_request(JsonValue request) {
         for (JsonValue& element : inputs->items()) {
             const bool is_pair = element.is_array() && element.items().size() >= 2;
             const bool named = element.is_array() && !element.items().empty() && element.items()[0].is_string();
-            read.inputs.push_back({named ? element.items()[0].as_string() : std::string(),
+            read.inputs.push_back({named ? element.items()[0].take_string() : std::string(),
                                    coerce::json_to_input(is_pair ? std::move(element.items()[1]) : JsonValue())});
         }
     }

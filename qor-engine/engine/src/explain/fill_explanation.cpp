@@ -36,7 +36,7 @@ const json::JsonValue& object_member(const json::JsonValue& object, std::string_
 std::string unit_text(const json::JsonValue& entry) {
     const json::JsonValue* unit = entry.find("unit");
     if (unit == nullptr || unit->is_null()) return {};
-    std::string text = unit->is_string() ? unit->as_string() : json::write_json(*unit);
+    std::string text = unit->is_string() ? std::string(unit->as_string()) : json::write_json(*unit);
     if (text == "1") return {};  // the dimensionless unit
     return text;
 }
@@ -74,7 +74,7 @@ std::optional<std::string> value_text(const json::JsonValue& value) {
         case json::Kind::null: return std::nullopt;
         case json::Kind::boolean: return std::string(value.as_bool() ? "yes" : "no");
         case json::Kind::number: return number_text(value.number_text());
-        case json::Kind::string: return value.as_string();
+        case json::Kind::string: return std::string(value.as_string());
         case json::Kind::array: {
             std::string out = "[";
             bool first = true;

@@ -8,7 +8,7 @@ const json::JsonValue* json_member(const json::JsonValue& object, std::string_vi
 
 std::string json_text(const json::JsonValue& object, std::string_view key) {
     const json::JsonValue* value = json_member(object, key);
-    return value && value->is_string() ? value->as_string() : std::string();
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
 }
 
 std::vector<std::string> json_text_list(const json::JsonValue& object, std::string_view key) {
@@ -16,7 +16,7 @@ std::vector<std::string> json_text_list(const json::JsonValue& object, std::stri
     const json::JsonValue* value = json_member(object, key);
     if (!value || !value->is_array()) return texts;
     for (const json::JsonValue& item : value->items()) {
-        if (item.is_string()) texts.push_back(item.as_string());
+        if (item.is_string()) texts.emplace_back(item.as_string());
     }
     return texts;
 }

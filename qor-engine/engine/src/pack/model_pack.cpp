@@ -195,7 +195,7 @@ ModelPack read_pack(JsonValue& document) {
     if (const JsonValue* labels = json_member(document, "labels"); labels && labels->is_object()) {
         for (const auto& [name, value] : labels->members()) {
             if (!value.is_array() || value.items().size() != 2) continue;
-            const auto text_of = [](const JsonValue& item) { return item.is_string() ? item.as_string() : std::string(); };
+            const auto text_of = [](const JsonValue& item) { return item.is_string() ? std::string(item.as_string()) : std::string(); };
             pack.labels.insert_or_assign(name, std::pair{text_of(value.items()[0]), text_of(value.items()[1])});
         }
     }

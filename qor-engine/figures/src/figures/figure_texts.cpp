@@ -164,7 +164,7 @@ std::optional<std::string> short_text_value(const json::JsonValue& value) {
     if (!value.is_string()) return std::nullopt;
     const std::size_t length = text::code_point_count(value.as_string());
     if (length == 0 || length > short_text_width) return std::nullopt;
-    return value.as_string();
+    return std::string(value.as_string());
 }
 
 std::optional<std::string> input_value_text(const coerce::InputValue& value) {
@@ -176,7 +176,7 @@ std::optional<std::string> input_value_text(const coerce::InputValue& value) {
     }
     const json::JsonValue& json = value.as_json();
     if (json.is_bool()) return std::string(json.as_bool() ? "true" : "false");
-    if (json.is_string()) return json.as_string();
+    if (json.is_string()) return std::string(json.as_string());
     return std::nullopt;
 }
 

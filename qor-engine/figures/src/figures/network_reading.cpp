@@ -39,7 +39,7 @@ std::optional<coerce::CoercedValue> coerced_as(const FigureContext& context, con
 
 // A node name of an edge output's item: a string's text, any other value's JSON text.
 std::string item_node_name(const json::JsonValue& value) {
-    return value.is_string() ? value.as_string() : json::write_json(value);
+    return value.is_string() ? std::string(value.as_string()) : json::write_json(value);
 }
 
 std::optional<NetworkEdges> answer_edges(std::span<const OutputValue> outputs) {
@@ -89,7 +89,7 @@ std::optional<NodeCoordinates> matrix_coordinates(const coerce::Matrix& rows, st
 
 // A JSON string's text, or a number written as a 64-bit integer in decimal; none otherwise.
 std::optional<std::string> item_text(const json::JsonValue& value) {
-    if (value.is_string()) return value.as_string();
+    if (value.is_string()) return std::string(value.as_string());
     if (!value.is_number()) return std::nullopt;
     std::string_view text = value.number_text();
     if (text.starts_with('+')) text.remove_prefix(1);

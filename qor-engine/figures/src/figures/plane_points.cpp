@@ -61,7 +61,7 @@ std::string four_digits(double value) { return num::format_significant(value, 4)
 // A label item of an output: a text as it is, a number to 4 significant digits (0 when it is
 // not a finite double); nothing for any other item.
 std::optional<std::string> label_item_text(const json::JsonValue& item) {
-    if (item.is_string()) return item.as_string();
+    if (item.is_string()) return std::string(item.as_string());
     if (item.is_number()) return four_digits(finite_json_number(item).value_or(0.0));
     return std::nullopt;
 }

@@ -123,7 +123,7 @@ Result expression_from_json(const JsonValue& node) {
     if (const JsonValue* k = node.find("k"); k && k->is_string()) {
         if (k->as_string() == "e") return FormulaExpr::number(e_value);
         if (k->as_string() == "pi") return FormulaExpr::number(pi_value);
-        return std::unexpected("unknown constant " + k->as_string());
+        return std::unexpected("unknown constant " + std::string(k->as_string()));
     }
     if (const JsonValue* q = node.find("q"); q && q->is_array() && q->items().size() >= 2) {
         return FormulaExpr::rational(finite_number(q->items()[0]).value_or(0.0),
@@ -136,7 +136,7 @@ Result expression_from_json(const JsonValue& node) {
     }
     if (const JsonValue* s = node.find("s")) {
         if (!s->is_string()) return std::unexpected(std::string("bad symbol"));
-        return FormulaExpr::symbol(s->as_string());
+        return FormulaExpr::symbol(std::string(s->as_string()));
     }
     if (const JsonValue* terms = node.find("+")) {
         auto items = list_items(*terms);

@@ -442,7 +442,7 @@ std::optional<IndexedForm> index_documented_forms(const pack::ModelPack& pack, c
     indexed.tokens = stripped_tokens(question->as_string());
     indexed.exact_marks.assign(indexed.tokens.size(), 0);
     const JsonValue* outcome = form.find("outcome");
-    indexed.outcome = outcome && outcome->is_string() ? outcome->as_string() : std::string();
+    indexed.outcome = outcome && outcome->is_string() ? std::string(outcome->as_string()) : std::string();
     if (indexed.outcome != "SOLVED") return indexed;
 
     const JsonValue* key = form.find("key");

@@ -20,7 +20,7 @@ const JsonValue* table(const JsonValue& terms, std::string_view name) {
 std::string entry_text(const JsonValue& entry, std::string_view key) {
     if (!entry.is_object()) return {};
     const JsonValue* value = entry.find(key);
-    return value && value->is_string() ? value->as_string() : std::string();
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
 }
 
 double entry_number(const JsonValue& entry, std::string_view key) {
@@ -36,7 +36,7 @@ std::vector<std::string> wording_list(const JsonValue* list) {
     std::vector<std::string> texts;
     if (!list || !list->is_array()) return texts;
     for (const JsonValue& item : list->items()) {
-        if (item.is_string()) texts.push_back(item.as_string());
+        if (item.is_string()) texts.emplace_back(item.as_string());
     }
     return texts;
 }
@@ -45,7 +45,7 @@ std::vector<std::string> wording_list(const JsonValue* list) {
 std::vector<std::string> tag_list(const JsonValue* list) {
     std::vector<std::string> texts;
     if (!list || !list->is_array()) return texts;
-    for (const JsonValue& item : list->items()) texts.push_back(item.is_string() ? item.as_string() : std::string());
+    for (const JsonValue& item : list->items()) texts.push_back(item.is_string() ? std::string(item.as_string()) : std::string());
     return texts;
 }
 
@@ -65,7 +65,7 @@ TermTables read_term_tables(const JsonValue& terms) {
     }
     if (const JsonValue* object = table(terms, "kind_tags"); object && object->is_object()) {
         for (const auto& [kind, tag] : object->members()) {
-            tables.kind_tags.emplace_back(kind, tag.is_string() ? tag.as_string() : std::string());
+            tables.kind_tags.emplace_back(kind, tag.is_string() ? std::string(tag.as_string()) : std::string());
         }
     }
     if (const JsonValue* list = table(terms, "implied"); list && list->is_array()) {
@@ -74,7 +74,7 @@ TermTables read_term_tables(const JsonValue& terms) {
             implied.phrase = entry_text(entry, "phrase");
             implied.kind = entry_text(entry, "kind");
             const JsonValue* role = entry.is_object() ? entry.find("role") : nullptr;
-            implied.role = role && role->is_string() ? role->as_string() : std::string("plain");
+            implied.role = role && role->is_string() ? std::string(role->as_string()) : std::string("plain");
             implied.unit = entry_text(entry, "unit");
             implied.value = entry_number(entry, "value");
             tables.implied.push_back(std::move(implied));

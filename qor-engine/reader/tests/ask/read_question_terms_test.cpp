@@ -44,7 +44,7 @@ pack::ModelPack with_procedures(std::string_view procedures) {
 std::string text_at(const JsonValue& object, std::string_view key) {
     const JsonValue* value = object.find(key);
     if (value == nullptr) return "<absent>";
-    return value->is_string() ? value->as_string() : json::write_json(*value);
+    return value->is_string() ? std::string(value->as_string()) : json::write_json(*value);
 }
 
 double answer_value(const JsonValue& outcome) {

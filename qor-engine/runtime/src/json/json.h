@@ -67,8 +67,9 @@ public:
     // The accessors below throw std::logic_error when the value is of another kind.
     bool as_bool() const;
     std::string_view number_text() const;
-    const std::string& as_string() const;
-    std::string& as_string();  // lets a reader move the text out of a tree it owns
+    std::string_view as_string() const;
+    // Moves the text out of a tree the caller owns, leaving the empty string behind.
+    std::string take_string();
     const JsonArray& items() const;
     JsonArray& items();
     const JsonObject& members() const;
@@ -87,14 +88,19 @@ public:
     friend bool operator==(const JsonValue& a, const JsonValue& b);
 
 private:
-    // Nearly every number is written in 15 characters or fewer; those sit inside the value, so
-    // that a list of a million numbers is one block of 24-byte values and nothing else.
-    struct ShortNumber {
+    // Nearly every number, and most strings, are written in 15 bytes or fewer; those sit inside
+    // the value, so that a list of a million numbers is one block of 24-byte values and nothing
+    // else, and a document's short strings take no memory of their own. A text of 15 bytes or
+    // fewer is always kept inside, so that equal texts are always held alike.
+    struct InlineText {
         static constexpr std::size_t capacity = 15;
         std::array<char, capacity> chars{};  // unused places stay zero, so equal texts compare equal
         std::uint8_t size = 0;
-        friend bool operator==(const ShortNumber&, const ShortNumber&) = default;
+        std::string_view view() const noexcept { return {chars.data(), size}; }
+        friend bool operator==(const InlineText&, const InlineText&) = default;
     };
+    struct ShortNumber : InlineText {};
+    struct ShortString : InlineText {};
     struct LongNumber {
         std::string text;
         friend bool operator==(const LongNumber&, const LongNumber&) = default;
@@ -119,14 +125,14 @@ private:
         std::unique_ptr<T> held_;
     };
 
-    using Data = std::variant<std::monostate, bool, ShortNumber, Held<LongNumber>, Held<std::string>,
-                              Held<JsonArray>, Held<JsonObject>>;
+    using Data = std::variant<std::monostate, bool, ShortNumber, Held<LongNumber>, ShortString,
+                              Held<std::string>, Held<JsonArray>, Held<JsonObject>>;
     static constexpr std::array<Kind, std::variant_size_v<Data>> kind_of_alternative{
-        Kind::null, Kind::boolean, Kind::number, Kind::number, Kind::string, Kind::array, Kind::object};
+        Kind::null, Kind::boolean, Kind::number, Kind::number, Kind::string, Kind::string, Kind::array, Kind::object};
 
     // `text` must already be a JSON number.
     static JsonValue number_from_checked_text(std::string_view text);
-    std::string* string_if() const noexcept;
+    static JsonValue string_from(std::string_view text);
     JsonArray* array_if() const noexcept;
     JsonObject* object_if() const noexcept;
 

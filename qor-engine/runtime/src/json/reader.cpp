@@ -320,7 +320,7 @@ public:
 
     bool String(const char* s, rapidjson::SizeType length, bool) {
         if (!check_surrogates(s, length)) return false;
-        return add_scalar(JsonValue::from_string(std::string(s, length)));
+        return add_scalar(JsonValue::string_from(std::string_view(s, length)));
     }
 
     bool StartObject() { return open(JsonObject{}); }

@@ -34,6 +34,15 @@ const char* kind_name(Kind kind) {
                            kind_name(wanted));
 }
 
+// `text` in the inline form `Inline`; it must fit.
+template <typename Inline>
+Inline inline_text(std::string_view text) noexcept {
+    Inline kept;
+    text.copy(kept.chars.data(), text.size());
+    kept.size = static_cast<std::uint8_t>(text.size());
+    return kept;
+}
+
 }  // namespace
 
 JsonValue::JsonValue(const JsonValue& other) = default;
@@ -79,10 +88,7 @@ JsonValue JsonValue::from_bool(bool value) {
 JsonValue JsonValue::number_from_checked_text(std::string_view text) {
     JsonValue v;
     if (text.size() <= ShortNumber::capacity) {
-        ShortNumber number;
-        text.copy(number.chars.data(), text.size());
-        number.size = static_cast<std::uint8_t>(text.size());
-        v.data_ = number;
+        v.data_ = inline_text<ShortNumber>(text);
     } else {
         v.data_ = Held(LongNumber{std::string(text)});
     }
@@ -103,7 +109,18 @@ JsonValue JsonValue::number_text(std::string text) {
     return number_from_checked_text(text);
 }
 
+JsonValue JsonValue::string_from(std::string_view text) {
+    JsonValue v;
+    if (text.size() <= ShortString::capacity) {
+        v.data_ = inline_text<ShortString>(text);
+    } else {
+        v.data_ = Held(std::string(text));
+    }
+    return v;
+}
+
 JsonValue JsonValue::from_string(std::string text) {
+    if (text.size() <= ShortString::capacity) return string_from(text);
     JsonValue v;
     v.data_ = Held(std::move(text));
     return v;
@@ -127,20 +144,13 @@ bool JsonValue::as_bool() const {
 }
 
 std::string_view JsonValue::number_text() const {
-    if (const auto* number = std::get_if<ShortNumber>(&data_)) {
-        return std::string_view(number->chars.data(), number->size);
-    }
+    if (const auto* number = std::get_if<ShortNumber>(&data_)) return number->view();
     if (const auto* number = std::get_if<Held<LongNumber>>(&data_)) return (**number).text;
     wrong_kind(kind(), Kind::number);
 }
 
 // The holders own their contents apart from the value, so a const value can still hand out the
 // pointer; the accessors below give it back const where the value is.
-std::string* JsonValue::string_if() const noexcept {
-    const auto* text = std::get_if<Held<std::string>>(&data_);
-    return text != nullptr ? &**text : nullptr;
-}
-
 JsonArray* JsonValue::array_if() const noexcept {
     const auto* items = std::get_if<Held<JsonArray>>(&data_);
     return items != nullptr ? &**items : nullptr;
@@ -151,14 +161,21 @@ JsonObject* JsonValue::object_if() const noexcept {
     return members != nullptr ? &**members : nullptr;
 }
 
-const std::string& JsonValue::as_string() const {
-    if (const std::string* text = string_if()) return *text;
+std::string_view JsonValue::as_string() const {
+    if (const auto* text = std::get_if<ShortString>(&data_)) return text->view();
+    if (const auto* text = std::get_if<Held<std::string>>(&data_)) return **text;
     wrong_kind(kind(), Kind::string);
 }
 
-std::string& JsonValue::as_string() {
-    if (std::string* text = string_if()) return *text;
-    wrong_kind(kind(), Kind::string);
+std::string JsonValue::take_string() {
+    if (const auto* text = std::get_if<Held<std::string>>(&data_)) {
+        std::string taken = std::move(**text);
+        data_ = ShortString{};
+        return taken;
+    }
+    std::string copied(as_string());
+    data_ = ShortString{};
+    return copied;
 }
 
 const JsonArray& JsonValue::items() const {

@@ -397,6 +397,9 @@ TEST(JsonValue, EqualityIsStructuralAndComparesNumbersByText) {
         {"[0.1234567890123,0.12345678901234]", "[0.1234567890123,0.12345678901234]", true},
         {"0.12345678901234", "0.123456789012345", false},
         {"0.1234567890123456", "0.1234567890123457", false},
+        {R"(["fifteen bytes..","sixteen bytes..."])", R"(["fifteen bytes..","sixteen bytes..."])", true},
+        {R"("fifteen bytes..")", R"("fifteen bytes.!")", false},
+        {R"("sixteen bytes...")", R"("sixteen bytes..!")", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -422,6 +425,14 @@ TEST(JsonValue, CopiesAreIndependentAndMovesLeaveTheSourceNull) {
     JsonValue long_copy = long_number;
     long_copy = JsonValue::number_text("1");
     EXPECT_EQ(long_number.number_text(), "-0.000123456789012345678");
+
+    // Taking a text leaves the empty string, held as any empty string is.
+    for (const std::string text : {"short", "a text longer than fifteen bytes"}) {
+        JsonValue held = JsonValue::from_string(text);
+        EXPECT_EQ(held.take_string(), text);
+        EXPECT_EQ(held, JsonValue::from_string(""));
+    }
+    EXPECT_THROW((void)JsonValue::from_int(1).take_string(), std::logic_error);
 }
 
 TEST(JsonValue, AccessorsRefuseOtherKinds) {
