@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "json/json.h"
@@ -208,10 +210,12 @@ std::expected<std::int64_t, CoerceError> read_integer(const pack::ProcedureInput
     };
     // A JSON string is read as the text it holds, so that its digits are taken exactly
     // rather than through a double.
-    const std::optional<std::string_view> text = value.kind() == InputValue::Kind::text
-                                                     ? std::optional<std::string_view>(value.as_text())
-                                                 : is_json_string(value) ? std::optional(value.as_json().as_string())
-                                                                         : std::nullopt;
+    std::optional<std::string_view> text;
+    if (value.kind() == InputValue::Kind::text) {
+        text = value.as_text();
+    } else if (is_json_string(value)) {
+        text = value.as_json().as_string();
+    }
     if (text) {
         if (const auto digits = whole_number_digits(*text)) {
             if (const auto number = parse_int64(*digits)) return *number;

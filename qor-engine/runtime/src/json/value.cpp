@@ -168,14 +168,10 @@ std::string_view JsonValue::as_string() const {
 }
 
 std::string JsonValue::take_string() {
-    if (const auto* text = std::get_if<Held<std::string>>(&data_)) {
-        std::string taken = std::move(**text);
-        data_ = ShortString{};
-        return taken;
-    }
-    std::string copied(as_string());
+    const auto* held = std::get_if<Held<std::string>>(&data_);
+    std::string taken = held != nullptr ? std::move(**held) : std::string(as_string());
     data_ = ShortString{};
-    return copied;
+    return taken;
 }
 
 const JsonArray& JsonValue::items() const {
