@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "json/json.h"
 
@@ -51,5 +52,25 @@ void BM_JsonWrite(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_JsonWrite);
+
+// Assigning the sample document's fields over one another, every pass each target taking
+// the kind of its neighbour and then its own again.
+void BM_JsonCopyAssign(benchmark::State& state) {
+    const JsonValue value = *qor::json::parse_json(sample_document());
+    std::vector<JsonValue> fields;
+    for (const JsonValue& record : value.items()) {
+        for (const auto& [key, field] : record.members()) fields.push_back(field);
+    }
+    std::vector<JsonValue> targets = fields;
+    std::size_t shift = 0;
+    for (auto _ : state) {
+        shift ^= 1;  // each pass moves every target to its neighbour's kind and back
+        for (std::size_t i = 0; i < targets.size(); ++i) targets[i] = fields[(i + shift) % fields.size()];
+        benchmark::DoNotOptimize(targets.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * targets.size()));
+}
+BENCHMARK(BM_JsonCopyAssign);
 
 }  // namespace

@@ -40,7 +40,8 @@ class JsonValue {
 public:
     JsonValue() noexcept = default;  // null
     // Defined out of line: inlined std::variant moves draw false -Wmaybe-uninitialized
-    // warnings from g++ 12 in every file that moves a value. A moved-from value is null.
+    // warnings from g++ 12 in every file that moves a value. A moved-from value is null. A
+    // value may be copied or moved over the array or object that holds it.
     JsonValue(const JsonValue& other);
     JsonValue(JsonValue&& other) noexcept;
     JsonValue& operator=(const JsonValue& other);

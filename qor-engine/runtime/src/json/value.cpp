@@ -48,7 +48,15 @@ Inline inline_text(std::string_view text) noexcept {
 JsonValue::JsonValue(const JsonValue& other) = default;
 // A moved-from value is null, never a holder without its contents.
 JsonValue::JsonValue(JsonValue&& other) noexcept : data_(std::exchange(other.data_, std::monostate{})) {}
-JsonValue& JsonValue::operator=(const JsonValue& other) = default;
+// The value assigned may live inside this one, as an item of its array or a member of its
+// object. The copy is therefore taken whole before the old contents go: assigning in place
+// would free an inline kind's holder before reading the child out of it.
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    Data copy(other.data_);
+    data_ = std::move(copy);
+    return *this;
+}
+// Taking the contents out before assigning keeps a child moved over its holder safe too.
 JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
     if (this != &other) data_ = std::exchange(other.data_, std::monostate{});
     return *this;

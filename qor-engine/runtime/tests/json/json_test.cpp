@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json/json.h"
@@ -433,6 +434,68 @@ TEST(JsonValue, CopiesAreIndependentAndMovesLeaveTheSourceNull) {
         EXPECT_EQ(held, JsonValue::from_string(""));
     }
     EXPECT_THROW((void)JsonValue::from_int(1).take_string(), std::logic_error);
+}
+
+// One value of each way a value is kept: inline (null, bool, short number, short string) and
+// held apart (long number, long string, array, object).
+std::vector<JsonValue> one_of_each_kind() {
+    JsonValue object = JsonValue::object();
+    object.set("k", JsonValue::from_string("a member string longer than fifteen bytes"));
+    return {JsonValue(),
+            JsonValue::from_bool(true),
+            JsonValue::number_text("12345"),
+            JsonValue::number_text("-0.000123456789012345678"),
+            JsonValue::from_string("short"),
+            JsonValue::from_string("a text longer than fifteen bytes"),
+            JsonValue::array({JsonValue::number_text("1"), JsonValue::from_string("two")}),
+            std::move(object)};
+}
+
+TEST(JsonValue, AssignmentKeepsWhatWasAssignedWhereverItCameFrom) {
+    const std::vector<JsonValue> samples = one_of_each_kind();
+    for (const JsonValue& assigned : samples) {
+        SCOPED_TRACE(write_json(assigned));
+        for (const JsonValue& target : samples) {
+            SCOPED_TRACE("over " + write_json(target));
+            JsonValue copied = target;
+            copied = assigned;
+            EXPECT_EQ(copied, assigned);
+            JsonValue moved = target;
+            JsonValue source = assigned;
+            moved = std::move(source);
+            EXPECT_EQ(moved, assigned);
+        }
+
+        // A child over the array or object that holds it, copied and moved, as the first and
+        // as the last of several.
+        const auto holders = [&assigned] {
+            JsonValue array = JsonValue::array({assigned, JsonValue::from_int(7)});
+            JsonValue last = JsonValue::array({JsonValue::from_string("a text longer than fifteen bytes"), assigned});
+            JsonValue object = JsonValue::object();
+            object.set("a", assigned);
+            object.set("b", JsonValue::from_bool(false));
+            return std::vector<std::pair<JsonValue, JsonValue* (*)(JsonValue&)>>{
+                {std::move(array), [](JsonValue& v) { return &v.items().front(); }},
+                {std::move(last), [](JsonValue& v) { return &v.items().back(); }},
+                {std::move(object), [](JsonValue& v) { return v.find("a"); }}};
+        };
+        for (auto& [holder, child_of] : holders()) {
+            holder = *child_of(holder);
+            EXPECT_EQ(holder, assigned);
+        }
+        for (auto& [holder, child_of] : holders()) {
+            holder = std::move(*child_of(holder));
+            EXPECT_EQ(holder, assigned);
+        }
+
+        // Self-assignment, through another name so that no compiler questions it.
+        JsonValue self = assigned;
+        JsonValue& same = self;
+        self = same;
+        EXPECT_EQ(self, assigned);
+        self = std::move(same);
+        EXPECT_EQ(self, assigned);
+    }
 }
 
 TEST(JsonValue, AccessorsRefuseOtherKinds) {
