@@ -28,7 +28,7 @@ PyResult<PyValue> exp_less_one(const PyValue& x) {
 }
 
 PyResult<PyValue> closed_form_where_small(const PyValue& difference, const PyValue& larger, const PyValue& closed_form) {
-    if (TRY(difference < TRY(larger * small_share))) return closed_form;
+    if (TRY(abs(difference) < TRY(abs(larger) * small_share))) return closed_form;
     return difference;
 }
 

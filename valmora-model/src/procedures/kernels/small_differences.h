@@ -19,9 +19,9 @@ using qor::py::PyValue;
 PyResult<PyValue> exp_less_one(const PyValue& x);
 
 // `difference`, two figures' difference as the doubles give it, or `closed_form`, the same
-// difference worked out without cancelling, where `difference` is below 1e-3 of `larger`:
-// there the figures agree in most of their digits and the plain difference keeps only some
-// 2e-16 x larger / difference of itself.
+// difference worked out without cancelling, where `difference` is below 1e-3 of `larger` in
+// size, of either sign: there the figures agree in most of their digits and the plain
+// difference keeps only some 2e-16 x |larger / difference| of itself.
 PyResult<PyValue> closed_form_where_small(const PyValue& difference, const PyValue& larger, const PyValue& closed_form);
 
 // The sum of a[i] * b[i] over the shorter of the two spans, rounded once: each product is
