@@ -28,10 +28,11 @@ bool is_nan(const PyValue& x) { return x.is(qor::py::Kind::Float) && std::isnan(
 PyResult<PyValue> solve_loan_payment(std::span<const PyValue> in) {
     const LoanTerms loan = TRY(loan_terms(in[0], in[1], in[2], in[3]));
     const PyValue total_paid = TRY(loan.payment * loan.count);
+    const RoundedAmount repaid = TRY(principal_repaid(loan, loan.count));
     return outputs({{"payment", loan.payment},
                     {"number_of_payments", loan.count},
                     {"total_paid", total_paid},
-                    {"total_interest", interest_paid(loan, loan.count, loan.principal)}});
+                    {"total_interest", interest_paid(loan, loan.count, repaid)}});
 }
 
 PyResult<PyValue> solve_loan_balance(std::span<const PyValue> in) {
@@ -51,8 +52,8 @@ PyResult<PyValue> solve_loan_balance(std::span<const PyValue> in) {
 PyResult<PyValue> solve_loan_cumulative_interest(std::span<const PyValue> in) {
     const LoanTerms loan = TRY(terms_of(in));
     const PyValue k = TRY(payment_count("payments_made", in[3], 1, loan));
-    const PyValue repaid = TRY(principal_repaid(loan, k));
-    return outputs({{"cumulative_interest", interest_paid(loan, k, repaid)}, {"principal_repaid", repaid}});
+    const RoundedAmount repaid = TRY(principal_repaid(loan, k));
+    return outputs({{"cumulative_interest", interest_paid(loan, k, repaid)}, {"principal_repaid", repaid.amount}});
 }
 
 PyResult<PyValue> solve_loan_payment_split(std::span<const PyValue> in) {

@@ -132,6 +132,32 @@ TEST(Loans, EarlyPrincipalOfALongHighRateLoanAgreesWithAHighPrecisionReference) 
     for (const ReferenceCase& c : loan_reference_cases(0.5, 12, 1200, {1, 12, 600})) expect_reference_values(c);
 }
 
+// Next to the switches of the loan's forms: rates per payment on both sides of the zone near
+// zero and ten times further out, over 1 to 10,000 payments, and a loan of 360 years whose
+// balance halfway is a hair beside its grown terms. Just outside the zone the payment carries
+// the rounding of 1 + i, some 1e-12 of itself, and the interest, the balance and the principal
+// repaid are differences that magnify it; each still agrees with the reference.
+TEST(Loans, AgreesWithAHighPrecisionReferenceNextToTheSwitches) {
+    const double rates[] = {9.99e-5, 1e-4, 1.0001e-4, 1e-3, 1.001e-3};
+    const std::pair<double, std::int64_t> terms[] = {{1, 1}, {1, 12}, {1, 1000}, {12, 12}, {12, 1000}, {12, 10000}};
+    for (const double rate : rates) {
+        for (const auto& [m, n] : terms) {
+            std::vector<std::int64_t> counts;
+            for (const std::int64_t k : {std::int64_t{1}, std::int64_t{2}, n / 2, n - 1, n}) {
+                if (1 <= k && k <= n && (counts.empty() || counts.back() < k)) counts.push_back(k);
+            }
+            for (ReferenceCase& c : loan_reference_cases(rate * m, m, n, counts)) {
+                c.tolerance = power_tolerance(static_cast<double>(n));
+                expect_reference_values(c);
+            }
+        }
+    }
+    for (ReferenceCase& c : loan_reference_cases(0.1, 12, 4320, {1, 2160, 4319})) {
+        c.tolerance = power_tolerance(4320);
+        expect_reference_values(c);
+    }
+}
+
 TEST(Loans, OutputKindsAndOrder) {
     const SolveAnswer payment = ask("loan_payment", {num("principal", 200000), num("annual_rate", 0.06), num("years", 30)});
     ASSERT_EQ(payment.values.size(), 4u);

@@ -8,6 +8,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -61,14 +62,22 @@ private:
     mpfr_t value_;
 };
 
-// Within 1e-12 of the reference, relative; a reference of exactly zero wants zero.
-inline void expect_near_reference(double actual, const Precise& reference, const std::string& what) {
+// What an answer is held to: 1e-12 of the reference, relative.
+inline constexpr double reference_tolerance = 1e-12;
+
+// What an answer that raises a rounded 1 + rate to the power n is held to: the power alone
+// carries some n x 1.1e-16 of itself, so ten times that where it passes 1e-12.
+inline double power_tolerance(double periods) { return std::max(reference_tolerance, 10 * periods * 0x1p-53); }
+
+// Within `tolerance` of the reference, relative; a reference of exactly zero wants zero.
+inline void expect_near_reference(double actual, const Precise& reference, const std::string& what,
+                                  double tolerance = reference_tolerance) {
     const double expected = reference.to_double();
     if (reference.is_zero()) {
         EXPECT_EQ(actual, 0.0) << what;
         return;
     }
-    EXPECT_LE(std::fabs(actual - expected), 1e-12 * std::fabs(expected))
+    EXPECT_LE(std::fabs(actual - expected), tolerance * std::fabs(expected))
         << what << ": " << qor::py::value_repr(PyValue::floating(actual)) << " vs reference "
         << qor::py::value_repr(PyValue::floating(expected));
 }
@@ -77,6 +86,7 @@ struct ReferenceCase {
     std::string key;
     std::vector<InputEntry> inputs;
     std::vector<std::pair<std::string, Precise>> outputs;  // found by symbol; the answer may give more
+    double tolerance = reference_tolerance;
 };
 
 // A solved answer agrees with each reference; a refusal is never a wrong answer, so only a
@@ -88,7 +98,9 @@ inline void expect_reference_values(const ReferenceCase& c, bool must_solve = tr
         EXPECT_FALSE(must_solve) << what << ": " << answer.outcome << " " << answer.message;
         return;
     }
-    for (const auto& [symbol, reference] : c.outputs) expect_near_reference(output(answer, symbol), reference, what + " " + symbol);
+    for (const auto& [symbol, reference] : c.outputs) {
+        expect_near_reference(output(answer, symbol), reference, what + " " + symbol, c.tolerance);
+    }
 }
 
 }  // namespace valmora::procedure_tests

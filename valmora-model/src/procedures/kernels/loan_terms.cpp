@@ -1,5 +1,7 @@
 #include "procedures/kernels/loan_terms.h"
 
+#include <utility>
+
 #include "procedures/kernels/annuity_factors.h"
 #include "procedures/kernels/near_zero.h"
 #include "procedures/kernels/payment_periods.h"
@@ -13,22 +15,86 @@ using namespace formula;
 
 namespace {
 
-// How many times larger than the balance the grown loan may be before their difference has
-// lost half its digits.
-constexpr double max_cancellation = 1e8;
+// Rounding moves a double by at most this share of itself.
+constexpr double unit_rounding = 0x1p-53;
+
+// A plain closed form is kept where the rounding it may carry stays below this share of its
+// result; elsewhere the loan's form in exponents gives it.
+constexpr double kept_share = 2e-13;
+
+// The forms in exponents cancel nothing and round a few times.
+constexpr double exponent_form_roundings = 4;
 
 // Only an exactly zero rate takes the interest-free formulas.
 bool is_zero(const PyValue& rate) { return rate == 0; }
 
-// The present value of the payments still due after k, PMT (1 - (1 + i)^-(n - k)) / i: the
-// balance, in a form that loses nothing.
-PyResult<PyValue> payments_still_due(const LoanTerms& loan, const PyValue& k) {
-    return loan.payment * repaid_share(loan.rate, TRY(loan.count - k)) / loan.rate;
+// An amount worked out by a plain closed form, kept where its rounding leaves it its digits.
+PyResult<bool> keeps_its_digits(const PyValue& amount, const PyValue& rounding) {
+    return rounding <= kept_share * abs(amount);
 }
 
-// A nonzero rate near zero, where the differences of the loan's closed forms are of nearly
-// equal numbers.
-PyResult<bool> near_a_zero_rate(const LoanTerms& loan) { return !is_zero(loan.rate) && TRY(is_near_zero(loan.rate)); }
+// The loan in exponents. With L = log1p(i), (1 + i)^-m is e^(-mL), and the share of the loan
+// that m payments repay, 1 - (1 + i)^-m, is S(mL) = -expm1(-mL): no difference of nearly equal
+// numbers, and no rounding of 1 + i carried into every period. The payment is P i / S(nL), so
+// every amount below is P times shares.
+class LoanInExponents {
+public:
+    static PyResult<LoanInExponents> of(const LoanTerms& loan) { return LoanInExponents(loan, TRY(log1p(loan.rate))); }
+
+    // The balance after k payments, the worth of the n - k still due: P S((n - k)L) / S(nL).
+    PyResult<PyValue> balance(const PyValue& k) const {
+        return loan_.principal * (share(TRY(loan_.count - k)) / share(loan_.count));
+    }
+
+    // The principal the first k payments repaid: their worth, P S(kL) / S(nL), discounted
+    // over the n - k payments after them, e^(-(n - k)L).
+    PyResult<PyValue> principal_repaid(const PyValue& k) const {
+        return loan_.principal * (share(k) / share(loan_.count)) * exp(-exponent(TRY(loan_.count - k)));
+    }
+
+    // k PMT less the principal repaid, with the remainders i - L and y - S(y), which are about
+    // i^2 / 2 and y^2 / 2:
+    //     P ((i - L) k + (kL - S(kL)) + S((n - k)L) S(kL)) / S(nL),
+    // a sum of terms that are all positive for a positive rate.
+    PyResult<PyValue> interest_paid(const PyValue& k) const {
+        const PyValue terms = TRY(rate_less_log1p(loan_.rate) * k + exponent_less_decay(TRY(exponent(k))) +
+                                  share(TRY(loan_.count - k)) * share(k));
+        return loan_.principal * (terms / share(loan_.count));
+    }
+
+private:
+    LoanInExponents(const LoanTerms& loan, PyValue log_growth) : loan_(loan), log_growth_(std::move(log_growth)) {}
+
+    PyResult<PyValue> exponent(const PyValue& periods) const { return periods * log_growth_; }
+    PyResult<PyValue> share(const PyValue& periods) const { return -expm1(-exponent(periods)); }
+
+    const LoanTerms& loan_;
+    PyValue log_growth_;  // L = log1p(i)
+};
+
+// An amount from the forms in exponents, with the few roundings it carries.
+PyResult<RoundedAmount> from_exponents(const PyResult<PyValue>& amount) {
+    const PyValue value = TRY(amount);
+    return RoundedAmount{value, TRY(exponent_form_roundings * unit_rounding * abs(value))};
+}
+
+// The balance after k payments (k < n) and the rounding it carries. The closed form's two
+// terms are at most the payments' worth PMT / i grown over k periods, and each carries the
+// rounding of 1 + i once per period and two of its own; it is kept where that leaves the
+// balance its digits. Elsewhere, at high rates over long terms, the grown loan and the grown
+// payments are huge and nearly equal (50% a year over 100 years gives 0 after 95 payments),
+// and near a zero rate or near the end of the term the terms carry the rounding of 1 + i
+// magnified by 1 / i: the balance is then the worth of the payments still due.
+PyResult<RoundedAmount> balance_and_rounding(const LoanTerms& loan, const PyValue& k) {
+    if (is_zero(loan.rate)) return RoundedAmount{TRY(loan.principal - loan.payment * k), real(0.0)};
+    const PyValue growth = TRY(pow(1 + loan.rate, k));
+    const PyValue grown = TRY(loan.principal * growth);
+    const PyValue repaid = TRY(loan.payment * growth_less_one(loan.rate, k) / loan.rate);
+    const PyValue balance = TRY(grown - repaid);
+    const PyValue rounding = TRY(abs(unit_rounding * (k + 2) * growth * loan.payment / loan.rate));
+    if (TRY(keeps_its_digits(balance, rounding))) return RoundedAmount{balance, rounding};
+    return from_exponents(TRY(LoanInExponents::of(loan)).balance(k));
+}
 
 }  // namespace
 
@@ -45,44 +111,33 @@ PyResult<LoanTerms> loan_terms(const PyValue& principal, const PyValue& annual_r
     return LoanTerms{p, i, n, TRY(p * i / repaid_share(i, n))};
 }
 
-// At high rates over long terms the grown loan and the grown payments are huge and nearly
-// equal, and their difference keeps no correct digit (50% a year over 100 years gives 0
-// after 95 payments); near a zero rate the grown loan carries the rounding of 1 + i once per
-// payment. The balance is then taken as what it equals, the present value of the payments
-// still due, which loses nothing.
 PyResult<PyValue> remaining_balance(const LoanTerms& loan, const PyValue& k) {
-    if (is_zero(loan.rate)) return loan.principal - loan.payment * k;
-    if (TRY(near_a_zero_rate(loan))) return payments_still_due(loan, k);
-    const PyValue grown = TRY(loan.principal * pow(1 + loan.rate, k));
-    const PyValue repaid = TRY(loan.payment * growth_less_one(loan.rate, k) / loan.rate);
-    const PyValue balance = TRY(grown - repaid);
-    if (TRY(abs(grown) <= abs(balance) * max_cancellation)) return balance;
-    return payments_still_due(loan, k);
+    return TRY(balance_and_rounding(loan, k)).amount;
 }
 
 // P less the balance cancels where the balance is nearly all of the loan: after few payments
 // of a long loan near a zero rate, or at high rates, where the early payments are nearly all
-// interest. There the principal repaid is what the first k payments were worth when the
-// balance was last k payments from its end, PMT (1 - (1 + i)^-k) / i (1 + i)^-(n - k).
-PyResult<PyValue> principal_repaid(const LoanTerms& loan, const PyValue& k) {
-    const PyValue owed = TRY(k < loan.count) ? TRY(remaining_balance(loan, k)) : real(0.0);
-    const PyValue repaid = TRY(loan.principal - owed);
-    if (is_zero(loan.rate)) return repaid;
-    if (!TRY(near_a_zero_rate(loan)) && !TRY(repaid < near_zero * loan.principal)) return repaid;
-    return loan.payment * repaid_share(loan.rate, k) * compound_factor(loan.rate, TRY(k - loan.count)) / loan.rate;
+// interest. Where the balance's rounding would take the digits of the difference, the
+// principal repaid comes from the loan in exponents.
+PyResult<RoundedAmount> principal_repaid(const LoanTerms& loan, const PyValue& k) {
+    const RoundedAmount owed =
+        TRY(k < loan.count) ? TRY(balance_and_rounding(loan, k)) : RoundedAmount{real(0.0), real(0.0)};
+    const PyValue repaid = TRY(loan.principal - owed.amount);
+    if (TRY(keeps_its_digits(repaid, owed.rounding))) return RoundedAmount{repaid, owed.rounding};
+    return from_exponents(TRY(LoanInExponents::of(loan)).principal_repaid(k));
 }
 
-// Near a zero rate the interest is small beside the payments, and k PMT less the principal
-// cancels. With L = log1p(i), S(y) = 1 - e^-y and the remainders i - L and y - S(y), which
-// are about i^2 / 2 and y^2 / 2, the interest is
-//     PMT ((i - L) k + (kL - S(kL)) + S((n - k) L) S(kL)) / i,
-// a sum of terms that are all positive for a positive rate.
-PyResult<PyValue> interest_paid(const LoanTerms& loan, const PyValue& k, const PyValue& repaid) {
-    if (!TRY(near_a_zero_rate(loan))) return loan.payment * k - repaid;
-    const PyValue paid_exponent = TRY(k * log1p(loan.rate));
-    const PyValue terms = TRY(rate_less_log1p(loan.rate) * k + exponent_less_decay(paid_exponent) +
-                              repaid_share(loan.rate, TRY(loan.count - k)) * repaid_share(loan.rate, k));
-    return loan.payment * terms / loan.rate;
+// The payment carries the rounding of 1 + i, up to 1.1e-16 / i of itself, and k PMT less the
+// principal magnifies that and the principal's own rounding by as much as the difference
+// cancels: nearly all of it near a zero rate, and much of it over a few payments at low
+// rates. The interest is then the sum of positive terms that the loan in exponents gives.
+PyResult<PyValue> interest_paid(const LoanTerms& loan, const PyValue& k, const RoundedAmount& repaid) {
+    const PyValue paid = TRY(loan.payment * k);
+    const PyValue interest = TRY(paid - repaid.amount);
+    if (is_zero(loan.rate)) return interest;
+    const PyValue rounding = TRY(abs(paid) * unit_rounding / abs(loan.rate) + repaid.rounding);
+    if (TRY(keeps_its_digits(interest, rounding))) return interest;
+    return TRY(LoanInExponents::of(loan)).interest_paid(k);
 }
 
 // At high rates the first payments are nearly all interest and PMT less it cancels; the

@@ -27,12 +27,19 @@ PyResult<LoanTerms> loan_terms(const PyValue& principal, const PyValue& annual_r
 // or P - PMT k at a zero rate. Validates nothing.
 PyResult<PyValue> remaining_balance(const LoanTerms& loan, const PyValue& k);
 
-// The principal that the first k payments repaid, P less the balance after them (0 <= k <= n).
-PyResult<PyValue> principal_repaid(const LoanTerms& loan, const PyValue& k);
+// An amount and about how far from the exact one its rounding may leave it, so that a
+// difference taken of it can tell whether it keeps its digits.
+struct RoundedAmount {
+    PyValue amount;    // a float
+    PyValue rounding;  // a float, not negative
+};
 
-// The interest that the first k payments paid, k PMT less the principal they repaid, given
-// as `repaid` (1 <= k <= n).
-PyResult<PyValue> interest_paid(const LoanTerms& loan, const PyValue& k, const PyValue& repaid);
+// The principal that the first k payments repaid, P less the balance after them (0 <= k <= n).
+PyResult<RoundedAmount> principal_repaid(const LoanTerms& loan, const PyValue& k);
+
+// The interest that the first k payments paid, k PMT less the principal they repaid
+// (1 <= k <= n).
+PyResult<PyValue> interest_paid(const LoanTerms& loan, const PyValue& k, const RoundedAmount& repaid);
 
 // The principal part of payment k, PMT less the interest on the balance before it (1 <= k <= n).
 PyResult<PyValue> principal_part(const LoanTerms& loan, const PyValue& k, const PyValue& interest_part);

@@ -6,6 +6,13 @@
 // only 1.1e-16 / size of it as correct. Below `near_zero` in size either loses more than 1e-12
 // of the answer, so the procedures use an equal form there (log1p, expm1 and the like) and
 // keep the closed form, to the bit, elsewhere.
+//
+// Outside the zone the closed forms still carry up to 1.1e-16 / rate of themselves, so about
+// 1.1e-12 just above it, and a plain power over n periods carries some n x 1.1e-16 more, which
+// passes 1e-12 beyond about 10,000 periods. A result that is itself a difference of such
+// figures, the interest a loan's payments paid or the change of a bond's price, magnifies
+// their rounding by as much as it cancels: those procedures switch on how far it cancels, not
+// on the rate alone.
 
 #include <optional>
 
