@@ -8,6 +8,7 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/bond_pricing.h"
+#include "procedures/kernels/near_zero.h"
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "pymath/math_module.h"
@@ -25,9 +26,9 @@ constexpr std::string_view no_yield_message = "no yield between -50% and 100% pe
 constexpr std::string_view yield_change_message =
     "yield_change must keep the yield between -100% and 100% (and |change| < 50%)";
 
-// Each price carries a few roundings of its own, so their difference keeps fewer than 12
-// correct digits where it is below a thousandth of the price.
-constexpr double small_price_change = 1e-3;
+// The two prices' difference keeps 2e-13 of itself only where it is at least this share of
+// the roundings they carry (see `carried_rounding`).
+constexpr double small_change_per_rounding = 1e-3;
 
 // The yield search halves at most this often; doubles are adjacent long before, except
 // for a yield extremely close to 0, where they are densest.
@@ -154,11 +155,21 @@ PyResult<PyValue> price_change_by_flows(const BondTerms& bond, const PyValue& yt
     return exact_sum(terms);
 }
 
+// What the two prices' roundings add up to, in units of 1.1e-16. Each price carries the
+// rounding of its one-period discount once for every period, some n times itself, and the
+// closed form's coupons c (1 - (1 + y)^-n) / y at the new yield per period y carry n + 1 more
+// of c / y, where 1 - (1 + y)^-n cancels; the form near a zero yield cancels nothing.
+PyResult<PyValue> carried_rounding(const BondTerms& bond, const PyValue& price, const PyValue& new_yield) {
+    const PyValue of_powers = TRY(bond.periods * price);
+    if (TRY(is_near_zero(new_yield))) return of_powers;
+    return of_powers + (bond.periods + 1) * bond.coupon / abs(new_yield);
+}
+
 // The duration and the convexity at the current yield estimate the change; repricing at the
 // new yield gives it exactly. The current price is the duration's (a sum of flows), the new
 // one the closed form's, so a zero change of the yield leaves a change of rounding size. A
-// change that is small beside the price would be little but the two prices' rounding; it is
-// otherwise the sum of the flows' own changes.
+// change that is small beside the roundings the prices carry would be little but them; it is
+// then the sum of the flows' own changes.
 PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue at_ytm[] = {in[0], in[1], in[2], in[3], in[5]};
     const PyValue duration = TRY(solve_bond_duration(at_ytm));
@@ -172,8 +183,10 @@ PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue at_new_ytm[] = {in[0], in[1], TRY(ytm + dy), in[3], in[5]};
     const PyValue new_price = TRY(item(TRY(solve_bond_price(at_new_ytm)), "price"));
     PyValue actual_change = TRY(new_price - price);
-    if (!(dy == 0) && TRY(abs(actual_change) < small_price_change * price)) {
-        actual_change = TRY(price_change_by_flows(TRY(require_bond_inputs(in[0], in[1], in[3], in[5])), ytm, dy));
+    const BondTerms bond = TRY(require_bond_inputs(in[0], in[1], in[3], in[5]));
+    const PyValue new_yield = TRY((ytm + dy) / bond.frequency);
+    if (!(dy == 0) && TRY(abs(actual_change) < small_change_per_rounding * carried_rounding(bond, price, new_yield))) {
+        actual_change = TRY(price_change_by_flows(bond, ytm, dy));
     }
     return outputs({{"duration_estimate", ((-modified) * price) * dy},
                     {"duration_convexity_estimate", ((-modified) * price) * dy + (((0.5 * convexity) * price) * dy) * dy},

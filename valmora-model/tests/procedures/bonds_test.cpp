@@ -271,6 +271,50 @@ TEST(Bonds, AgreesWithAHighPrecisionReferenceNearZero) {
     for (const ReferenceCase& c : cases) expect_reference_values(c);
 }
 
+// The price at the yield per period y in closed form, c (1 - v^n) / y + F v^n with
+// v = 1 / (1 + y), or c n + F at a zero yield; at 200 bits it keeps its digits at every yield
+// these tests take.
+Precise precise_closed_price(double face, double coupon_rate, const Precise& ytm, double m, double n) {
+    const Precise one = 1.0;
+    const Precise y = ytm / m;
+    const Precise coupon = Precise(face) * coupon_rate / m;
+    if (y.is_zero()) return coupon * n + face;
+    const Precise discount = pow(one / (one + y), Precise(n));
+    return coupon * (one - discount) / y + Precise(face) * discount;
+}
+
+// The exact change of the price, next to the switch from the difference of the two prices to
+// the sum of the flows' changes: bonds of 1 to 12,000 coupon periods, yields per period on
+// both sides of the zone near zero and further out, and changes of the yield from a
+// thousandth of a basis point to ten percent, either way. Over 12,000 periods each price
+// carries some 1e-12 of itself, which the plain difference of a change of 0.1% of the price
+// magnifies a thousandfold.
+TEST(Bonds, PriceChangeAgreesWithAHighPrecisionReferenceNextToItsSwitch) {
+    const double face = 1000;
+    const double coupon_rate = 0.03;
+    const std::pair<double, double> terms[] = {{1, 1}, {1, 12}, {30, 2}, {1000, 1}, {1000, 12}};  // years, frequency
+    const double rates_per_period[] = {9.99e-5, 1e-4, 1.0001e-4, 1e-3, 1.001e-3, 0.002 / 12};
+    const double changes[] = {1e-7, 1e-6, 2.860174407743811e-06, 1e-5, 1e-4, 1e-3, 1e-2, 0.1};
+    for (const auto& [years, m] : terms) {
+        const double n = years * m;
+        for (const double rate : rates_per_period) {
+            const double ytm = rate * m;
+            const Precise price = precise_closed_price(face, coupon_rate, ytm, m, n);
+            for (const double change : changes) {
+                for (const double dy : {change, -change}) {
+                    const Precise new_price = precise_closed_price(face, coupon_rate, Precise(ytm) + dy, m, n);
+                    ReferenceCase c{"bond_price_change",
+                                    {num("face", face), num("coupon_rate", coupon_rate), num("ytm", ytm), num("years", years),
+                                     num("yield_change", dy), num("frequency", m)},
+                                    {{"actual_change", new_price - price}}};
+                    c.tolerance = power_tolerance(n);
+                    expect_reference_values(c);
+                }
+            }
+        }
+    }
+}
+
 // The prices of the duration and convexity sum the flows, the bond price's is the closed
 // form: they agree to rounding, and each keeps its own.
 TEST(Bonds, EachPriceKeepsItsOwnComputation) {
