@@ -136,6 +136,11 @@ private:
     static JsonValue string_from(std::string_view text);
     JsonArray* array_if() const noexcept;
     JsonObject* object_if() const noexcept;
+    [[gnu::noinline]] JsonValue& assign_over_items(const JsonValue& other);
+    // True for an array or an object, the kinds that hold other values.
+    bool holds_items() const noexcept {
+        return std::holds_alternative<Held<JsonArray>>(data_) || std::holds_alternative<Held<JsonObject>>(data_);
+    }
 
     Data data_;
 

@@ -49,13 +49,22 @@ JsonValue::JsonValue(const JsonValue& other) = default;
 // A moved-from value is null, never a holder without its contents.
 JsonValue::JsonValue(JsonValue&& other) noexcept : data_(std::exchange(other.data_, std::monostate{})) {}
 // The value assigned may live inside this one, as an item of its array or a member of its
-// object. The copy is therefore taken whole before the old contents go: assigning in place
-// would free an inline kind's holder before reading the child out of it.
+// object. Over an array or an object the copy is therefore taken whole before the old
+// contents go: assigning an inline kind in place would free them before reading the child.
+// Nothing else can hold the value assigned, and takes the plain assignment; the copy first
+// stays out of line so that the plain one keeps no room of its own.
 JsonValue& JsonValue::operator=(const JsonValue& other) {
+    if (holds_items()) return assign_over_items(other);
+    data_ = other.data_;
+    return *this;
+}
+
+JsonValue& JsonValue::assign_over_items(const JsonValue& other) {
     Data copy(other.data_);
     data_ = std::move(copy);
     return *this;
 }
+
 // Taking the contents out before assigning keeps a child moved over its holder safe too.
 JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
     if (this != &other) data_ = std::exchange(other.data_, std::monostate{});
