@@ -62,8 +62,7 @@ PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
 
 // The price here is the sum of the flows' present values, which can differ from the closed
 // form's in the last bits; the duration weighs the same present values.
-PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) {
-    const PricedBond b = TRY(priced_bond(in));
+PyResult<PyValue> duration_of(const PricedBond& b) {
     // One list of terms serves both sums: the flows' present values, then each weighted by
     // its time in years.
     std::vector<double> terms =
@@ -80,9 +79,10 @@ PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) {
                     {"price", price}});
 }
 
+PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) { return duration_of(TRY(priced_bond(in))); }
+
 // Every period pays the coupon, the last the face as well.
-PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) {
-    const PricedBond b = TRY(priced_bond(in));
+PyResult<PyValue> convexity_of(const PricedBond& b) {
     const PeriodDiscount discount = TRY(PeriodDiscount::at_yield(b.y));
     const std::int64_t n = b.bond.periods.as_int();
     const PyValue last = TRY(b.bond.coupon + b.bond.face);
@@ -97,6 +97,8 @@ PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) {
     const PyValue total = TRY(exact_sum(terms));
     return outputs({{"convexity", total / ((b.bond.frequency * b.bond.frequency) * price)}, {"price", price}});
 }
+
+PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) { return convexity_of(TRY(priced_bond(in))); }
 
 // The price falls as the yield rises, so one yield per period in (-50%, 100%) at most gives
 // the price; bisection finds it to adjacent doubles. A gap of exactly 0 at an end of the
@@ -172,8 +174,9 @@ PyResult<PyValue> carried_rounding(const BondTerms& bond, const PyValue& price, 
 // then the sum of the flows' own changes.
 PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue at_ytm[] = {in[0], in[1], in[2], in[3], in[5]};
-    const PyValue duration = TRY(solve_bond_duration(at_ytm));
-    const PyValue convexity = TRY(item(TRY(solve_bond_convexity(at_ytm)), "convexity"));
+    const PricedBond b = TRY(priced_bond(at_ytm));
+    const PyValue duration = TRY(duration_of(b));
+    const PyValue convexity = TRY(item(TRY(convexity_of(b)), "convexity"));
     const PyValue dy = TRY(require_finite("yield_change", in[4]));
     const PyValue& ytm = in[2];
     const bool kept = TRY(abs(dy) < 0.5) && TRY(-1 < ytm + dy) && TRY(ytm + dy < 1);
@@ -183,10 +186,9 @@ PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue at_new_ytm[] = {in[0], in[1], TRY(ytm + dy), in[3], in[5]};
     const PyValue new_price = TRY(item(TRY(solve_bond_price(at_new_ytm)), "price"));
     PyValue actual_change = TRY(new_price - price);
-    const BondTerms bond = TRY(require_bond_inputs(in[0], in[1], in[3], in[5]));
-    const PyValue new_yield = TRY((ytm + dy) / bond.frequency);
-    if (!(dy == 0) && TRY(abs(actual_change) < small_change_per_rounding * carried_rounding(bond, price, new_yield))) {
-        actual_change = TRY(price_change_by_flows(bond, ytm, dy));
+    const PyValue new_yield = TRY((ytm + dy) / b.bond.frequency);
+    if (!(dy == 0) && TRY(abs(actual_change) < small_change_per_rounding * carried_rounding(b.bond, price, new_yield))) {
+        actual_change = TRY(price_change_by_flows(b.bond, ytm, dy));
     }
     return outputs({{"duration_estimate", ((-modified) * price) * dy},
                     {"duration_convexity_estimate", ((-modified) * price) * dy + (((0.5 * convexity) * price) * dy) * dy},
