@@ -28,11 +28,12 @@ bool is_nan(const PyValue& x) { return x.is(qor::py::Kind::Float) && std::isnan(
 PyResult<PyValue> solve_loan_payment(std::span<const PyValue> in) {
     const LoanTerms loan = TRY(loan_terms(in[0], in[1], in[2], in[3]));
     const PyValue total_paid = TRY(loan.payment * loan.count);
-    const RoundedAmount repaid = TRY(principal_repaid(loan, loan.count));
+    // All the payments repay all of the principal, to the bit.
+    const RoundedAmount principal{loan.principal, real(0.0)};
     return outputs({{"payment", loan.payment},
                     {"number_of_payments", loan.count},
                     {"total_paid", total_paid},
-                    {"total_interest", interest_paid(loan, loan.count, repaid)}});
+                    {"total_interest", interest_paid(loan, loan.count, principal)}});
 }
 
 PyResult<PyValue> solve_loan_balance(std::span<const PyValue> in) {
