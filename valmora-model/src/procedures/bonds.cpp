@@ -183,10 +183,11 @@ PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     TRY(refuse_unless(kept, yield_change_message));
     const PyValue price = TRY(item(duration, "price"));
     const PyValue modified = TRY(item(duration, "modified_duration"));
-    const PyValue at_new_ytm[] = {in[0], in[1], TRY(ytm + dy), in[3], in[5]};
+    const PyValue new_ytm = TRY(ytm + dy);
+    const PyValue at_new_ytm[] = {in[0], in[1], new_ytm, in[3], in[5]};
     const PyValue new_price = TRY(item(TRY(solve_bond_price(at_new_ytm)), "price"));
     PyValue actual_change = TRY(new_price - price);
-    const PyValue new_yield = TRY((ytm + dy) / b.bond.frequency);
+    const PyValue new_yield = TRY(new_ytm / b.bond.frequency);
     if (!(dy == 0) && TRY(abs(actual_change) < small_change_per_rounding * carried_rounding(b.bond, price, new_yield))) {
         actual_change = TRY(price_change_by_flows(b.bond, ytm, dy));
     }
