@@ -53,21 +53,19 @@ TEST(HostileEnvironment, TheReaderListsReadingsOnlyForExactlyOneAndAnswersTheSam
 }
 
 TEST(HostileEnvironment, TheCheckWritesItsLinesForAnyValueAndAnswersTheSame) {
-    // A bond whose price underflows to zero: the solver's internal error is what QOR_DEBUG reports.
+    // Interest past the largest double is infinite: its failed re-check is what QOR_DEBUG reports.
     using qor::coerce::InputValue;
-    const qor::coerce::InputEntry inputs[] = {{"face", InputValue::integer(1000)},
-                                              {"coupon_rate", InputValue::integer(0)},
-                                              {"years", InputValue::integer(1000)},
-                                              {"ytm", InputValue::floating(0.99)},
-                                              {"frequency", InputValue::integer(12)}};
+    const qor::coerce::InputEntry inputs[] = {{"principal", InputValue::floating(1e308)},
+                                              {"rate", InputValue::floating(0.99)},
+                                              {"years", InputValue::integer(10)}};
     const auto solved = [&] {
-        return qor::json::write_json(qor::engine::answer_object(qor::engine::solve(pack_model(), "bond_price", inputs, {})));
+        return qor::json::write_json(qor::engine::answer_object(qor::engine::solve(pack_model(), "simple_interest", inputs, {})));
     };
     ::testing::internal::CaptureStderr();
     const std::string expected = solved();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     const auto [reference, reference_lines] = written_with("QOR_DEBUG", "1", solved);
-    ASSERT_EQ(reference_lines, "internal error: ZeroDivision\n");
+    ASSERT_EQ(reference_lines, "check failed: residual inf\n");
     for (const std::string& value : hostile_values) {
         const auto [answer, errors] = written_with("QOR_DEBUG", value, solved);
         EXPECT_EQ(answer, expected) << value.size();

@@ -150,13 +150,18 @@ constexpr SolverInput number_of_periods_inputs[] = {required("present_value"), r
 
 constexpr ProcedureRow rows[] = {
     {"annuity_rate", annuity_rate_inputs, solve_annuity_rate},
-    {"future_value_annuity", level_annuity_inputs, solve_future_value_annuity},
-    {"growing_annuity", growing_annuity_inputs, solve_growing_annuity},
+    {"future_value_annuity", level_annuity_inputs, solve_future_value_annuity, nullptr,
+     {"the future value", "it grows with the rate over the periods"}},
+    {"growing_annuity", growing_annuity_inputs, solve_growing_annuity, nullptr,
+     {"the growth over the periods"}},
     {"growing_perpetuity", growing_perpetuity_inputs, solve_growing_perpetuity},
-    {"number_of_periods", number_of_periods_inputs, solve_number_of_periods},
+    {"number_of_periods", number_of_periods_inputs, solve_number_of_periods, nullptr,
+     {"the payment with one period's interest"}},
     {"perpetuity", perpetuity_inputs, solve_perpetuity},
-    {"present_value_annuity", level_annuity_inputs, solve_present_value_annuity},
-    {"sinking_fund", sinking_fund_inputs, solve_sinking_fund},
+    {"present_value_annuity", level_annuity_inputs, solve_present_value_annuity, nullptr,
+     {"the discount factor over the periods", "a negative rate grows it with every period"}},
+    {"sinking_fund", sinking_fund_inputs, solve_sinking_fund, nullptr,
+     {"the growth of a payment over the periods"}},
 };
 
 }  // namespace

@@ -55,6 +55,7 @@ PyResult<PyValue> exact_sum(std::span<const double> terms) { return qor::py::mat
 PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
     const PyValue price = TRY(bond_price_at_yield(b.bond.face, b.bond.coupon, b.bond.periods, b.y));
+    TRY(require_price_in_range(price, b.bond, b.y, "the price", "the current yield divides by it"));
     return outputs({{"price", price},
                     {"current_yield", (b.bond.face * b.bond.coupon_rate) / price},
                     {"coupon", b.bond.coupon}});
@@ -68,6 +69,7 @@ PyResult<PyValue> duration_of(const PricedBond& b) {
     std::vector<double> terms =
         TRY(discounted_flows(b.bond.face, b.bond.coupon, b.bond.periods, TRY(PeriodDiscount::at_yield(b.y))));
     const PyValue price = TRY(exact_sum(terms));
+    TRY(require_price_in_range(price, b.bond, b.y, "the price", "the duration divides by it"));
     // The period k as a float divides by the frequency with the bits of the int k / m, every
     // count being exact in a double.
     for (std::size_t k = 1; k <= terms.size(); ++k) {
@@ -91,6 +93,7 @@ PyResult<PyValue> convexity_of(const PricedBond& b) {
     terms.reserve(static_cast<std::size_t>(n));
     for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(cash_flow(k) * discount(k))));
     const PyValue price = TRY(exact_sum(terms));
+    TRY(require_price_in_range(price, b.bond, b.y, "the price", "the convexity divides by it"));
     for (std::int64_t k = 1; k <= n; ++k) {
         terms[k - 1] = TRY(term_value(((cash_flow(k) * whole(k)) * whole(k + 1)) * discount(k + 2)));
     }
@@ -183,11 +186,10 @@ PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     TRY(refuse_unless(kept, yield_change_message));
     const PyValue price = TRY(item(duration, "price"));
     const PyValue modified = TRY(item(duration, "modified_duration"));
-    const PyValue new_ytm = TRY(ytm + dy);
-    const PyValue at_new_ytm[] = {in[0], in[1], new_ytm, in[3], in[5]};
-    const PyValue new_price = TRY(item(TRY(solve_bond_price(at_new_ytm)), "price"));
+    const PyValue new_yield = TRY((ytm + dy) / b.bond.frequency);
+    const PyValue new_price = TRY(bond_price_at_yield(b.bond.face, b.bond.coupon, b.bond.periods, new_yield));
+    TRY(require_price_in_range(new_price, b.bond, new_yield, "the new price", {}));
     PyValue actual_change = TRY(new_price - price);
-    const PyValue new_yield = TRY(new_ytm / b.bond.frequency);
     if (!(dy == 0) && TRY(abs(actual_change) < small_change_per_rounding * carried_rounding(b.bond, price, new_yield))) {
         actual_change = TRY(price_change_by_flows(b.bond, ytm, dy));
     }
@@ -205,11 +207,14 @@ constexpr SolverInput price_change_inputs[] = {required("face"),  required("coup
 constexpr SolverInput ytm_inputs[] = {required("price"), required("face"), required("coupon_rate"), required("years"),
                                       optional("frequency", 2)};
 
+// Discounting at a negative yield grows every flow's worth with each period.
+constexpr RangeLimit price_past_the_doubles{"the price", "a negative yield grows the worth of every flow with each period"};
+
 constexpr ProcedureRow rows[] = {
-    {"bond_convexity", priced_bond_inputs, solve_bond_convexity},
-    {"bond_duration", priced_bond_inputs, solve_bond_duration},
-    {"bond_price", priced_bond_inputs, solve_bond_price},
-    {"bond_price_change", price_change_inputs, solve_bond_price_change},
+    {"bond_convexity", priced_bond_inputs, solve_bond_convexity, nullptr, price_past_the_doubles},
+    {"bond_duration", priced_bond_inputs, solve_bond_duration, nullptr, price_past_the_doubles},
+    {"bond_price", priced_bond_inputs, solve_bond_price, nullptr, price_past_the_doubles},
+    {"bond_price_change", price_change_inputs, solve_bond_price_change, nullptr, price_past_the_doubles},
     {"bond_ytm", ytm_inputs, solve_bond_ytm, recheck_bond_ytm},
 };
 

@@ -86,8 +86,10 @@ constexpr SolverInput forward_rate_inputs[] = {required("spot_rate_1"), required
                                                required("maturity_2")};
 
 constexpr ProcedureRow rows[] = {
-    {"forward_rate", forward_rate_inputs, solve_forward_rate},
-    {"zero_coupon_bond", zero_coupon_inputs, solve_zero_coupon_bond},
+    {"forward_rate", forward_rate_inputs, solve_forward_rate, nullptr,
+     {"the growth at the spot rates over the maturities, or per year between them"}},
+    {"zero_coupon_bond", zero_coupon_inputs, solve_zero_coupon_bond, nullptr,
+     {"the price", "a negative yield grows it over the years"}},
 };
 
 }  // namespace

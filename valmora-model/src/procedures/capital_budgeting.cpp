@@ -133,11 +133,12 @@ constexpr SolverInput flows_and_two_rates[] = {required("cash_flows"), required(
                                                required("reinvest_rate")};
 
 constexpr ProcedureRow rows[] = {
-    {"irr", flows_only, solve_irr, recheck_irr},
-    {"mirr", flows_and_two_rates, solve_mirr},
-    {"npv", rate_and_flows, solve_npv, recheck_npv},
+    {"irr", flows_only, solve_irr, recheck_irr, compounding_past_the_doubles},
+    {"mirr", flows_and_two_rates, solve_mirr, nullptr,
+     {"the compounding at the rates over the periods"}},
+    {"npv", rate_and_flows, solve_npv, recheck_npv, compounding_past_the_doubles},
     {"payback_period", flows_only, solve_payback_period},
-    {"profitability_index", rate_and_flows, solve_profitability_index},
+    {"profitability_index", rate_and_flows, solve_profitability_index, nullptr, compounding_past_the_doubles},
 };
 
 }  // namespace

@@ -116,8 +116,10 @@ constexpr SolverInput herfindahl_inputs[] = {required("market_shares")};
 constexpr SolverInput gini_inputs[] = {required("incomes")};
 
 constexpr ProcedureRow rows[] = {
-    {"gini_coefficient", gini_inputs, solve_gini_coefficient},
-    {"herfindahl_index", herfindahl_inputs, solve_herfindahl_index},
+    {"gini_coefficient", gini_inputs, solve_gini_coefficient, nullptr,
+     {"the total of the incomes"}},
+    {"herfindahl_index", herfindahl_inputs, solve_herfindahl_index, nullptr,
+     {"the total of the shares"}},
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ constexpr SolverInput cobb_douglas_inputs[] = {required("alpha"), required("beta
                                                required("price_y")};
 
 constexpr ProcedureRow rows[] = {
-    {"cobb_douglas_demand", cobb_douglas_inputs, solve_cobb_douglas_demand},
+    {"cobb_douglas_demand", cobb_douglas_inputs, solve_cobb_douglas_demand, nullptr,
+     {"the utility"}},
 };
 
 }  // namespace

@@ -119,7 +119,8 @@ constexpr SolverInput tangency_portfolio_inputs[] = {required("expected_returns"
 
 constexpr ProcedureRow rows[] = {
     {"global_min_variance", global_min_variance_inputs, solve_global_min_variance},
-    {"portfolio_return_risk", portfolio_return_risk_inputs, solve_portfolio_return_risk},
+    {"portfolio_return_risk", portfolio_return_risk_inputs, solve_portfolio_return_risk, nullptr,
+     {"the portfolio's variance"}},
     {"tangency_portfolio", tangency_portfolio_inputs, solve_tangency_portfolio},
 };
 

@@ -2,10 +2,13 @@
 // between two values, and a nominal rate net of inflation.
 
 #include <cfloat>
+#include <cmath>
 
 #include "procedures/groups.h"
 #include "procedures/kernels/near_zero.h"
+#include "py/convert.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -31,8 +34,11 @@ PyResult<PyValue> solve_cagr(std::span<const PyValue> in) {
     const PyValue years = TRY(require_positive("years", in[2]));
     // A ratio below the normal floats has lost the ending value, wholly or in part: over a
     // long horizon its root would report a growth near -100% that the values do not have.
-    // Like a ratio beyond the largest float, it gives no answer.
-    if (TRY(end / begin < DBL_MIN)) return qor::py::overflow_error();
+    if (TRY(end / begin < DBL_MIN)) {
+        return vanished("end_value / begin_value",
+                        std::log10(TRY(qor::py::value_to_float(end))) - std::log10(TRY(qor::py::value_to_float(begin))),
+                        "the growth between them is lost with it");
+    }
     const GrowthBetween growth = TRY(growth_between(begin, end, years));
     return outputs({{"cagr", growth.per_period}, {"total_growth", growth.total}});
 }
@@ -54,7 +60,8 @@ constexpr SolverInput cagr_inputs[] = {required("begin_value"), required("end_va
 constexpr SolverInput fisher_real_rate_inputs[] = {required("nominal_rate"), required("inflation_rate")};
 
 constexpr ProcedureRow rows[] = {
-    {"cagr", cagr_inputs, solve_cagr},
+    {"cagr", cagr_inputs, solve_cagr, nullptr,
+     {"the yearly growth (end_value / begin_value) ** (1 / years)"}},
     {"doubling_time", doubling_time_inputs, solve_doubling_time},
     {"fisher_real_rate", fisher_real_rate_inputs, solve_fisher_real_rate},
 };

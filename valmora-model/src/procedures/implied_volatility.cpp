@@ -98,7 +98,8 @@ constexpr SolverInput implied_volatility_inputs[] = {
     optional("option_type", "call")};
 
 constexpr ProcedureRow rows[] = {
-    {"implied_volatility", implied_volatility_inputs, solve_implied_volatility, recheck_implied_volatility},
+    {"implied_volatility", implied_volatility_inputs, solve_implied_volatility, recheck_implied_volatility,
+     discount_past_the_doubles},
 };
 
 }  // namespace

@@ -85,12 +85,17 @@ constexpr SolverInput continuous_compounding_inputs[] = {required("principal"), 
 constexpr SolverInput effective_annual_rate_inputs[] = {required("rate"), required("periods_per_year")};
 constexpr SolverInput nominal_rate_inputs[] = {required("effective_rate"), required("periods_per_year")};
 
+// A high rate over a long time grows the amount past the doubles.
+constexpr RangeLimit amount_past_the_doubles{"the amount", "it grows with the rate over the years"};
+
 constexpr ProcedureRow rows[] = {
-    {"compound_interest", compound_interest_inputs, solve_compound_interest},
-    {"continuous_compounding", continuous_compounding_inputs, solve_continuous_compounding},
+    {"compound_interest", compound_interest_inputs, solve_compound_interest, nullptr, amount_past_the_doubles},
+    {"continuous_compounding", continuous_compounding_inputs, solve_continuous_compounding, nullptr,
+     amount_past_the_doubles},
     {"effective_annual_rate", effective_annual_rate_inputs, solve_effective_annual_rate},
     {"nominal_rate", nominal_rate_inputs, solve_nominal_rate},
-    {"present_value", present_value_inputs, solve_present_value},
+    {"present_value", present_value_inputs, solve_present_value, nullptr,
+     {"the discount factor", "a negative rate grows it with every period"}},
     {"simple_interest", simple_interest_inputs, solve_simple_interest},
 };
 

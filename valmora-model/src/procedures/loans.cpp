@@ -73,11 +73,15 @@ constexpr SolverInput payments_made_inputs[] = {required("principal"), required(
 constexpr SolverInput payment_number_inputs[] = {required("principal"), required("annual_rate"), required("years"),
                                                  required("payment_number"), optional("payments_per_year", 12)};
 
+// A high rate over many payments compounds the loan past the doubles.
+constexpr RangeLimit growth_past_the_doubles{"the growth of the loan over its payments"};
+
 constexpr ProcedureRow rows[] = {
-    {"loan_balance", payments_made_inputs, solve_loan_balance},
-    {"loan_cumulative_interest", payments_made_inputs, solve_loan_cumulative_interest},
-    {"loan_payment", payment_inputs, solve_loan_payment},
-    {"loan_payment_split", payment_number_inputs, solve_loan_payment_split},
+    {"loan_balance", payments_made_inputs, solve_loan_balance, nullptr, growth_past_the_doubles},
+    {"loan_cumulative_interest", payments_made_inputs, solve_loan_cumulative_interest, nullptr,
+     growth_past_the_doubles},
+    {"loan_payment", payment_inputs, solve_loan_payment, nullptr, growth_past_the_doubles},
+    {"loan_payment_split", payment_number_inputs, solve_loan_payment_split, nullptr, growth_past_the_doubles},
 };
 
 }  // namespace

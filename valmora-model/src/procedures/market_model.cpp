@@ -37,9 +37,11 @@ PyResult<PyValue> solve_beta_regression(std::span<const PyValue> in) {
     const PyValue mean_asset = TRY(mean_of(A));
     const PyValue mean_market = TRY(mean_of(M));
     const PyValue alpha = TRY(mean_asset - beta * mean_market);
-    const PyValue correlation = TRY(S_ma / sqrt(S_mm * S_aa));
+    const PyValue variances = TRY(S_mm * S_aa);
+    TRY(require_variances_in_range(variances, S_mm, S_aa));
+    const PyValue correlation = TRY(S_ma / sqrt(variances));
     // From the moments, not the correlation squared: the two can differ in the last bit.
-    const PyValue r_squared = TRY((S_ma * S_ma) / (S_mm * S_aa));
+    const PyValue r_squared = TRY((S_ma * S_ma) / variances);
     return outputs({{"beta", beta}, {"alpha", alpha}, {"correlation", correlation}, {"r_squared", r_squared}});
 }
 

@@ -113,7 +113,8 @@ constexpr SolverInput stackelberg_inputs[] = {required("price_intercept"), requi
 
 constexpr ProcedureRow rows[] = {
     {"cournot", cournot_inputs, solve_cournot},
-    {"monopoly", monopoly_inputs, solve_monopoly},
+    {"monopoly", monopoly_inputs, solve_monopoly, nullptr,
+     {"the deadweight loss"}},
     {"stackelberg", stackelberg_inputs, solve_stackelberg},
 };
 

@@ -87,9 +87,12 @@ constexpr SolverInput market_inputs[] = {required("demand_intercept"), required(
 constexpr SolverInput taxed_market_inputs[] = {required("demand_intercept"), required("demand_slope"),
                                                required("supply_intercept"), required("supply_slope"), required("tax")};
 
+// The surplus squares the price, which huge curves carry past the doubles.
+constexpr RangeLimit surplus_past_the_doubles{"the producer surplus"};
+
 constexpr ProcedureRow rows[] = {
-    {"market_equilibrium", market_inputs, solve_market_equilibrium},
-    {"per_unit_tax", taxed_market_inputs, solve_per_unit_tax},
+    {"market_equilibrium", market_inputs, solve_market_equilibrium, nullptr, surplus_past_the_doubles},
+    {"per_unit_tax", taxed_market_inputs, solve_per_unit_tax, nullptr, surplus_past_the_doubles},
 };
 
 }  // namespace

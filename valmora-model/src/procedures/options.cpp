@@ -2,6 +2,7 @@
 // prices in closed form, the price on a Cox-Ross-Rubinstein tree, the put that put-call
 // parity gives for a call, and the sensitivities of the closed-form prices.
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -22,6 +24,9 @@ namespace {
 using namespace formula;
 
 constexpr std::string_view probability_message = "the risk-neutral probability is outside 0..1: use more steps";
+constexpr std::string_view still_tree_message =
+    "volatility times the square root of time / steps is too small for the tree: its up and down steps come out "
+    "equal in double precision";
 constexpr std::string_view parity_bounds_message =
     "the call price violates the no-arbitrage bounds max(0, S e^-qT - K e^-rT) < C < S e^-qT";
 
@@ -51,8 +56,10 @@ struct TreeSpreads {
 
 PyResult<TreeSpreads> tree_spreads(const PyValue& move, const PyValue& carry, const PyValue& u, const PyValue& d) {
     PyValue spread = TRY(u - d);
-    // Where u rounds to d the tree's prices never move: the division by the spread fails.
-    if (!TRY(move < small_move) || spread == 0) return TreeSpreads{std::move(spread), TRY(exp(carry) - d), false};
+    // Where u rounds to d the tree's prices never move, and the probability would divide by
+    // their zero spread.
+    TRY(refuse_unless(!(spread == 0), still_tree_message));
+    if (!TRY(move < small_move)) return TreeSpreads{std::move(spread), TRY(exp(carry) - d), false};
     const PyValue fall = TRY(expm1(TRY(-move)));
     return TreeSpreads{TRY(expm1(move) - fall), TRY(expm1(carry) - fall), true};
 }
@@ -158,10 +165,16 @@ PyResult<PyValue> solve_bs_greeks(std::span<const PyValue> in) {
     const PyValue n_minus_d1 = TRY(normal_cdf(TRY(-bs.d1)));
     const PyValue n_minus_d2 = TRY(normal_cdf(TRY(-bs.d2)));
     const PyValue decay = TRY(((((-s) * dq) * density) * sigma) / (2 * sq));
+    const PyValue gamma_scale = TRY((s * sigma) * sq);
+    if (gamma_scale == 0) {
+        return vanished("spot times volatility times the square root of time",
+                        std::log10(s.as_float()) + std::log10(sigma.as_float()) + std::log10(t.as_float()) / 2,
+                        "gamma divides by it");
+    }
     return outputs({
         {"call_delta", dq * n_d1},
         {"put_delta", (-dq) * n_minus_d1},
-        {"gamma", (dq * density) / ((s * sigma) * sq)},
+        {"gamma", (dq * density) / gamma_scale},
         {"vega", ((s * dq) * density) * sq},
         {"call_theta", (decay - ((r * k) * dr) * n_d2) + ((q * s) * dq) * n_d1},
         {"put_theta", (decay + ((r * k) * dr) * n_minus_d2) - ((q * s) * dq) * n_minus_d1},
@@ -180,10 +193,11 @@ constexpr SolverInput parity_inputs[] = {required("call_price"), required("spot"
                                          required("time"),       required("rate"), optional("dividend_yield", 0.0)};
 
 constexpr ProcedureRow rows[] = {
-    {"binomial_option", binomial_inputs, solve_binomial_option},
-    {"black_scholes", black_scholes_inputs, solve_black_scholes},
-    {"bs_greeks", black_scholes_inputs, solve_bs_greeks},
-    {"put_call_parity", parity_inputs, solve_put_call_parity},
+    {"binomial_option", binomial_inputs, solve_binomial_option, nullptr,
+     {"a growth factor or a price on the tree"}},
+    {"black_scholes", black_scholes_inputs, solve_black_scholes, nullptr, discount_past_the_doubles},
+    {"bs_greeks", black_scholes_inputs, solve_bs_greeks, nullptr, discount_past_the_doubles},
+    {"put_call_parity", parity_inputs, solve_put_call_parity, nullptr, discount_past_the_doubles},
 };
 
 }  // namespace

@@ -21,7 +21,10 @@ constexpr double small_change = 1e-3;
 // 100 x (the basket at current prices) / (the same basket at base prices), in this order.
 PyResult<PyValue> index_of(const PyValue& current_prices, const PyValue& base_prices, const PyValue& quantities) {
     const PyValue current_cost = TRY(100 * basket_cost(current_prices, quantities));
-    return current_cost / basket_cost(base_prices, quantities);
+    const PyValue base_cost = TRY(basket_cost(base_prices, quantities));
+    TRY(require_cost_in_range(base_cost, base_prices, quantities, "the basket's cost at base prices",
+                              "the index divides by it"));
+    return current_cost / base_cost;
 }
 
 // One basket's cost against another's, less 1: `plain` is that ratio less 1 as the deflator
@@ -55,6 +58,9 @@ PyResult<PyValue> solve_gdp_deflator(std::span<const PyValue> in) {
     const PyValue nominal_gdp = TRY(basket_cost(b.current_prices, b.current_quantities));
     const PyValue real_gdp = TRY(basket_cost(b.base_prices, b.current_quantities));
     const PyValue base_year = TRY(basket_cost(b.base_prices, b.base_quantities));
+    TRY(require_cost_in_range(real_gdp, b.base_prices, b.current_quantities, "real GDP", "the deflator divides by it"));
+    TRY(require_cost_in_range(base_year, b.base_prices, b.base_quantities, "the base year's GDP",
+                              "real growth divides by it"));
     const PyValue deflator = TRY((100 * nominal_gdp) / real_gdp);
     const PyValue inflation = TRY(cost_change(TRY(deflator / 100 - 1), b.current_prices, b.current_quantities,
                                               b.base_prices, b.current_quantities, real_gdp));

@@ -3,7 +3,9 @@
 // discounted flows take to recover the investment.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "py/builtins.h"
 #include "py/objects.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -90,6 +93,13 @@ PyResult<PyValue> solve_equivalent_annual_annuity(std::span<const PyValue> in) {
     return outputs({{"eaa", eaa}, {"npv", npv}});
 }
 
+// (1 + rate)^t rounded to zero: a rate near -100% compounded over many periods.
+qor::py::Failure vanished_growth(const PyValue& rate, std::size_t t) {
+    const std::string period = std::to_string(t);
+    const double decade = static_cast<double>(t) * std::log1p(rate.as_float()) / std::numbers::ln10;
+    return vanished("(1 + rate) ** " + period, decade, "the cash flow of period " + period + " divides by it");
+}
+
 // The payback period of the discounted flows CFt / (1 + rate)^t. Every flow is discounted
 // before any is judged; since 1 + rate > 0, each keeps its sign.
 PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
@@ -97,7 +107,11 @@ PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
     std::vector<PyValue> discounted;
     discounted.reserve(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) discounted.push_back(TRY(flows[t] / compound_factor(rate, whole(t))));
+    for (std::size_t t = 0; t < flows.size(); ++t) {
+        const PyValue growth = TRY(compound_factor(rate, whole(static_cast<std::int64_t>(t))));
+        if (growth == 0) return vanished_growth(rate, t);
+        discounted.push_back(TRY(flows[t] / growth));
+    }
     return outputs({{"discounted_payback", payback_flows(qor::py::make_list(std::move(discounted)))}});
 }
 
@@ -105,9 +119,10 @@ constexpr SolverInput rate_and_flows_inputs[] = {required("rate"), required("cas
 constexpr SolverInput two_projects[] = {required("cash_flows_a"), required("cash_flows_b")};
 
 constexpr ProcedureRow rows[] = {
-    {"crossover_rate", two_projects, solve_crossover_rate, recheck_crossover_rate},
-    {"discounted_payback", rate_and_flows_inputs, solve_discounted_payback},
-    {"equivalent_annual_annuity", rate_and_flows_inputs, solve_equivalent_annual_annuity},
+    {"crossover_rate", two_projects, solve_crossover_rate, recheck_crossover_rate, compounding_past_the_doubles},
+    {"discounted_payback", rate_and_flows_inputs, solve_discounted_payback, nullptr, compounding_past_the_doubles},
+    {"equivalent_annual_annuity", rate_and_flows_inputs, solve_equivalent_annual_annuity, nullptr,
+     compounding_past_the_doubles},
 };
 
 }  // namespace

@@ -175,9 +175,12 @@ PyResult<PyValue> solve_multiple_regression(std::span<const PyValue> in) {
 constexpr SolverInput ols_simple_inputs[] = {required("x"), required("y")};
 constexpr SolverInput multiple_regression_inputs[] = {required("X"), required("y")};
 
+// Huge observations square past the doubles.
+constexpr RangeLimit squares_past_the_doubles{"a sum of squares"};
+
 constexpr ProcedureRow rows[] = {
-    {"multiple_regression", multiple_regression_inputs, solve_multiple_regression},
-    {"ols_simple", ols_simple_inputs, solve_simple_regression},
+    {"multiple_regression", multiple_regression_inputs, solve_multiple_regression, nullptr, squares_past_the_doubles},
+    {"ols_simple", ols_simple_inputs, solve_simple_regression, nullptr, squares_past_the_doubles},
 };
 
 }  // namespace

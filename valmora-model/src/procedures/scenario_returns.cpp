@@ -52,7 +52,8 @@ PyResult<PyValue> solve_scenario_return(std::span<const PyValue> in) {
 constexpr SolverInput scenario_return_inputs[] = {required("probabilities"), required("returns")};
 
 constexpr ProcedureRow rows[] = {
-    {"scenario_return", scenario_return_inputs, solve_scenario_return},
+    {"scenario_return", scenario_return_inputs, solve_scenario_return, nullptr,
+     {"the variance of the returns"}},
 };
 
 }  // namespace

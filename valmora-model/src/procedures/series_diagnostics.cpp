@@ -37,7 +37,7 @@ PyResult<double> term_of(const PyResult<PyValue>& term) {
 }
 
 // A series counts as constant when its computed sample variance is not above 0. When both
-// variances are positive but their product underflows, the division fails (no answer).
+// variances are positive but their product underflows, it is refused before the division.
 PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
     const PyValue x = TRY(floats_at_least("x", in[0], least_observations));
     const PyValue y = TRY(floats_at_least("y", in[1], least_observations));
@@ -50,7 +50,9 @@ PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
     const bool varying = TRY(0 < s_xx) && TRY(0 < s_yy);
     TRY(refuse_unless(varying, constant_series_message));
     const PyValue s_xy = TRY(covariance_about(x, y, mean_x, mean_y, 1));
-    const PyValue r = TRY(s_xy / sqrt(s_xx * s_yy));
+    const PyValue variances = TRY(s_xx * s_yy);
+    TRY(require_variances_in_range(variances, s_xx, s_yy));
+    const PyValue r = TRY(s_xy / sqrt(variances));
     return outputs({{"correlation", r}, {"covariance", s_xy}, {"r_squared", r * r}});
 }
 
@@ -102,7 +104,8 @@ constexpr SolverInput log_log_elasticity_inputs[] = {required("prices"), require
 
 constexpr ProcedureRow rows[] = {
     {"correlation", correlation_inputs, solve_correlation},
-    {"durbin_watson", durbin_watson_inputs, solve_durbin_watson},
+    {"durbin_watson", durbin_watson_inputs, solve_durbin_watson, nullptr,
+     {"a sum of the squared residuals or of their changes"}},
     {"log_log_elasticity", log_log_elasticity_inputs, solve_log_log_elasticity},
 };
 

@@ -57,7 +57,8 @@ constexpr SolverInput solow_inputs[] = {required("saving_rate"),         require
                                         optional("technology_growth", 0.0), optional("productivity", 1.0)};
 
 constexpr ProcedureRow rows[] = {
-    {"solow_steady_state", solow_inputs, solve_solow_steady_state},
+    {"solow_steady_state", solow_inputs, solve_solow_steady_state, nullptr,
+     {"the steady-state capital", "its power 1 / (1 - alpha) grows without bound as alpha nears 1"}},
 };
 
 }  // namespace

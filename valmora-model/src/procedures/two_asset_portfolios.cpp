@@ -74,7 +74,8 @@ constexpr SolverInput min_variance_two_asset_inputs[] = {required("sd_1"), requi
 
 constexpr ProcedureRow rows[] = {
     {"min_variance_two_asset", min_variance_two_asset_inputs, solve_min_variance_two_asset},
-    {"two_asset_portfolio", two_asset_portfolio_inputs, solve_two_asset_portfolio},
+    {"two_asset_portfolio", two_asset_portfolio_inputs, solve_two_asset_portfolio, nullptr,
+     {"the portfolio's variance"}},
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the dispatcher knows of each procedure: the order in which its solver takes its
-// inputs, the defaults of the optional ones, the solver itself and, for the few procedures
-// that re-check their answer their own way, that re-check. One generic solve-and-check
-// wrapper serves every procedure from this data.
+// inputs, the defaults of the optional ones, the solver itself, for the few procedures that
+// re-check their answer their own way, that re-check, and what its answer names when a
+// result grows past the largest double. One generic solve-and-check wrapper serves every
+// procedure from this data.
 
 #include <cstdint>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include "py/result.h"
 #include "py/value.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -56,6 +58,7 @@ struct ProcedureRow {
     std::span<const SolverInput> inputs;  // in the solver's order
     Solver solve;
     Recheck recheck = nullptr;  // none: solve again from the same inputs and compare
+    RangeLimit too_large = {};
 };
 
 }  // namespace valmora

@@ -22,6 +22,7 @@
 #include "py/text_forms.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -152,7 +153,13 @@ ProcedureOutcome solve_and_check(const ProcedureRow& row, std::span<const PyValu
                                  const qor::engine::CoercedInputs& inputs) {
     const PyResult<PyValue> first = row.solve(arguments);
     if (!first) {
-        if (first.error().kind == qor::py::ErrorKind::Value) return ProcedureOutcome::message(first.error().message);
+        switch (first.error().kind) {
+            case qor::py::ErrorKind::Value: return ProcedureOutcome::message(first.error().message);
+            // The runtime overflows only where a result leaves the range of doubles, which
+            // inputs that pass every check can still ask for.
+            case qor::py::ErrorKind::Overflow: return ProcedureOutcome::message(beyond_largest_sentence(row.too_large));
+            default: break;
+        }
         debug_line("internal error: " + qor::py::error_kind_debug(first.error()));
         return ProcedureOutcome::no_answer();
     }

@@ -15,9 +15,10 @@ namespace valmora {
 std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, const qor::engine::CoercedInputs& inputs);
 
 // Solves from the solver's arguments, turns the result into the procedure's outcome and
-// checks it: a Value error becomes the user's message, any other failure no answer; a
-// result dict becomes the outputs, with the residual of a second computation from the same
-// inputs. The wrapper never refuses an answer itself: the engine judges the residual.
+// checks it: a Value error becomes the user's message, an Overflow the sentence of the row's
+// range limit, any other failure no answer; a result dict becomes the outputs, with the
+// residual of a second computation from the same inputs. The wrapper never refuses an answer
+// itself: the engine judges the residual.
 qor::engine::ProcedureOutcome solve_and_check(const ProcedureRow& row, std::span<const PyValue> arguments,
                                               const qor::engine::CoercedInputs& inputs);
 

@@ -333,15 +333,16 @@ TEST(Annuities, ExtremeInputs) {
         {"perpetuity", {num("payment", 1e308), num("rate", 1e-300)}, "INTERNAL_ERROR"},
         {"growing_perpetuity", {num("first_payment", 1e308), num("rate", 0.5), num("growth", 0.49)}, "INTERNAL_ERROR"},
         {"sinking_fund", {num("future_value", 1e308), num("rate", 0.5), num("periods", 1)}, "SOLVED"},
-        // Powers that leave the double range are runtime errors of the power.
-        {"present_value_annuity", {num("payment", 100), num("rate", -0.99), num("periods", 155)}, "INTERNAL_ERROR"},
-        {"future_value_annuity", {num("payment", 100), num("rate", 0.99), num("periods", 2000)}, "INTERNAL_ERROR"},
-        {"sinking_fund", {num("future_value", 10000), num("rate", 0.99), num("periods", 100000)}, "INTERNAL_ERROR"},
+        // Powers that leave the double range: the answer says the result passes the largest
+        // number.
+        {"present_value_annuity", {num("payment", 100), num("rate", -0.99), num("periods", 155)}, "INVALID_INPUT"},
+        {"future_value_annuity", {num("payment", 100), num("rate", 0.99), num("periods", 2000)}, "INVALID_INPUT"},
+        {"sinking_fund", {num("future_value", 10000), num("rate", 0.99), num("periods", 100000)}, "INVALID_INPUT"},
         {"growing_annuity", {num("first_payment", 1000), num("rate", 0.9), num("growth", 0), num("periods", 2000)},
-         "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
         {"growing_annuity", {num("first_payment", 1e308), num("rate", -0.9999999999999999), num("growth", 0.9999999999999999),
                              num("periods", 100000)},
-         "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
         // A rate too small to change 1 + rate counts as no interest at all.
         {"sinking_fund", {num("future_value", 10000), num("rate", 1e-20), num("periods", 5)}, "SOLVED"},
         // Both logarithms keep so small a rate as log1p does: 10000 / 500 is 20 periods.
@@ -349,7 +350,7 @@ TEST(Annuities, ExtremeInputs) {
         // A payment that one period's growth carries past the double range would cover any
         // interest at once and give 0 periods; it is refused instead.
         {"number_of_periods", {num("present_value", 1e308), num("payment", 1e308), num("rate", 0.99), text("timing", "due")},
-         "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
         {"number_of_periods", {num("present_value", 1e308), num("payment", 9e307), num("rate", 0.99), text("timing", "due")},
          "SOLVED"},
         // The search for a rate is bounded whatever the sizes: an overflowing present value

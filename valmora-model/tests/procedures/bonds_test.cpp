@@ -554,17 +554,39 @@ auto with_debug(Run run) {
     return std::pair{std::move(result), std::move(lines)};
 }
 
-// No coupons, and a discount that underflows over 12000 periods: the price is 0.0 and the
-// division by it is an internal error, written once when QOR_DEBUG is set.
-TEST(Bonds, APriceOfZeroIsAnInternalError) {
-    const CoercedInputs vanishing = coerced({{"face", number(1000)}, {"coupon_rate", number(0)}, {"years", number(1000)},
-                                             {"ytm", number(0.99)}, {"frequency", every(12)}});
-    for (const char* key : {"bond_price", "bond_duration", "bond_convexity"}) {
-        const auto [outcome, lines] = with_debug([&] { return dispatch(key, vanishing); });
-        EXPECT_EQ(outcome.kind(), ProcedureOutcome::Kind::no_answer) << key;
-        EXPECT_EQ(lines, "internal error: ZeroDivision\n") << key;
+// No coupons, and a discount that underflows over 12000 periods: the price is about 1e-411,
+// which rounds to 0.0. Each procedure that divides by it refuses it as the question's limit,
+// before the division, and writes no internal error.
+TEST(Bonds, APriceBelowTheSmallestDoubleIsRefusedBeforeADivision) {
+    CoercedInputs vanishing = coerced({{"face", number(1000)}, {"coupon_rate", number(0)}, {"years", number(1000)},
+                                       {"ytm", number(0.99)}, {"frequency", every(12)}});
+    const std::string price_vanishes =
+        "with these inputs, the price comes out at about 1e-411, smaller than the smallest number this program can "
+        "represent (about 1e-308): it is effectively zero, and ";
+    const struct {
+        const char* key;
+        const char* consequence;
+    } cases[] = {
+        {"bond_price", "the current yield divides by it"},
+        {"bond_duration", "the duration divides by it"},
+        {"bond_convexity", "the convexity divides by it"},
+        {"bond_price_change", "the duration divides by it"},
+    };
+    vanishing.insert_or_assign("yield_change", number(0.001));
+    for (const auto& c : cases) {
+        const auto [outcome, lines] = with_debug([&] { return dispatch(c.key, vanishing); });
+        ASSERT_EQ(outcome.kind(), ProcedureOutcome::Kind::message) << c.key;
+        EXPECT_EQ(outcome.message_text(), price_vanishes + c.consequence) << c.key;
+        EXPECT_EQ(lines, "") << c.key;
     }
-    EXPECT_EQ(dispatch("bond_price", vanishing).kind(), ProcedureOutcome::Kind::no_answer);
+    // Only the new price vanishes: no division follows, but a zero would not be its value.
+    vanishing.insert_or_assign("ytm", number(0.5));
+    vanishing.insert_or_assign("yield_change", number(0.49));
+    const ProcedureOutcome new_price_vanishes = dispatch("bond_price_change", vanishing);
+    ASSERT_EQ(new_price_vanishes.kind(), ProcedureOutcome::Kind::message);
+    EXPECT_EQ(new_price_vanishes.message_text(),
+              "with these inputs, the new price comes out at about 1e-411, smaller than the smallest number this "
+              "program can represent (about 1e-308): it is effectively zero");
 }
 
 struct HostileCase {
@@ -594,21 +616,21 @@ TEST(Bonds, HostileInputs) {
         {"bond_convexity", bond_with("coupon_rate", number(-inf)), Kind::message},
         {"bond_price", bond_with("face", number(1e308)), Kind::outputs},
         {"bond_duration", bond_with("face", number(1e308)), Kind::outputs},
-        // Its curvature's sum leaves the doubles.
-        {"bond_convexity", bond_with("face", number(1e308)), Kind::no_answer},
+        // Its curvature's sum leaves the doubles, which the answer says.
+        {"bond_convexity", bond_with("face", number(1e308)), Kind::message},
         {"bond_price", bond_with("face", number(5e-324)), Kind::outputs},
         {"bond_duration", bond_with("years", number(1000.5)), Kind::message},
         {"bond_price", bond_with("frequency", every(1000000)), Kind::message},
-        // 12000 periods at a yield near -100%: the discount overflows.
+        // 12000 periods at a yield near -100%: the discount overflows, which the answer says.
         {"bond_duration", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(1000)},
                                    {"ytm", number(-0.99)}, {"frequency", every(12)}}),
-         Kind::no_answer},
+         Kind::message},
         {"bond_convexity", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(1000)},
                                     {"ytm", number(-0.99)}, {"frequency", every(1)}}),
-         Kind::no_answer},
+         Kind::message},
         {"bond_price", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(1000)},
                                 {"ytm", number(-0.99)}, {"frequency", every(1)}}),
-         Kind::no_answer},
+         Kind::message},
         {"bond_duration", coerced({{"face", number(1000)}, {"coupon_rate", number(0.999)}, {"years", number(1000)},
                                    {"ytm", number(0.999)}, {"frequency", every(12)}}),
          Kind::outputs},
@@ -620,17 +642,17 @@ TEST(Bonds, HostileInputs) {
         {"bond_ytm", ytm_of(1e308, 1e308, 0.999, 1000, 12), Kind::outputs},
         {"bond_price_change", coerced({{"face", number(1e308)}, {"coupon_rate", number(0.999)}, {"years", number(1000)},
                                        {"ytm", number(0.5)}, {"yield_change", number(-0.4999)}, {"frequency", every(12)}}),
-         Kind::no_answer},
+         Kind::message},
         {"bond_price_change", coerced({{"face", number(1000)}, {"coupon_rate", number(0.999)}, {"years", number(1000)},
                                        {"ytm", number(0.5)}, {"yield_change", number(-0.4999)}, {"frequency", every(12)}}),
          Kind::outputs},
         {"bond_price_change", coerced({{"face", number(1000)}, {"coupon_rate", number(0.05)}, {"years", number(10)},
                                        {"ytm", number(0.06)}, {"yield_change", CoercedValue::text("1%")}}),
          Kind::message},
-        {"zero_coupon_bond", coerced({{"face", number(1000)}, {"ytm", number(-0.99)}, {"years", number(1e308)}}), Kind::no_answer},
+        {"zero_coupon_bond", coerced({{"face", number(1000)}, {"ytm", number(-0.99)}, {"years", number(1e308)}}), Kind::message},
         {"zero_coupon_bond",
          coerced({{"face", number(1000)}, {"ytm", number(-0.99)}, {"years", number(1e308)}, {"compounding", CoercedValue::text("continuous")}}),
-         Kind::no_answer},
+         Kind::message},
         {"zero_coupon_bond", coerced({{"face", number(1e308)}, {"ytm", number(0.05)}, {"years", number(1e308)}}), Kind::outputs},
         {"zero_coupon_bond", coerced({{"face", number(1000)}, {"ytm", number(0.05)}, {"years", number(10)}, {"compounding", number(2)}}),
          Kind::message},
@@ -639,10 +661,10 @@ TEST(Bonds, HostileInputs) {
          Kind::message},
         {"forward_rate", coerced({{"spot_rate_1", number(0.5)}, {"maturity_1", number(1e300)}, {"spot_rate_2", number(0.05)},
                                   {"maturity_2", number(1e308)}}),
-         Kind::no_answer},
+         Kind::message},
         {"forward_rate", coerced({{"spot_rate_1", number(0.04)}, {"maturity_1", number(1)}, {"spot_rate_2", number(0.05)},
                                   {"maturity_2", number(1.0000000000000002)}}),
-         Kind::no_answer},
+         Kind::message},
         {"forward_rate", coerced({{"spot_rate_1", CoercedValue::text("4%")}, {"maturity_1", number(1)}, {"spot_rate_2", number(0.05)},
                                   {"maturity_2", number(2)}}),
          Kind::message},
@@ -710,14 +732,18 @@ TEST(Bonds, AnswersThroughSolve) {
 }
 
 // With QOR_DEBUG set, a price of 0.0 is reported as an internal error once.
-TEST(Bonds, InternalErrorThroughSolve) {
+TEST(Bonds, AVanishingPriceIsRefusedThroughSolve) {
     setenv("QOR_DEBUG", "", 1);
     ::testing::internal::CaptureStderr();
     const SolveAnswer answer = ask("bond_price", {num("face", 1000), num("coupon_rate", 0), num("years", 1000), num("ytm", 0.99), count("frequency", 12)});
     const std::string lines = ::testing::internal::GetCapturedStderr();
     unsetenv("QOR_DEBUG");
-    EXPECT_EQ(answer.outcome, "INTERNAL_ERROR");
-    EXPECT_EQ(lines, "internal error: ZeroDivision\n");
+    EXPECT_EQ(answer.outcome, "INVALID_INPUT");
+    EXPECT_EQ(answer.message,
+              "Bond price from its yield: with these inputs, the price comes out at about 1e-411, smaller than the "
+              "smallest number this program can represent (about 1e-308): it is effectively zero, and the current "
+              "yield divides by it.");
+    EXPECT_EQ(lines, "");
 }
 
 // The yield search and the sums included: a budget that runs out anywhere is never an answer.

@@ -279,10 +279,10 @@ TEST(CapitalBudgeting, ExtremeInputs) {
         {"payback_period", {flows(long_flows)}, "SOLVED"},
         {"irr", {flows(alternating)}, "INVALID_INPUT"},
         {"irr", {flows({-1, 1e-17})}, "INVALID_INPUT"},
-        // Results beyond the float range: the power overflows, or the nested sum's running
-        // total does although the NPV itself would fit.
-        {"mirr", {flows(long_flows), num("finance_rate", 0.1), num("reinvest_rate", 0.12)}, "INTERNAL_ERROR"},
-        {"irr", {flows(repeated(-1, 1e-20, 10000))}, "INTERNAL_ERROR"},
+        // Results beyond the float range, refused as such: the power overflows, or the nested
+        // sum's running total does although the NPV itself would fit.
+        {"mirr", {flows(long_flows), num("finance_rate", 0.1), num("reinvest_rate", 0.12)}, "INVALID_INPUT"},
+        {"irr", {flows(repeated(-1, 1e-20, 10000))}, "INVALID_INPUT"},
         {"npv", {num("rate", -0.99), flows(long_flows)}, "INTERNAL_ERROR"},
         {"npv", {num("rate", 0.1), flows({-1e308, 1e308, 1e308})}, "INTERNAL_ERROR"},
         {"npv", {num("rate", 0.99), flows({-1e308, 1e308, 1e308})}, "SOLVED"},

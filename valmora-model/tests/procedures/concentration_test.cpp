@@ -137,7 +137,7 @@ TEST(Concentration, ChecksInOrder) {
 
 TEST(Concentration, ExtremeInputs) {
     // Amounts near the largest float pass the check, their plain sum being infinite, and the
-    // exactly rounded sum then overflows.
+    // exactly rounded sum then overflows, which the answer names.
     EXPECT_EQ(message_of(solve_as("herfindahl_index", std::vector<PyValue>{list({1e308, 1e308})})), "Overflow");
     EXPECT_EQ(message_of(solve_as("gini_coefficient", std::vector<PyValue>{list({1e308, 1e308, 1})})), "Overflow");
     std::vector<double> many(100000);
@@ -147,8 +147,8 @@ TEST(Concentration, ExtremeInputs) {
         CoercedInputs inputs;
         End end;
     } cases[] = {
-        {"herfindahl_index", shares({1e308, 1e308}), End::internal_error},
-        {"gini_coefficient", incomes({1e308, 1e308}), End::internal_error},
+        {"herfindahl_index", shares({1e308, 1e308}), End::message},
+        {"gini_coefficient", incomes({1e308, 1e308}), End::message},
         {"herfindahl_index", shares({5e-324, 5e-324}), End::answer},
         {"gini_coefficient", incomes({5e-324, 0}), End::answer},
         {"herfindahl_index", shares(many), End::answer},
@@ -171,8 +171,8 @@ TEST(Concentration, ThroughSolve) {
     const OutcomeCase extremes[] = {
         {"herfindahl_index", {flows("market_shares", many)}, "SOLVED"},
         {"gini_coefficient", {flows("incomes", many)}, "SOLVED"},
-        {"herfindahl_index", {flows("market_shares", {1e308, 1e308, 1})}, "INTERNAL_ERROR"},
-        {"gini_coefficient", {flows("incomes", {1e308, 1e308, 1e308})}, "INTERNAL_ERROR"},
+        {"herfindahl_index", {flows("market_shares", {1e308, 1e308, 1})}, "INVALID_INPUT"},
+        {"gini_coefficient", {flows("incomes", {1e308, 1e308, 1e308})}, "INVALID_INPUT"},
         {"gini_coefficient", {flows("incomes", {0, 0, 1.7e308})}, "INTERNAL_ERROR"},
     };
     for (const OutcomeCase& c : extremes) expect_outcome(c);

@@ -56,10 +56,10 @@ TEST(ConsumerDemand, ExtremeInputs) {
     EXPECT_TRUE(std::isinf(item(*infinite, "utility")));
     EXPECT_EQ(item(*infinite, "share_x"), 0.3);
     EXPECT_EQ(end_of(dispatch_native("cobb_douglas_demand", budget(0.3, 0.7, 1e300, 1e-300, 20))), End::internal_error);
-    // A finite demand raised past the float range: the power overflows.
+    // A finite demand raised past the float range: the power overflows, and the answer says so.
     EXPECT_EQ(message_of(solve_as("cobb_douglas_demand", std::vector<PyValue>{F(1000), F(1), F(1e10), F(1), F(1)})),
               "Overflow");
-    EXPECT_EQ(end_of(dispatch_native("cobb_douglas_demand", budget(1000, 1, 1e10, 1, 1))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("cobb_douglas_demand", budget(1000, 1, 1e10, 1, 1))), End::message);
 }
 
 TEST(ConsumerDemand, ThroughSolve) {

@@ -196,10 +196,11 @@ TEST(CovariancePortfolios, HostileMatrices) {
         {"portfolio_return_risk",
          {text("weights", "0.5, 0.5"), text("expected_returns", "0.1, 0.15"), text("covariance", "[[1e300, 1e300], [1e300, 1e300]]")},
          "SOLVED"},
-        // The portfolio variance leaves the doubles: the exactly rounded sum overflows.
+        // The portfolio variance leaves the doubles: the exactly rounded sum overflows, and
+        // the answer says so.
         {"portfolio_return_risk",
          {text("weights", "1.2, -0.2"), text("expected_returns", "0.1, 0.15"), text("covariance", "[[1.24e308, 0], [0, 1.24e308]]")},
-         "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
         {"portfolio_return_risk",
          {text("weights", "1.5, -0.5"), text("expected_returns", "0.1, 0.15"), text("covariance", "[[1e308, 0], [0, 1e308]]")},
          "INTERNAL_ERROR"},

@@ -342,15 +342,16 @@ TEST(Forwards, HostileInputs) {
         {"forward_price", forward(100, 0.05, 1, {{"spot", CoercedValue::text("100")}}), End::message},
         {"forward_price", forward(100, 0.05, nan), End::message},
         {"forward_price", forward(1e308, 0.05, 1), End::answer},
-        // The forward leaves the doubles: an infinite output never passes its re-check.
+        // The forward leaves the doubles: an infinite output never passes its re-check, and
+        // a growth factor past them is refused as such.
         {"forward_price", forward(1.75e308, 0.05, 1), End::internal_error},
-        {"forward_price", forward(100, 0.05, 1e308), End::internal_error},
+        {"forward_price", forward(100, 0.05, 1e308), End::message},
         {"forward_price", forward(100, -0.05, 1e308), End::answer},
         {"forward_price_dividends", with_dividends(many, spread), End::answer},
         {"forward_price_dividends", with_dividends(many, std::vector<double>(9999, 0.5)), End::message},
-        {"forward_price_dividends", with_dividends({0.75}, {0.5}, 1e308), End::internal_error},
+        {"forward_price_dividends", with_dividends({0.75}, {0.5}, 1e308), End::message},
         {"forward_price_dividends", forward(50, -0.5, 1e308, {{"dividends", vector({0.75})}, {"dividend_times", vector({1e308})}}),
-         End::internal_error},
+         End::message},
         {"forward_price_dividends", forward(50, 0.05, 1, {{"dividends", CoercedValue::text("0.75")}, {"dividend_times", vector({0.5})}}),
          End::message},
         {"two_stage_ddm", two_stage(1e308, 0.99, 200, 0.04, 0.1), End::internal_error},

@@ -240,13 +240,13 @@ TEST(Interest, ExtremeInputs) {
         {"compound_interest", {num("principal", 1000), num("rate", 0.05), num("years", 1e308), num("periods_per_year", 100000)},
          "INTERNAL_ERROR"},
         {"continuous_compounding", {num("principal", 1e308), num("rate", 0.5), num("years", 10)}, "INTERNAL_ERROR"},
-        // Powers and exponentials that leave the double range are runtime errors.
-        {"present_value", {num("future_value", 1000), num("rate", -0.9), num("periods", 400)}, "INTERNAL_ERROR"},
-        {"present_value", {num("future_value", 1000), num("rate", -0.5), num("periods", 1e308)}, "INTERNAL_ERROR"},
-        {"compound_interest", {num("principal", 1000), num("rate", 0.9), num("years", 1200)}, "INTERNAL_ERROR"},
+        // Powers and exponentials that leave the double range: the answer says so.
+        {"present_value", {num("future_value", 1000), num("rate", -0.9), num("periods", 400)}, "INVALID_INPUT"},
+        {"present_value", {num("future_value", 1000), num("rate", -0.5), num("periods", 1e308)}, "INVALID_INPUT"},
+        {"compound_interest", {num("principal", 1000), num("rate", 0.9), num("years", 1200)}, "INVALID_INPUT"},
         {"compound_interest", {num("principal", 1000), num("rate", 0.05), num("years", 1e308), num("periods_per_year", 1)},
-         "INTERNAL_ERROR"},
-        {"continuous_compounding", {num("principal", 1000), num("rate", 0.9), num("years", 800)}, "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
+        {"continuous_compounding", {num("principal", 1000), num("rate", 0.9), num("years", 800)}, "INVALID_INPUT"},
         // Long decays end at nothing, and the largest counts are computed in full.
         {"compound_interest", {num("principal", 1e308), num("rate", -0.05), num("years", 1e308), num("periods_per_year", 100000)},
          "SOLVED"},

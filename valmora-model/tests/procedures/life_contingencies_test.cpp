@@ -201,14 +201,14 @@ TEST(LifeContingencies, RefusedThroughSolve) {
     for (const RefusalCase& c : cases) expect_refused(c);
 }
 
-TEST(LifeContingencies, DiscountingPastTheDoublesGivesNoAnswer) {
+TEST(LifeContingencies, DiscountingPastTheDoublesIsRefusedAsSuch) {
     std::vector<double> rates(400, 0.0);
     rates.back() = 1.0;
     const OutcomeCase cases[] = {
-        {"whole_life_insurance", {flows("mortality_rates", rates), num("interest_rate", -0.9)}, "INTERNAL_ERROR"},
-        {"life_annuity_due", {flows("mortality_rates", rates), num("interest_rate", -0.9)}, "INTERNAL_ERROR"},
-        {"endowment_insurance", {flows("mortality_rates", rates), num("interest_rate", -0.9), count("term", 400)}, "INTERNAL_ERROR"},
-        {"net_premium_whole_life", {flows("mortality_rates", rates), num("interest_rate", -0.9)}, "INTERNAL_ERROR"},
+        {"whole_life_insurance", {flows("mortality_rates", rates), num("interest_rate", -0.9)}, "INVALID_INPUT"},
+        {"life_annuity_due", {flows("mortality_rates", rates), num("interest_rate", -0.9)}, "INVALID_INPUT"},
+        {"endowment_insurance", {flows("mortality_rates", rates), num("interest_rate", -0.9), count("term", 400)}, "INVALID_INPUT"},
+        {"net_premium_whole_life", {flows("mortality_rates", rates), num("interest_rate", -0.9)}, "INVALID_INPUT"},
         {"term_insurance", {flows("mortality_rates", rates), num("interest_rate", -0.9), count("term", 300)}, "SOLVED"},
         {"whole_life_insurance", {flows("mortality_rates", rates), num("interest_rate", 0.05)}, "SOLVED"},
     };

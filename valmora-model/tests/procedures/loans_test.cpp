@@ -300,10 +300,10 @@ TEST(Loans, ExtremeInputs) {
         // (1 + i)^k overflows in the balance.
         {"loan_balance",
          {num("principal", 200000), num("annual_rate", 0.99), num("years", 1000), count("payments_made", 1800), count("payments_per_year", 2)},
-         "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
         {"loan_payment_split",
          {num("principal", 200000), num("annual_rate", 0.99), num("years", 1000), count("payment_number", 1800), count("payments_per_year", 2)},
-         "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
         // A principal near the largest double: totals overflow to infinity, which the
         // re-check refuses.
         {"loan_payment", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 30)}, "INTERNAL_ERROR"},

@@ -173,9 +173,9 @@ TEST(MarketStructure, ChecksInOrder) {
 }
 
 TEST(MarketStructure, ExtremeInputs) {
-    // (Qc - Q)^2 beyond the float range: the power overflows.
+    // (Qc - Q)^2 beyond the float range: the power overflows, and the answer says so.
     EXPECT_EQ(message_of(solve_as("monopoly", std::vector<PyValue>{F(1e200), F(1e-10), F(0), F(0.0), F(0.0)})), "Overflow");
-    EXPECT_EQ(end_of(dispatch_native("monopoly", monopoly(1e200, 1e-10, 0))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("monopoly", monopoly(1e200, 1e-10, 0))), End::message);
     EXPECT_EQ(end_of(dispatch_native("cournot", cournot(1e308, 1e-308, 0, 0))), End::internal_error);
     EXPECT_EQ(end_of(dispatch_native("stackelberg", stackelberg(1e-300, 1e-300, 0, 0))), End::answer);
 }
@@ -197,7 +197,7 @@ TEST(MarketStructure, ThroughSolve) {
                               {{"quantity", 80.0 / 6}, {"price", 220.0 / 3}, {"profit", 220.0 / 3 * 80.0 / 6 - (50 + 20 * 80.0 / 6 + 80.0 / 6 * 80.0 / 6)},
                                {"lerner_index", 4.0 / 11}, {"deadweight_loss", 4 * (20 - 80.0 / 6) * (20 - 80.0 / 6) / 2}}};
     expect_solved_values(costly);
-    expect_outcome({"monopoly", {num("price_intercept", 1e200), num("price_slope", 1e-10), num("marginal_cost", 0)}, "INTERNAL_ERROR"});
+    expect_outcome({"monopoly", {num("price_intercept", 1e200), num("price_slope", 1e-10), num("marginal_cost", 0)}, "INVALID_INPUT"});
     expect_work_limit_never_answers({"monopoly", {num("price_intercept", 100), num("price_slope", 2), num("marginal_cost", 20),
                                                   num("fixed_cost", 50), num("cost_quadratic", 1)}});
     expect_work_limit_never_answers({"stackelberg", {num("price_intercept", 100), num("price_slope", 1), num("cost_leader", 10),

@@ -133,8 +133,8 @@ TEST(Markets, ExtremeInputs) {
         CoercedInputs inputs;
         End end;
     } cases[] = {
-        {"market_equilibrium", market(1e200, 1e-200, -1e160, 1), End::internal_error},
-        {"per_unit_tax", taxed(1e200, 1e-200, -1e160, 1, 1), End::internal_error},
+        {"market_equilibrium", market(1e200, 1e-200, -1e160, 1), End::message},
+        {"per_unit_tax", taxed(1e200, 1e-200, -1e160, 1, 1), End::message},
         // Q squared beyond the range: an infinite consumer surplus never passes the re-check.
         {"market_equilibrium", market(1e200, 1, 0, 1), End::internal_error},
         // The taxed market reports none of the surpluses, so it still answers.
@@ -168,8 +168,8 @@ TEST(Markets, ThroughSolve) {
     };
     for (const RefusalCase& c : refusals) expect_refused(c);
     const OutcomeCase extremes[] = {
-        {"market_equilibrium", market_entries(1e200, 1e-200, -1e160, 1), "INTERNAL_ERROR"},
-        {"per_unit_tax", taxed_entries(1e200, 1e-200, -1e160, 1, 1), "INTERNAL_ERROR"},
+        {"market_equilibrium", market_entries(1e200, 1e-200, -1e160, 1), "INVALID_INPUT"},
+        {"per_unit_tax", taxed_entries(1e200, 1e-200, -1e160, 1, 1), "INVALID_INPUT"},
         {"market_equilibrium", market_entries(1e200, 1, 0, 1), "INTERNAL_ERROR"},
     };
     for (const OutcomeCase& c : extremes) expect_outcome(c);

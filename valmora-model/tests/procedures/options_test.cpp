@@ -485,19 +485,20 @@ TEST(Options, HostileInputs) {
         {"binomial_option", tree(3, {{"time", number(inf)}}), End::message},
         {"black_scholes", worked_option({{"spot", number(1e308)}}), End::answer},
         {"bs_greeks", worked_option({{"spot", number(1e308)}}), End::answer},
-        // exp(-r T) leaves the doubles.
-        {"black_scholes", worked_option({{"time", number(1e308)}, {"rate", number(-0.5)}}), End::internal_error},
-        {"bs_greeks", worked_option({{"time", number(1e308)}, {"rate", number(-0.5)}}), End::internal_error},
-        {"put_call_parity", priced("call_price", 10.45, {{"time", number(1e308)}, {"rate", number(-0.5)}}), End::internal_error},
-        {"implied_volatility", priced("option_price", 10.45, {{"time", number(1e308)}, {"rate", number(-0.5)}}), End::internal_error},
+        // exp(-r T) leaves the doubles, which the answer says.
+        {"black_scholes", worked_option({{"time", number(1e308)}, {"rate", number(-0.5)}}), End::message},
+        {"bs_greeks", worked_option({{"time", number(1e308)}, {"rate", number(-0.5)}}), End::message},
+        {"put_call_parity", priced("call_price", 10.45, {{"time", number(1e308)}, {"rate", number(-0.5)}}), End::message},
+        {"implied_volatility", priced("option_price", 10.45, {{"time", number(1e308)}, {"rate", number(-0.5)}}), End::message},
         // e^(sigma sqrt(dt)) leaves the doubles.
-        {"binomial_option", tree(1, {{"time", number(1e308)}}), End::internal_error},
+        {"binomial_option", tree(1, {{"time", number(1e308)}}), End::message},
         // The power u^j leaves the doubles.
-        {"binomial_option", tree(1000, {{"volatility", number(4.9)}, {"time", number(1e6)}}), End::internal_error},
+        {"binomial_option", tree(1000, {{"volatility", number(4.9)}, {"time", number(1e6)}}), End::message},
         // The prices at expiry pass the largest double.
         {"binomial_option", tree(1000, {{"spot", number(1e308)}}), End::internal_error},
-        // A volatility too small to move the price: u - d is 0.
-        {"binomial_option", tree(1, {{"volatility", number(1e-300)}}), End::internal_error},
+        // A volatility too small to move the price: u - d is 0, which is refused before the
+        // probability divides by it.
+        {"binomial_option", tree(1, {{"volatility", number(1e-300)}}), End::message},
         {"binomial_option", tree(1000, {{"spot", number(1e-300)}, {"strike", number(1e-300)}}), End::answer},
         {"put_call_parity", priced("call_price", 1e308, {{"spot", number(1e308)}, {"strike", number(1e308)}}), End::message},
         {"implied_volatility", priced("option_price", 1e307, {{"spot", number(1e308)}, {"strike", number(1e308)}}), End::answer},

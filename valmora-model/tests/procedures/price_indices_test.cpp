@@ -157,10 +157,15 @@ TEST(PriceIndices, ChecksInOrder) {
 }
 
 TEST(PriceIndices, ExtremeInputs) {
-    // Every product underflows to 0.0: the basket costs are zero and the division fails.
+    // Every product underflows to 0.0: the basket costs are zero, and refused before the
+    // division.
     const Years underflowing = {{1e-200, 1e-200}, {1e-200, 1e-200}, {1e-200, 1e-200}, {1e-200, 1e-200}};
-    EXPECT_EQ(message_of(solve_as("price_indices", arguments(underflowing))), "ZeroDivision");
-    EXPECT_EQ(message_of(solve_as("gdp_deflator", arguments(underflowing))), "ZeroDivision");
+    EXPECT_EQ(message_of(solve_as("price_indices", arguments(underflowing))),
+              "with these inputs, the basket's cost at base prices comes out at about 1e-400, smaller than the smallest "
+              "number this program can represent (about 1e-308): it is effectively zero, and the index divides by it");
+    EXPECT_EQ(message_of(solve_as("gdp_deflator", arguments(underflowing))),
+              "with these inputs, real GDP comes out at about 1e-400, smaller than the smallest number this program can "
+              "represent (about 1e-308): it is effectively zero, and the deflator divides by it");
     std::vector<double> base_prices(100000), current_prices(100000), quantities(100000);
     for (std::size_t k = 0; k < quantities.size(); ++k) {
         base_prices[k] = 0.5 + static_cast<double>((k * 7919) % 1000);
@@ -175,8 +180,8 @@ TEST(PriceIndices, ExtremeInputs) {
         CoercedInputs inputs;
         End end;
     } cases[] = {
-        {"underflow", "price_indices", baskets(underflowing), End::internal_error},
-        {"underflow", "gdp_deflator", baskets(underflowing), End::internal_error},
+        {"underflow", "price_indices", baskets(underflowing), End::message},
+        {"underflow", "gdp_deflator", baskets(underflowing), End::message},
         {"costs past the float range", "price_indices", baskets(huge), End::internal_error},
         {"costs past the float range", "gdp_deflator", baskets(huge), End::internal_error},
         {"tiny costs that stay above 0", "price_indices", baskets({{1e-160}, {1e-160}, {2e-160}, {1e-160}}), End::answer},
@@ -218,8 +223,8 @@ TEST(PriceIndices, ThroughSolve) {
     const OutcomeCase extremes[] = {
         {"price_indices", typed({prices, quantities, prices, prices}), "SOLVED"},
         {"gdp_deflator", typed({prices, prices, prices, quantities}), "SOLVED"},
-        {"price_indices", typed(underflowing), "INTERNAL_ERROR"},
-        {"gdp_deflator", typed(underflowing), "INTERNAL_ERROR"},
+        {"price_indices", typed(underflowing), "INVALID_INPUT"},
+        {"gdp_deflator", typed(underflowing), "INVALID_INPUT"},
     };
     for (const OutcomeCase& c : extremes) expect_outcome(c);
     expect_work_limit_never_answers({"price_indices", typed(worked)});

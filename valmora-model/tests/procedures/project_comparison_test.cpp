@@ -186,12 +186,12 @@ TEST(ProjectComparison, ExtremeInputs) {
         // over the share repaid, kept whole by expm1.
         {"equivalent_annual_annuity", {num("rate", 1e-17), flows({-1000, 300, 400, 500})}, "SOLVED"},
         {"equivalent_annual_annuity", {num("rate", 0.1), flows(long_project)}, "SOLVED"},
-        {"equivalent_annual_annuity", {num("rate", -0.99), flows(long_project)}, "INTERNAL_ERROR"},
+        {"equivalent_annual_annuity", {num("rate", -0.99), flows(long_project)}, "INVALID_INPUT"},
         {"discounted_payback", {num("rate", 0.001), flows(long_project)}, "SOLVED"},
         // Every flow is discounted before payback is judged: (1 + rate)^t underflows to 0.0
         // (a division by zero) or overflows long before the list ends.
-        {"discounted_payback", {num("rate", -0.99), flows(repeated(-1000, 300, 200))}, "INTERNAL_ERROR"},
-        {"discounted_payback", {num("rate", 0.99), flows(repeated(-1000, 3000, 2000))}, "INTERNAL_ERROR"},
+        {"discounted_payback", {num("rate", -0.99), flows(repeated(-1000, 300, 200))}, "INVALID_INPUT"},
+        {"discounted_payback", {num("rate", 0.99), flows(repeated(-1000, 3000, 2000))}, "INVALID_INPUT"},
         // A positive flow that discounting turns into 0.0 counts as not positive.
         {"discounted_payback", {num("rate", 0.99), flows({-1, 2, 5e-324})}, "INVALID_INPUT"},
         {"crossover_rate", {flows("cash_flows_a", long_project), flows("cash_flows_b", long_rival)}, "SOLVED"},

@@ -51,8 +51,8 @@ TEST(ScenarioReturns, ChecksInOrder) {
 }
 
 TEST(ScenarioReturns, ExtremeReturns) {
-    // A squared deviation beyond the doubles is the runtime's overflow: no answer.
-    expect_outcome({"scenario_return", scenarios({0.5, 0.5}, {1e300, -0.5}), "INTERNAL_ERROR"});
+    // A squared deviation beyond the doubles is the runtime's overflow, which the answer names.
+    expect_outcome({"scenario_return", scenarios({0.5, 0.5}, {1e300, -0.5}), "INVALID_INPUT"});
     expect_outcome({"scenario_return", scenarios(std::vector<double>(10000, 0.0001), std::vector<double>(10000, 0.01)), "SOLVED"});
     expect_work_limit_never_answers({"scenario_return", scenarios({0.3, 0.5, 0.2}, {0.2, 0.1, -0.15})});
 }

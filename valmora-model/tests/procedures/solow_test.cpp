@@ -128,8 +128,8 @@ TEST(Solow, ExtremeInputs) {
         CoercedInputs inputs;
         End end;
     } cases[] = {
-        {"alpha near 1", economy({{"alpha", 0.999999999999999}}), End::internal_error},
-        {"a huge productivity", economy({{"productivity", 1e300}}), End::internal_error},
+        {"alpha near 1", economy({{"alpha", 0.999999999999999}}), End::message},
+        {"a huge productivity", economy({{"productivity", 1e300}}), End::message},
         // Both bases below 1: the powers underflow to 0, which is an answer.
         {"alpha near 1, bases below 1", economy({{"alpha", 0.999999999999999}, {"population_growth", 0.5}, {"depreciation", 0.9}}),
          End::answer},
@@ -168,7 +168,7 @@ TEST(Solow, ThroughSolve) {
     expect_outcome(
         {"solow_steady_state",
          {num("saving_rate", 0.2), num("population_growth", 0.01), num("depreciation", 0.05), num("alpha", 0.999999999999999)},
-         "INTERNAL_ERROR"});
+         "INVALID_INPUT"});
     expect_work_limit_never_answers({"solow_steady_state", worked});
 }
 

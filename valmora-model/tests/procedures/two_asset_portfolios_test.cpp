@@ -95,9 +95,9 @@ TEST(TwoAssetPortfolios, ChecksInOrder) {
     EXPECT_EQ(ask("two_asset_portfolio", mix(0.6, 0.99, -0.99, 0.2, 0.3, -1)).outcome, "SOLVED");
 }
 
-// A weight whose (1 - w)^2 leaves the doubles is the runtime's overflow: no answer, no message.
+// A weight whose (1 - w)^2 leaves the doubles is the runtime's overflow, which the answer names.
 TEST(TwoAssetPortfolios, ExtremeInputs) {
-    expect_outcome({"two_asset_portfolio", mix(1e300, 0.1, 0.15, 0.2, 0.3, 0.1), "INTERNAL_ERROR"});
+    expect_outcome({"two_asset_portfolio", mix(1e300, 0.1, 0.15, 0.2, 0.3, 0.1), "INVALID_INPUT"});
     // A product beyond the doubles is infinite without an error; the answer is not shown.
     expect_outcome({"two_asset_portfolio", mix(1e100, 0.1, 0.15, 1e300, 0.3, 0.1), "INTERNAL_ERROR"});
     expect_residual_within({"two_asset_portfolio",

@@ -44,6 +44,9 @@ PyResult<PyValue> refusing(std::span<const PyValue>) { return qor::py::value_err
 PyResult<PyValue> broken(std::span<const PyValue>) { return qor::py::type_error("a number is required"); }
 PyResult<PyValue> not_a_dict(std::span<const PyValue>) { return PyValue::floating(1.0); }
 PyResult<PyValue> failing_recheck(const PyValue&, const PyValue&) { return qor::py::overflow_error(); }
+PyResult<PyValue> overflowing(std::span<const PyValue>) { return qor::py::overflow_error(); }
+PyResult<PyValue> dividing_by_zero(std::span<const PyValue>) { return qor::py::zero_division_error(); }
+PyResult<PyValue> missing_key(std::span<const PyValue>) { return qor::py::key_error("'amount'"); }
 
 constexpr SolverInput scaled_inputs[] = {required("x"), optional("scale", 2), optional("label", "ordinary"),
                                          optional("weight", 0.0), optional("note", nullptr)};
@@ -51,9 +54,13 @@ constexpr SolverInput one_input[] = {required("x")};
 
 constexpr ProcedureRow test_table[] = {
     {"broken", one_input, broken},
+    {"dividing_by_zero", one_input, dividing_by_zero},
     {"drifting", one_input, drifting},
     {"failing_recheck", one_input, record_one, failing_recheck},
+    {"growing", one_input, overflowing, nullptr, {"the amount", "it grows with the years"}},
+    {"missing_key", one_input, missing_key},
     {"not_a_dict", one_input, not_a_dict},
+    {"overflowing", one_input, overflowing},
     {"refusing", one_input, refusing},
     {"scaled", scaled_inputs, record},
 };
@@ -108,6 +115,27 @@ TEST(SolveAndCheck, ErrorsOfTheFirstSolve) {
     EXPECT_EQ(kinds.first, ProcedureOutcome::Kind::no_answer);
     EXPECT_EQ(kinds.second, ProcedureOutcome::Kind::no_answer);
     EXPECT_EQ(lines, "internal error: Type(\"a number is required\")\n");
+}
+
+// A result past the largest double is the question's limit: the row names what grows there,
+// or the sentence says "a value". Any other failure of the arithmetic stays a defect.
+TEST(SolveAndCheck, AnOverflowIsTheQuestionsLimitAndOtherFailuresStayDefects) {
+    const CoercedInputs x = coerced({{"x", coerce::CoercedValue::number(1.0)}});
+    const auto [outcomes, lines] = with_stderr("", [&] {
+        return std::vector{dispatch_with(test_table, "growing", x), dispatch_with(test_table, "overflowing", x),
+                           dispatch_with(test_table, "dividing_by_zero", x), dispatch_with(test_table, "missing_key", x)};
+    });
+    ASSERT_EQ(outcomes[0].kind(), ProcedureOutcome::Kind::message);
+    EXPECT_EQ(outcomes[0].message_text(),
+              "with these inputs, the amount comes out larger than the largest number this program can represent "
+              "(about 1e308): it grows with the years");
+    ASSERT_EQ(outcomes[1].kind(), ProcedureOutcome::Kind::message);
+    EXPECT_EQ(outcomes[1].message_text(),
+              "with these inputs, a value this procedure computes comes out larger than the largest number this "
+              "program can represent (about 1e308)");
+    EXPECT_EQ(outcomes[2].kind(), ProcedureOutcome::Kind::no_answer);
+    EXPECT_EQ(outcomes[3].kind(), ProcedureOutcome::Kind::no_answer);
+    EXPECT_EQ(lines, "internal error: ZeroDivision\ninternal error: Key(\"'amount'\")\n");
 }
 
 TEST(SolveAndCheck, ADriftingSecondSolveShowsInTheResidual) {

@@ -294,7 +294,8 @@ struct OutcomeCase {
 };
 
 // Extreme inputs end in the status their arithmetic leads to within 30 seconds; an answer
-// keeps every output inside the double range.
+// keeps every output inside the double range, and an internal error is the failed re-check
+// of such an output, never a defect of the engine.
 inline void expect_outcome(const OutcomeCase& c) {
     const std::string what = request_text(c.key, c.inputs);
     const auto start = std::chrono::steady_clock::now();
@@ -302,6 +303,7 @@ inline void expect_outcome(const OutcomeCase& c) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(answer.outcome, c.outcome) << what << ": " << answer.message;
     EXPECT_LT(seconds, 30.0) << what;
+    if (answer.outcome == "INTERNAL_ERROR") EXPECT_EQ(answer.message, qor::engine::failed_check_message) << what;
     if (answer.outcome == "SOLVED") {
         for (const auto& value : answer.values) EXPECT_TRUE(std::isfinite(number_of(value.value))) << what << " " << value.symbol;
     }

@@ -9,6 +9,7 @@
 #include "pyfmt/format.h"
 #include "pyfrac/fraction.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -85,6 +86,11 @@ PyResult<ArcElasticity> arc_elasticity(const PyValue& x1_in, const PyValue& q1_i
     const PyValue dx = TRY(x2 - x1);
     const PyValue mean_x = TRY((x1 + x2) / 2);
     const PyValue relative_dx = TRY(dx / mean_x);
+    // Two different drivers change by a nonzero share unless their sum has left the doubles.
+    if (relative_dx == 0) {
+        const std::string sum = numbered(driver, "_1") + " + " + numbered(driver, "_2");
+        return qor::py::value_error(beyond_largest_sentence({sum}));
+    }
     const PyValue e = TRY(relative_dq / relative_dx);
 
     return ArcElasticity{e, TRY(exact_elasticity(x1.as_float(), q1.as_float(), x2.as_float(), q2.as_float()))};

@@ -1,6 +1,7 @@
 #include "procedures/kernels/baskets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "py/objects.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -78,6 +80,19 @@ PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities) 
         products[i] = TRY(float_steps::multiply(p[i].as_float(), q[i].as_float()));
     }
     return qor::py::math_fsum(products);
+}
+
+PyResult<void> require_cost_in_range(const PyValue& cost, const PyValue& prices, const PyValue& quantities,
+                                     std::string_view quantity, std::string_view consequence) {
+    if (!(cost == 0)) return {};
+    // In logarithms, where no product underflows; a good of quantity 0 adds nothing.
+    const std::vector<PyValue>& p = prices.as_list().items;
+    const std::vector<PyValue>& q = quantities.as_list().items;
+    std::vector<double> decades;
+    for (std::size_t i = 0; i < std::min(p.size(), q.size()); ++i) {
+        decades.push_back(std::log10(p[i].as_float()) + std::log10(q[i].as_float()));
+    }
+    return vanished(quantity, decade_of_sum(decades), consequence);
 }
 
 }  // namespace valmora

@@ -4,6 +4,8 @@
 // year and in a current year, checked once, and what one basket costs at one year's prices.
 // The price indices and the GDP deflator are ratios of these costs.
 
+#include <string_view>
+
 #include "py/result.h"
 #include "py/value.h"
 
@@ -28,5 +30,10 @@ PyResult<Baskets> require_baskets(const PyValue& base_prices, const PyValue& bas
 
 // The sum of price x quantity over the goods (pairs up to the shorter list), exactly rounded.
 PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities);
+
+// Refuses a basket's cost that rounded to zero, every product of a tiny price and quantity
+// falling below the smallest double, before `consequence` divides by it.
+PyResult<void> require_cost_in_range(const PyValue& cost, const PyValue& prices, const PyValue& quantities,
+                                     std::string_view quantity, std::string_view consequence);
 
 }  // namespace valmora

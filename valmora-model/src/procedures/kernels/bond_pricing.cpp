@@ -1,7 +1,9 @@
 #include "procedures/kernels/bond_pricing.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string_view>
 
 #include "procedures/kernels/annuity_factors.h"
@@ -13,6 +15,7 @@
 #include "py/remainder.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -60,6 +63,24 @@ PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon
     }
     const PyValue d = TRY(pow(growth, -periods));
     return ((coupon * (1 - d)) / y) + (face * d);
+}
+
+PyResult<void> require_price_in_range(const PyValue& price, const BondTerms& bond, const PyValue& y,
+                                      std::string_view quantity, std::string_view consequence) {
+    if (!(price == 0)) return {};
+    // In logarithms, where neither the face's discount nor the coupons' worth underflows: the
+    // face F (1 + y)^-n and the coupons F rate / m (1 - (1 + y)^-n) / y.
+    const double per_period = TRY(qor::py::value_to_float(y));
+    const double n = TRY(qor::py::value_to_float(bond.periods));
+    const double log_face = std::log10(TRY(qor::py::value_to_float(bond.face)));
+    const double log_growth = std::log1p(per_period);
+    const double log_coupon = log_face + std::log10(TRY(qor::py::value_to_float(bond.coupon_rate))) -
+                              std::log10(TRY(qor::py::value_to_float(bond.frequency)));
+    const double decades[] = {
+        log_face - n * log_growth / std::numbers::ln10,
+        log_coupon + std::log10(-std::expm1(-n * log_growth)) - std::log10(per_period),
+    };
+    return vanished(quantity, decade_of_sum(decades), consequence);
 }
 
 PyResult<double> term_value(const PyResult<PyValue>& term) {

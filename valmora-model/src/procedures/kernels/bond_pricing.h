@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,11 @@ PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coup
 // A discount beyond the double range is an Overflow error.
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y);
+
+// Refuses a price at the yield per period y that rounded to zero, the worth of a far-off face
+// at a high yield falling below the smallest double, before `consequence` divides by it.
+PyResult<void> require_price_in_range(const PyValue& price, const BondTerms& bond, const PyValue& y,
+                                      std::string_view quantity, std::string_view consequence);
 
 // The discount of k periods at the yield per period y: v ** k with v = 1 / (1 + y), or near a
 // zero yield exp(-k log1p(y)), which does not carry the rounding of 1 + y into every period.

@@ -10,6 +10,7 @@
 
 #include "py/result.h"
 #include "py/value.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -54,5 +55,8 @@ PyResult<PyValue> irr_core(const PyValue& cash_flows);
 // Refuses a first flow that is not negative, any later flow that is not positive and an
 // investment that the flows never recover.
 PyResult<PyValue> payback_flows(const PyValue& cash_flows);
+
+// What a rate compounded over many periods, or one near -100% discounted over them, grows past.
+inline constexpr RangeLimit compounding_past_the_doubles{"the compounding at the rate over the periods"};
 
 }  // namespace valmora

@@ -10,6 +10,7 @@
 #include "py/function.h"
 #include "py/objects.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -82,6 +83,12 @@ PyResult<BlackScholesPrices> black_scholes_prices(const PyValue& spot, const PyV
                                                   const PyValue& rate, const PyValue& volatility,
                                                   const PyValue& dividend_yield) {
     const PyValue sst = TRY(volatility * sqrt(time));
+    if (sst == 0) {
+        return vanished("volatility times the square root of time",
+                        std::log10(TRY(qor::py::value_to_float(volatility))) +
+                            std::log10(TRY(qor::py::value_to_float(time))) / 2,
+                        "d1 and d2 divide by it");
+    }
     const PyValue log_moneyness = TRY(log(spot / strike));
     const PyValue drift = TRY((rate - dividend_yield) + (volatility * volatility) / 2);
     const PyValue d1 = TRY((log_moneyness + drift * time) / sst);

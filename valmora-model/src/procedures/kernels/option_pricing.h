@@ -8,6 +8,7 @@
 
 #include "py/result.h"
 #include "py/value.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -45,8 +46,9 @@ struct BlackScholesPrices {
 
 // The European prices C = S e^-qT N(d1) - K e^-rT N(d2) and P = K e^-rT N(-d2) - S e^-qT N(-d1),
 // with d1 = (ln(S/K) + (r - q + s^2/2) T) / (s sqrt(T)) and d2 = d1 - s sqrt(T). The inputs
-// are not checked: a spot over strike that is not positive fails in the logarithm, a zero
-// s sqrt(T) in the division, a discount beyond the doubles in exp.
+// are not checked: a spot over strike that is not positive fails in the logarithm, a
+// discount beyond the doubles in exp. An s sqrt(T) that rounds to zero is refused with a
+// Value error, before d1 divides by it.
 PyResult<BlackScholesPrices> black_scholes_prices(const PyValue& spot, const PyValue& strike, const PyValue& time,
                                                   const PyValue& rate, const PyValue& volatility,
                                                   const PyValue& dividend_yield);
@@ -67,5 +69,9 @@ PyValue put_payoff(PyValue strike);
 // the price that do not depend on the volatility are worked out once, by the same steps,
 // so every call gives the bits the whole formula gives.
 PyResult<PyValue> option_price_at_volatility(const OptionInputs& market, const PyValue& option_type);
+
+// What a negative rate or dividend yield grows past over a long time: the price discounts.
+inline constexpr RangeLimit discount_past_the_doubles{"a discount factor over the time",
+                                                      "a negative rate or dividend yield grows it without bound"};
 
 }  // namespace valmora

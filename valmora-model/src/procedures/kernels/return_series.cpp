@@ -1,6 +1,7 @@
 #include "procedures/kernels/return_series.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "py/objects.h"
 #include "pyfmt/format.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -104,6 +106,14 @@ PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyV
     const std::span<const double> y_numbers = same ? std::span<const double>(xs) : std::span<const double>(ys);
     return covariance_of_numbers(xs, y_numbers, TRY(qor::py::value_to_float(mean_x)), TRY(qor::py::value_to_float(mean_y)),
                                  x, ddof);
+}
+
+PyResult<void> require_variances_in_range(const PyValue& product, const PyValue& variance_x,
+                                          const PyValue& variance_y) {
+    if (!(product == 0)) return {};
+    const double decade = std::log10(TRY(qor::py::value_to_float(variance_x))) +
+                          std::log10(TRY(qor::py::value_to_float(variance_y)));
+    return vanished("the product of the two variances", decade, "the correlation divides by its square root");
 }
 
 PyResult<PyValue> std_dev_of(const PyValue& values, std::int64_t ddof) { return sqrt(covariance_of(values, values, ddof)); }

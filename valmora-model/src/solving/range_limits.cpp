@@ -1,0 +1,37 @@
+#include "solving/range_limits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace valmora {
+
+std::string beyond_largest_sentence(const RangeLimit& limit) {
+    std::string sentence = "with these inputs, " + std::string(limit.quantity) +
+                           " comes out larger than the largest number this program can represent (about 1e308)";
+    if (!limit.cause.empty()) sentence += ": " + std::string(limit.cause);
+    return sentence;
+}
+
+qor::py::Failure vanished(std::string_view quantity, double decade, std::string_view consequence) {
+    // An order of magnitude the sentence cannot write is left out rather than made up.
+    const bool writable = std::isfinite(decade) && std::fabs(decade) < 1e15;
+    const std::string magnitude =
+        writable ? " at about 1e" + std::to_string(static_cast<long long>(std::floor(decade))) + "," : "";
+    std::string sentence = "with these inputs, " + std::string(quantity) + " comes out" + magnitude +
+                           " smaller than the smallest number this program can represent (about 1e-308): it is "
+                           "effectively zero";
+    if (!consequence.empty()) sentence += ", and " + std::string(consequence);
+    return qor::py::value_error(std::move(sentence));
+}
+
+double decade_of_sum(std::span<const double> decades) {
+    const double largest = decades.empty() ? -std::numeric_limits<double>::infinity() : std::ranges::max(decades);
+    if (!std::isfinite(largest)) return largest;
+    double scaled = 0.0;
+    for (const double decade : decades) scaled += std::pow(10.0, decade - largest);
+    return largest + std::log10(scaled);
+}
+
+}  // namespace valmora

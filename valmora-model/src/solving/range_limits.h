@@ -1,0 +1,38 @@
+#pragma once
+
+// Results that the range of doubles cannot hold are a property of the question, and the
+// answer says so. Past the largest double, about 1e308, a float power, an exponential, an
+// exactly rounded sum or a huge integer made a float fails with the runtime's Overflow
+// wherever it happens, and the solve-and-check wrapper answers it in one sentence, naming
+// what the procedure's row says grows that far. Below the smallest double, about 1e-308, a
+// value rounds to zero without any error; the few places that divide by a value that can
+// vanish so refuse it themselves, before the division fails.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "py/error.h"
+
+namespace valmora {
+
+// What grows past the largest double in a procedure, as its answer names it, and optionally
+// what drives it there.
+struct RangeLimit {
+    std::string_view quantity = "a value this procedure computes";
+    std::string_view cause = {};  // a clause the sentence ends with after a colon
+};
+
+// "with these inputs, the amount comes out larger than the largest number this program can
+// represent (about 1e308): it grows with the rate over the years", without a final stop.
+std::string beyond_largest_sentence(const RangeLimit& limit);
+
+// A Value error saying that `quantity`, about 10^decade, is below the smallest double, and,
+// unless it is empty, the `consequence` of that ("the index divides by it").
+qor::py::Failure vanished(std::string_view quantity, double decade, std::string_view consequence);
+
+// The decimal order of magnitude of a sum of positive terms given by their own orders, none
+// of which needs to fit in a double; -inf for no terms or only zero ones (-inf each).
+double decade_of_sum(std::span<const double> decades);
+
+}  // namespace valmora
