@@ -58,7 +58,7 @@ PyResult<TreeSpreads> tree_spreads(const PyValue& move, const PyValue& carry, co
     PyValue spread = TRY(u - d);
     // Where u rounds to d the tree's prices never move, and the probability would divide by
     // their zero spread.
-    TRY(refuse_unless(!(spread == 0), still_tree_message));
+    TRY(refuse_unless(!is_zero(spread), still_tree_message));
     if (!TRY(move < small_move)) return TreeSpreads{std::move(spread), TRY(exp(carry) - d), false};
     const PyValue fall = TRY(expm1(TRY(-move)));
     return TreeSpreads{TRY(expm1(move) - fall), TRY(expm1(carry) - fall), true};
@@ -166,7 +166,7 @@ PyResult<PyValue> solve_bs_greeks(std::span<const PyValue> in) {
     const PyValue n_minus_d2 = TRY(normal_cdf(TRY(-bs.d2)));
     const PyValue decay = TRY(((((-s) * dq) * density) * sigma) / (2 * sq));
     const PyValue gamma_scale = TRY((s * sigma) * sq);
-    if (gamma_scale == 0) {
+    if (is_zero(gamma_scale)) {
         return vanished("spot times volatility times the square root of time",
                         std::log10(s.as_float()) + std::log10(sigma.as_float()) + std::log10(t.as_float()) / 2,
                         "gamma divides by it");

@@ -109,7 +109,7 @@ PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
     discounted.reserve(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) {
         const PyValue growth = TRY(compound_factor(rate, whole(static_cast<std::int64_t>(t))));
-        if (growth == 0) return vanished_growth(rate, t);
+        if (is_zero(growth)) return vanished_growth(rate, t);
         discounted.push_back(TRY(flows[t] / growth));
     }
     return outputs({{"discounted_payback", payback_flows(qor::py::make_list(std::move(discounted)))}});

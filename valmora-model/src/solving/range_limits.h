@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "py/error.h"
+#include "py/value.h"
 
 namespace valmora {
 
@@ -30,6 +31,10 @@ std::string beyond_largest_sentence(const RangeLimit& limit);
 // A Value error saying that `quantity`, about 10^decade, is below the smallest double, and,
 // unless it is empty, the `consequence` of that ("the index divides by it").
 qor::py::Failure vanished(std::string_view quantity, double decade, std::string_view consequence);
+
+// Whether a computed number is zero, as the runtime's equality with 0 says, read off the
+// double of a float: the guards before a division ask it on every solve.
+bool is_zero(const qor::py::PyValue& x);
 
 // The decimal order of magnitude of a sum of positive terms given by their own orders, none
 // of which needs to fit in a double; -inf for no terms or only zero ones (-inf each).

@@ -87,7 +87,7 @@ PyResult<ArcElasticity> arc_elasticity(const PyValue& x1_in, const PyValue& q1_i
     const PyValue mean_x = TRY((x1 + x2) / 2);
     const PyValue relative_dx = TRY(dx / mean_x);
     // Two different drivers change by a nonzero share unless their sum has left the doubles.
-    if (relative_dx == 0) {
+    if (is_zero(relative_dx)) {
         const std::string sum = numbered(driver, "_1") + " + " + numbered(driver, "_2");
         return qor::py::value_error(beyond_largest_sentence({sum}));
     }

@@ -84,7 +84,7 @@ PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities) 
 
 PyResult<void> require_cost_in_range(const PyValue& cost, const PyValue& prices, const PyValue& quantities,
                                      std::string_view quantity, std::string_view consequence) {
-    if (!(cost == 0)) return {};
+    if (!is_zero(cost)) return {};
     // In logarithms, where no product underflows; a good of quantity 0 adds nothing.
     const std::vector<PyValue>& p = prices.as_list().items;
     const std::vector<PyValue>& q = quantities.as_list().items;

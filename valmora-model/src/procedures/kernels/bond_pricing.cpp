@@ -67,7 +67,7 @@ PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon
 
 PyResult<void> require_price_in_range(const PyValue& price, const BondTerms& bond, const PyValue& y,
                                       std::string_view quantity, std::string_view consequence) {
-    if (!(price == 0)) return {};
+    if (!is_zero(price)) return {};
     // In logarithms, where neither the face's discount nor the coupons' worth underflows: the
     // face F (1 + y)^-n and the coupons F rate / m (1 - (1 + y)^-n) / y.
     const double per_period = TRY(qor::py::value_to_float(y));

@@ -83,7 +83,7 @@ PyResult<BlackScholesPrices> black_scholes_prices(const PyValue& spot, const PyV
                                                   const PyValue& rate, const PyValue& volatility,
                                                   const PyValue& dividend_yield) {
     const PyValue sst = TRY(volatility * sqrt(time));
-    if (sst == 0) {
+    if (is_zero(sst)) {
         return vanished("volatility times the square root of time",
                         std::log10(TRY(qor::py::value_to_float(volatility))) +
                             std::log10(TRY(qor::py::value_to_float(time))) / 2,

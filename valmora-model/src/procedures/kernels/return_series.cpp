@@ -110,7 +110,7 @@ PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyV
 
 PyResult<void> require_variances_in_range(const PyValue& product, const PyValue& variance_x,
                                           const PyValue& variance_y) {
-    if (!(product == 0)) return {};
+    if (!is_zero(product)) return {};
     const double decade = std::log10(TRY(qor::py::value_to_float(variance_x))) +
                           std::log10(TRY(qor::py::value_to_float(variance_y)));
     return vanished("the product of the two variances", decade, "the correlation divides by its square root");
