@@ -13,6 +13,7 @@
 #include "py/subscript.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/solve_and_check.h"
 #include "solving/validators.h"
 
@@ -55,7 +56,7 @@ PyResult<PyValue> exact_sum(std::span<const double> terms) { return qor::py::mat
 PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
     const PyValue price = TRY(bond_price_at_yield(b.bond.face, b.bond.coupon, b.bond.periods, b.y));
-    TRY(require_price_in_range(price, b.bond, b.y, "the price", "the current yield divides by it"));
+    if (is_zero(price)) return vanished_price(b.bond, b.y, "the price", "the current yield divides by it");
     return outputs({{"price", price},
                     {"current_yield", (b.bond.face * b.bond.coupon_rate) / price},
                     {"coupon", b.bond.coupon}});
@@ -69,7 +70,7 @@ PyResult<PyValue> duration_of(const PricedBond& b) {
     std::vector<double> terms =
         TRY(discounted_flows(b.bond.face, b.bond.coupon, b.bond.periods, TRY(PeriodDiscount::at_yield(b.y))));
     const PyValue price = TRY(exact_sum(terms));
-    TRY(require_price_in_range(price, b.bond, b.y, "the price", "the duration divides by it"));
+    if (is_zero(price)) return vanished_price(b.bond, b.y, "the price", "the duration divides by it");
     // The period k as a float divides by the frequency with the bits of the int k / m, every
     // count being exact in a double.
     for (std::size_t k = 1; k <= terms.size(); ++k) {
@@ -93,7 +94,7 @@ PyResult<PyValue> convexity_of(const PricedBond& b) {
     terms.reserve(static_cast<std::size_t>(n));
     for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(cash_flow(k) * discount(k))));
     const PyValue price = TRY(exact_sum(terms));
-    TRY(require_price_in_range(price, b.bond, b.y, "the price", "the convexity divides by it"));
+    if (is_zero(price)) return vanished_price(b.bond, b.y, "the price", "the convexity divides by it");
     for (std::int64_t k = 1; k <= n; ++k) {
         terms[k - 1] = TRY(term_value(((cash_flow(k) * whole(k)) * whole(k + 1)) * discount(k + 2)));
     }
@@ -188,7 +189,7 @@ PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue modified = TRY(item(duration, "modified_duration"));
     const PyValue new_yield = TRY((ytm + dy) / b.bond.frequency);
     const PyValue new_price = TRY(bond_price_at_yield(b.bond.face, b.bond.coupon, b.bond.periods, new_yield));
-    TRY(require_price_in_range(new_price, b.bond, new_yield, "the new price", {}));
+    if (is_zero(new_price)) return vanished_price(b.bond, new_yield, "the new price", {});
     PyValue actual_change = TRY(new_price - price);
     if (!(dy == 0) && TRY(abs(actual_change) < small_change_per_rounding * carried_rounding(b.bond, price, new_yield))) {
         actual_change = TRY(price_change_by_flows(b.bond, ytm, dy));

@@ -8,6 +8,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/return_series.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -38,7 +39,7 @@ PyResult<PyValue> solve_beta_regression(std::span<const PyValue> in) {
     const PyValue mean_market = TRY(mean_of(M));
     const PyValue alpha = TRY(mean_asset - beta * mean_market);
     const PyValue variances = TRY(S_mm * S_aa);
-    TRY(require_variances_in_range(variances, S_mm, S_aa));
+    if (is_zero(variances)) return vanished_variances(S_mm, S_aa);
     const PyValue correlation = TRY(S_ma / sqrt(variances));
     // From the moments, not the correlation squared: the two can differ in the last bit.
     const PyValue r_squared = TRY((S_ma * S_ma) / variances);

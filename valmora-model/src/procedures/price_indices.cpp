@@ -9,6 +9,7 @@
 #include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/small_differences.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -22,8 +23,9 @@ constexpr double small_change = 1e-3;
 PyResult<PyValue> index_of(const PyValue& current_prices, const PyValue& base_prices, const PyValue& quantities) {
     const PyValue current_cost = TRY(100 * basket_cost(current_prices, quantities));
     const PyValue base_cost = TRY(basket_cost(base_prices, quantities));
-    TRY(require_cost_in_range(base_cost, base_prices, quantities, "the basket's cost at base prices",
-                              "the index divides by it"));
+    if (is_zero(base_cost)) {
+        return vanished_cost(base_prices, quantities, "the basket's cost at base prices", "the index divides by it");
+    }
     return current_cost / base_cost;
 }
 
@@ -58,9 +60,10 @@ PyResult<PyValue> solve_gdp_deflator(std::span<const PyValue> in) {
     const PyValue nominal_gdp = TRY(basket_cost(b.current_prices, b.current_quantities));
     const PyValue real_gdp = TRY(basket_cost(b.base_prices, b.current_quantities));
     const PyValue base_year = TRY(basket_cost(b.base_prices, b.base_quantities));
-    TRY(require_cost_in_range(real_gdp, b.base_prices, b.current_quantities, "real GDP", "the deflator divides by it"));
-    TRY(require_cost_in_range(base_year, b.base_prices, b.base_quantities, "the base year's GDP",
-                              "real growth divides by it"));
+    if (is_zero(real_gdp)) return vanished_cost(b.base_prices, b.current_quantities, "real GDP", "the deflator divides by it");
+    if (is_zero(base_year)) {
+        return vanished_cost(b.base_prices, b.base_quantities, "the base year's GDP", "real growth divides by it");
+    }
     const PyValue deflator = TRY((100 * nominal_gdp) / real_gdp);
     const PyValue inflation = TRY(cost_change(TRY(deflator / 100 - 1), b.current_prices, b.current_quantities,
                                               b.base_prices, b.current_quantities, real_gdp));

@@ -14,6 +14,7 @@
 #include "py/objects.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -51,7 +52,7 @@ PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
     TRY(refuse_unless(varying, constant_series_message));
     const PyValue s_xy = TRY(covariance_about(x, y, mean_x, mean_y, 1));
     const PyValue variances = TRY(s_xx * s_yy);
-    TRY(require_variances_in_range(variances, s_xx, s_yy));
+    if (is_zero(variances)) return vanished_variances(s_xx, s_yy);
     const PyValue r = TRY(s_xy / sqrt(variances));
     return outputs({{"correlation", r}, {"covariance", s_xy}, {"r_squared", r * r}});
 }

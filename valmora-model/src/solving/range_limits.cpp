@@ -5,8 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "py/compare.h"
-
 namespace valmora {
 
 std::string beyond_largest_sentence(const RangeLimit& limit) {
@@ -26,11 +24,6 @@ qor::py::Failure vanished(std::string_view quantity, double decade, std::string_
                            "effectively zero";
     if (!consequence.empty()) sentence += ", and " + std::string(consequence);
     return qor::py::value_error(std::move(sentence));
-}
-
-bool is_zero(const qor::py::PyValue& x) {
-    if (x.is(qor::py::Kind::Float)) return x.as_float() == 0.0;
-    return qor::py::value_equal(x, qor::py::PyValue::integer(0));
 }
 
 double decade_of_sum(std::span<const double> decades) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "py/compare.h"
 #include "py/error.h"
 #include "py/value.h"
 
@@ -34,7 +35,10 @@ qor::py::Failure vanished(std::string_view quantity, double decade, std::string_
 
 // Whether a computed number is zero, as the runtime's equality with 0 says, read off the
 // double of a float: the guards before a division ask it on every solve.
-bool is_zero(const qor::py::PyValue& x);
+inline bool is_zero(const qor::py::PyValue& x) {
+    if (x.is(qor::py::Kind::Float)) return x.as_float() == 0.0;
+    return qor::py::value_equal(x, qor::py::PyValue::integer(0));
+}
 
 // The decimal order of magnitude of a sum of positive terms given by their own orders, none
 // of which needs to fit in a double; -inf for no terms or only zero ones (-inf each).

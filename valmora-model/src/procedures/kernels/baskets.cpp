@@ -82,9 +82,8 @@ PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities) 
     return qor::py::math_fsum(products);
 }
 
-PyResult<void> require_cost_in_range(const PyValue& cost, const PyValue& prices, const PyValue& quantities,
-                                     std::string_view quantity, std::string_view consequence) {
-    if (!is_zero(cost)) return {};
+qor::py::Failure vanished_cost(const PyValue& prices, const PyValue& quantities, std::string_view quantity,
+                               std::string_view consequence) {
     // In logarithms, where no product underflows; a good of quantity 0 adds nothing.
     const std::vector<PyValue>& p = prices.as_list().items;
     const std::vector<PyValue>& q = quantities.as_list().items;

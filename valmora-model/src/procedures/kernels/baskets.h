@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "py/error.h"
 #include "py/result.h"
 #include "py/value.h"
 
@@ -31,9 +32,9 @@ PyResult<Baskets> require_baskets(const PyValue& base_prices, const PyValue& bas
 // The sum of price x quantity over the goods (pairs up to the shorter list), exactly rounded.
 PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities);
 
-// Refuses a basket's cost that rounded to zero, every product of a tiny price and quantity
-// falling below the smallest double, before `consequence` divides by it.
-PyResult<void> require_cost_in_range(const PyValue& cost, const PyValue& prices, const PyValue& quantities,
-                                     std::string_view quantity, std::string_view consequence);
+// The refusal of a basket's cost that rounded to zero, every product of a tiny price and
+// quantity falling below the smallest double, before `consequence` divides by it.
+qor::py::Failure vanished_cost(const PyValue& prices, const PyValue& quantities, std::string_view quantity,
+                               std::string_view consequence);
 
 }  // namespace valmora

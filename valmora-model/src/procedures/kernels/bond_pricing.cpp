@@ -65,17 +65,16 @@ PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon
     return ((coupon * (1 - d)) / y) + (face * d);
 }
 
-PyResult<void> require_price_in_range(const PyValue& price, const BondTerms& bond, const PyValue& y,
-                                      std::string_view quantity, std::string_view consequence) {
-    if (!is_zero(price)) return {};
+qor::py::Failure vanished_price(const BondTerms& bond, const PyValue& y, std::string_view quantity,
+                                std::string_view consequence) {
     // In logarithms, where neither the face's discount nor the coupons' worth underflows: the
     // face F (1 + y)^-n and the coupons F rate / m (1 - (1 + y)^-n) / y.
-    const double per_period = TRY(qor::py::value_to_float(y));
-    const double n = TRY(qor::py::value_to_float(bond.periods));
-    const double log_face = std::log10(TRY(qor::py::value_to_float(bond.face)));
+    const double per_period = y.as_float();
+    const auto n = static_cast<double>(bond.periods.as_int());
+    const double log_face = std::log10(bond.face.as_float());
     const double log_growth = std::log1p(per_period);
-    const double log_coupon = log_face + std::log10(TRY(qor::py::value_to_float(bond.coupon_rate))) -
-                              std::log10(TRY(qor::py::value_to_float(bond.frequency)));
+    const double log_coupon = log_face + std::log10(bond.coupon_rate.as_float()) -
+                              std::log10(static_cast<double>(bond.frequency.as_int()));
     const double decades[] = {
         log_face - n * log_growth / std::numbers::ln10,
         log_coupon + std::log10(-std::expm1(-n * log_growth)) - std::log10(per_period),

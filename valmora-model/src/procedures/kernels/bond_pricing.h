@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "py/error.h"
 #include "py/result.h"
 #include "py/value.h"
 
@@ -41,10 +42,11 @@ PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coup
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y);
 
-// Refuses a price at the yield per period y that rounded to zero, the worth of a far-off face
-// at a high yield falling below the smallest double, before `consequence` divides by it.
-PyResult<void> require_price_in_range(const PyValue& price, const BondTerms& bond, const PyValue& y,
-                                      std::string_view quantity, std::string_view consequence);
+// The refusal of a price at the yield per period y that rounded to zero, the worth of a
+// far-off face at a high yield falling below the smallest double, before `consequence`
+// divides by it; its order of magnitude is worked out in logarithms.
+qor::py::Failure vanished_price(const BondTerms& bond, const PyValue& y, std::string_view quantity,
+                                std::string_view consequence);
 
 // The discount of k periods at the yield per period y: v ** k with v = 1 / (1 + y), or near a
 // zero yield exp(-k log1p(y)), which does not carry the rounding of 1 + y into every period.

@@ -7,6 +7,7 @@
 #include "procedures/kernels/payment_periods.h"
 #include "py/objects.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -24,9 +25,6 @@ constexpr double kept_share = 2e-13;
 
 // The forms in exponents cancel nothing and round a few times.
 constexpr double exponent_form_roundings = 4;
-
-// Only an exactly zero rate takes the interest-free formulas.
-bool is_zero(const PyValue& rate) { return rate == 0; }
 
 // An amount worked out by a plain closed form, kept where its rounding leaves it its digits.
 PyResult<bool> keeps_its_digits(const PyValue& amount, const PyValue& rounding) {

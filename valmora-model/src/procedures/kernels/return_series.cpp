@@ -108,11 +108,8 @@ PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyV
                                  x, ddof);
 }
 
-PyResult<void> require_variances_in_range(const PyValue& product, const PyValue& variance_x,
-                                          const PyValue& variance_y) {
-    if (!is_zero(product)) return {};
-    const double decade = std::log10(TRY(qor::py::value_to_float(variance_x))) +
-                          std::log10(TRY(qor::py::value_to_float(variance_y)));
+qor::py::Failure vanished_variances(const PyValue& variance_x, const PyValue& variance_y) {
+    const double decade = std::log10(variance_x.as_float()) + std::log10(variance_y.as_float());
     return vanished("the product of the two variances", decade, "the correlation divides by its square root");
 }
 

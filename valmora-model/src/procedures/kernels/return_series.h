@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "py/error.h"
 #include "py/result.h"
 #include "py/value.h"
 
@@ -47,10 +48,10 @@ PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t
 PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyValue& mean_x, const PyValue& mean_y,
                                    std::int64_t ddof);
 
-// Refuses the product of two positive variances that rounded to zero, the series being so
-// small that it falls below the smallest double, before a correlation divides by its root.
-PyResult<void> require_variances_in_range(const PyValue& product, const PyValue& variance_x,
-                                          const PyValue& variance_y);
+// The refusal of the product of two positive variances that rounded to zero, the series
+// being so small that it falls below the smallest double, before a correlation divides by
+// its root.
+qor::py::Failure vanished_variances(const PyValue& variance_x, const PyValue& variance_y);
 
 // The square root of the covariance of the list with itself.
 PyResult<PyValue> std_dev_of(const PyValue& values, std::int64_t ddof);
