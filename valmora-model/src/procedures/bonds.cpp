@@ -208,14 +208,16 @@ constexpr SolverInput price_change_inputs[] = {required("face"),  required("coup
 constexpr SolverInput ytm_inputs[] = {required("price"), required("face"), required("coupon_rate"), required("years"),
                                       optional("frequency", 2)};
 
-// Discounting at a negative yield grows every flow's worth with each period.
-constexpr RangeLimit price_past_the_doubles{"the price", "a negative yield grows the worth of every flow with each period"};
+// Only a negative yield carries the closed form's discount past the doubles; the sums over
+// the flows also leave them for a face near the largest double.
+constexpr RangeLimit flow_sums_past_the_doubles{"a sum over the bond's discounted flows"};
 
 constexpr ProcedureRow rows[] = {
-    {"bond_convexity", priced_bond_inputs, solve_bond_convexity, nullptr, price_past_the_doubles},
-    {"bond_duration", priced_bond_inputs, solve_bond_duration, nullptr, price_past_the_doubles},
-    {"bond_price", priced_bond_inputs, solve_bond_price, nullptr, price_past_the_doubles},
-    {"bond_price_change", price_change_inputs, solve_bond_price_change, nullptr, price_past_the_doubles},
+    {"bond_convexity", priced_bond_inputs, solve_bond_convexity, nullptr, flow_sums_past_the_doubles},
+    {"bond_duration", priced_bond_inputs, solve_bond_duration, nullptr, flow_sums_past_the_doubles},
+    {"bond_price", priced_bond_inputs, solve_bond_price, nullptr,
+     {"the price", "a negative yield grows the worth of every flow with each period"}},
+    {"bond_price_change", price_change_inputs, solve_bond_price_change, nullptr, flow_sums_past_the_doubles},
     {"bond_ytm", ytm_inputs, solve_bond_ytm, recheck_bond_ytm},
 };
 

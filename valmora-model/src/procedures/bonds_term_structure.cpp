@@ -87,7 +87,7 @@ constexpr SolverInput forward_rate_inputs[] = {required("spot_rate_1"), required
 
 constexpr ProcedureRow rows[] = {
     {"forward_rate", forward_rate_inputs, solve_forward_rate, nullptr,
-     {"the growth at the spot rates over the maturities, or per year between them"}},
+     {"a growth factor of the spot rates", "long maturities, or two maturities very close together, grow it"}},
     {"zero_coupon_bond", zero_coupon_inputs, solve_zero_coupon_bond, nullptr,
      {"the price", "a negative yield grows it over the years"}},
 };

@@ -89,7 +89,7 @@ constexpr ProcedureRow rows[] = {
     {"forward_price", forward_price_inputs, solve_forward_price, nullptr,
      {"the forward price", "it grows with rate - dividend_yield over the time"}},
     {"forward_price_dividends", forward_price_dividends_inputs, solve_forward_price_dividends, nullptr,
-     {"the forward price or a dividend's present value"}},
+     {"the forward price or the dividends' present value"}},
 };
 
 }  // namespace

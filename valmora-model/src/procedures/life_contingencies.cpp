@@ -105,7 +105,8 @@ constexpr SolverInput life_annuity_due_inputs[] = {required("mortality_rates"), 
                                                    optional("payment", 1.0)};
 
 // Discounting at an interest rate near -100% grows every year's factor.
-constexpr RangeLimit discount_past_the_doubles{"a discount factor over the years", "an interest rate near -100% grows it with every year"};
+constexpr RangeLimit discount_past_the_doubles{"a discount factor over the years",
+                                              "an interest rate near -100% grows it with every year"};
 
 constexpr ProcedureRow rows[] = {
     {"endowment_insurance", term_insurance_inputs, solve_endowment_insurance, nullptr, discount_past_the_doubles},

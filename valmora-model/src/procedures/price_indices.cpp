@@ -60,7 +60,9 @@ PyResult<PyValue> solve_gdp_deflator(std::span<const PyValue> in) {
     const PyValue nominal_gdp = TRY(basket_cost(b.current_prices, b.current_quantities));
     const PyValue real_gdp = TRY(basket_cost(b.base_prices, b.current_quantities));
     const PyValue base_year = TRY(basket_cost(b.base_prices, b.base_quantities));
-    if (is_zero(real_gdp)) return vanished_cost(b.base_prices, b.current_quantities, "real GDP", "the deflator divides by it");
+    if (is_zero(real_gdp)) {
+        return vanished_cost(b.base_prices, b.current_quantities, "real GDP", "the deflator divides by it");
+    }
     if (is_zero(base_year)) {
         return vanished_cost(b.base_prices, b.base_quantities, "the base year's GDP", "real growth divides by it");
     }
