@@ -38,7 +38,8 @@ constexpr Change changes[] = {
 bool starts_number(std::string_view text, std::size_t at) {
     const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
     if (digit(at)) return true;
-    return (text[at] == '-' || text[at] == '.') && (digit(at + 1) || (text[at + 1] == '.' && digit(at + 2)));
+    const bool point_next = at + 1 < text.size() && text[at + 1] == '.';
+    return (text[at] == '-' || text[at] == '.') && (digit(at + 1) || (point_next && digit(at + 2)));
 }
 
 // The text with every number in it multiplied by `factor`: a number, or a list or matrix of
@@ -70,7 +71,9 @@ std::vector<std::string> defect_answers() {
     std::vector<std::string> defects;
     const auto ask_variant = [&](const std::string& key, const std::vector<InputEntry>& inputs, std::string_view how) {
         const SolveAnswer answer = ask(key, inputs);
-        if (answer.message == engine_defect_message) defects.push_back(request_text(key, inputs) + "  (" + std::string(how) + ")");
+        if (answer.message == engine_defect_message) {
+            defects.push_back(request_text(key, inputs) + "  (" + std::string(how) + ")");
+        }
     };
     for (const qor::pack::Procedure& procedure : pack_model().procedures) {
         const auto example = read_structured_example(procedure.structured_example);

@@ -6,7 +6,6 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/near_zero.h"
-#include "py/convert.h"
 #include "solving/formula.h"
 #include "solving/range_limits.h"
 #include "solving/validators.h"
@@ -36,7 +35,7 @@ PyResult<PyValue> solve_cagr(std::span<const PyValue> in) {
     // long horizon its root would report a growth near -100% that the values do not have.
     if (TRY(end / begin < DBL_MIN)) {
         return vanished("end_value / begin_value",
-                        std::log10(TRY(qor::py::value_to_float(end))) - std::log10(TRY(qor::py::value_to_float(begin))),
+                        std::log10(end.as_float()) - std::log10(begin.as_float()),
                         "the growth between them is lost with it");
     }
     const GrowthBetween growth = TRY(growth_between(begin, end, years));

@@ -105,19 +105,20 @@ constexpr SolverInput life_annuity_due_inputs[] = {required("mortality_rates"), 
                                                    optional("payment", 1.0)};
 
 // Discounting at an interest rate near -100% grows every year's factor.
-constexpr RangeLimit discount_past_the_doubles{"a discount factor over the years",
-                                              "an interest rate near -100% grows it with every year"};
+constexpr RangeLimit yearly_discount_past_the_doubles{"a discount factor over the years",
+                                                     "an interest rate near -100% grows it with every year"};
 
 constexpr ProcedureRow rows[] = {
-    {"endowment_insurance", term_insurance_inputs, solve_endowment_insurance, nullptr, discount_past_the_doubles},
-    {"life_annuity_due", life_annuity_due_inputs, solve_life_annuity_due, nullptr, discount_past_the_doubles},
+    {"endowment_insurance", term_insurance_inputs, solve_endowment_insurance, nullptr,
+     yearly_discount_past_the_doubles},
+    {"life_annuity_due", life_annuity_due_inputs, solve_life_annuity_due, nullptr, yearly_discount_past_the_doubles},
     {"net_premium_whole_life", whole_life_insurance_inputs, solve_net_premium_whole_life, nullptr,
-     discount_past_the_doubles},
+     yearly_discount_past_the_doubles},
     {"temporary_annuity_due", temporary_annuity_due_inputs, solve_temporary_annuity_due, nullptr,
-     discount_past_the_doubles},
-    {"term_insurance", term_insurance_inputs, solve_term_insurance, nullptr, discount_past_the_doubles},
+     yearly_discount_past_the_doubles},
+    {"term_insurance", term_insurance_inputs, solve_term_insurance, nullptr, yearly_discount_past_the_doubles},
     {"whole_life_insurance", whole_life_insurance_inputs, solve_whole_life_insurance, nullptr,
-     discount_past_the_doubles},
+     yearly_discount_past_the_doubles},
 };
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <limits>
 #include <utility>
 
+#include "engine/answer.h"
+
 namespace valmora {
 
 std::string beyond_largest_sentence(const RangeLimit& limit) {
-    std::string sentence = "with these inputs, " + std::string(limit.quantity) +
-                           " comes out larger than the largest number this program can represent (about 1e308)";
+    std::string sentence = "with these inputs, " + std::string(limit.quantity) + " comes out " +
+                           std::string(qor::engine::beyond_the_doubles);
     if (!limit.cause.empty()) sentence += ": " + std::string(limit.cause);
     return sentence;
 }
@@ -19,9 +21,8 @@ qor::py::Failure vanished(std::string_view quantity, double decade, std::string_
     const bool writable = std::isfinite(decade) && std::fabs(decade) < 1e15;
     const std::string magnitude =
         writable ? " at about 1e" + std::to_string(static_cast<long long>(std::floor(decade))) + "," : "";
-    std::string sentence = "with these inputs, " + std::string(quantity) + " comes out" + magnitude +
-                           " smaller than the smallest number this program can represent (about 1e-308): it is "
-                           "effectively zero";
+    std::string sentence = "with these inputs, " + std::string(quantity) + " comes out" + magnitude + " " +
+                           std::string(qor::engine::below_the_doubles);
     if (!consequence.empty()) sentence += ", and " + std::string(consequence);
     return qor::py::value_error(std::move(sentence));
 }

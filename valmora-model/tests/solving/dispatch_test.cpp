@@ -122,8 +122,11 @@ TEST(SolveAndCheck, ErrorsOfTheFirstSolve) {
 TEST(SolveAndCheck, AnOverflowIsTheQuestionsLimitAndOtherFailuresStayDefects) {
     const CoercedInputs x = coerced({{"x", coerce::CoercedValue::number(1.0)}});
     const auto [outcomes, lines] = with_stderr("", [&] {
-        return std::vector{dispatch_with(test_table, "growing", x), dispatch_with(test_table, "overflowing", x),
-                           dispatch_with(test_table, "dividing_by_zero", x), dispatch_with(test_table, "missing_key", x)};
+        std::vector<ProcedureOutcome> outcomes;
+        for (const char* key : {"growing", "overflowing", "dividing_by_zero", "missing_key"}) {
+            outcomes.push_back(dispatch_with(test_table, key, x));
+        }
+        return outcomes;
     });
     ASSERT_EQ(outcomes[0].kind(), ProcedureOutcome::Kind::message);
     EXPECT_EQ(outcomes[0].message_text(),

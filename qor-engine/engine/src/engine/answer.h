@@ -32,6 +32,12 @@ inline constexpr std::string_view unrecognized_format = "UNRECOGNIZED_FORMAT";
 // of its re-check is at most this.
 inline constexpr double residual_threshold = 1e-9;
 
+// How answers say that a value lies outside the range of doubles, after its order of magnitude.
+inline constexpr std::string_view below_the_doubles =
+    "smaller than the smallest number this program can represent (about 1e-308): it is effectively zero";
+inline constexpr std::string_view beyond_the_doubles =
+    "larger than the largest number this program can represent (about 1e308)";
+
 // The message of a computed answer that its own checks refused.
 inline constexpr std::string_view failed_check_message =
     "I computed a value but it did not pass the checks, so I am not showing it.";

@@ -290,9 +290,8 @@ SolveAnswer ProcedureRequest::answer_from_expressions() {
                 return invalid_input_answer(
                     procedure_, si_,
                     "with these inputs, " + output.symbol + " comes out at about 1e" +
-                        std::to_string(static_cast<long long>(std::floor(*decades))) +
-                        ", smaller than the smallest number this program can represent (about 1e-308): it is "
-                        "effectively zero");
+                        std::to_string(static_cast<long long>(std::floor(*decades))) + ", " +
+                        std::string(below_the_doubles));
             }
         }
         values.push_back({output.symbol, output_number(value->re), kind_unit(pack_, output.kind)});

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <algorithm>
 
+#include "engine/answer.h"
 #include "num/float_text.h"
 #include "relation/symbol_texts.h"
 #include "text/join.h"
@@ -67,12 +68,10 @@ std::string diagnose_result(const RelationFailure& failure, const std::vector<pa
         case Kind::OutOfRange:
             if (failure.magnitude < 0.0) {
                 return "with these inputs, " + named + " comes out at about 1e" + decade_text(failure.magnitude) +
-                       unit_suffix +
-                       ", smaller than the smallest number this program can represent (about 1e-308): it is "
-                       "effectively zero.";
+                       unit_suffix + ", " + std::string(engine::below_the_doubles) + ".";
             }
             return "with these inputs, " + named + " comes out at about 1e" + decade_text(failure.magnitude) +
-                   unit_suffix + ", larger than the largest number this program can represent (about 1e308).";
+                   unit_suffix + ", " + std::string(engine::beyond_the_doubles) + ".";
         case Kind::Unreliable:
             return "with these inputs " + named +
                    " cannot be computed reliably: nearly equal quantities cancel in the formula and no digit of the "
