@@ -27,6 +27,9 @@
 //                       worker does and prints the planned figures (see figures.cpp).
 //   qor-probe sym       reads a symbolic term on standard input, evaluates it with the
 //                       runtime's operations and prints the value's forms (see sym.cpp).
+//   qor-probe flags     reads one solve request per line on standard input and prints, per
+//                       line, the range exceptions its solve raised and its answer object
+//                       (see flags.cpp).
 //   qor-probe parse "TEXT"
 //                       reads formula text with the symbolic module's reader and prints
 //                       {"expr", "tree"} or {"message"} (see parse.cpp).
@@ -44,6 +47,7 @@
 #include "chart.h"
 #include "documents.h"
 #include "figures.h"
+#include "flags.h"
 #include "parse.h"
 #include "standard_input.h"
 #include "sym.h"
@@ -104,11 +108,12 @@ int main(int argc, char** argv) {
     if (command == "chart" && argc == 2) return probe::chart();
     if (command == "figures") return probe::figures(rest);
     if (command == "sym" && argc == 2) return probe::sym();
+    if (command == "flags" && argc == 2) return probe::flags();
     if (command == "parse" && argc == 3) return probe::parse(argv[2]);
     std::cerr << "usage: qor-probe solve [--pack FILE] < request.json\n       qor-probe search \"words\" [limit]\n"
                  "       qor-probe ask [--pack FILE] \"question\"\n       qor-probe describe [KEY] [--example] [--document FILE]\n"
                  "       qor-probe index [--document FILE]\n       qor-probe chart < description.json\n"
                  "       qor-probe figures [--fixture] [--frozen-clock] [--out DIR] < request.json\n"
-                 "       qor-probe sym < term.json\n       qor-probe parse \"TEXT\"\n";
+                 "       qor-probe sym < term.json\n       qor-probe flags < requests.jsonl\n       qor-probe parse \"TEXT\"\n";
     return 2;
 }
