@@ -5,6 +5,7 @@
 
 #include "procedures/groups.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -17,6 +18,14 @@ constexpr std::string_view no_margin_message =
     "the price must exceed the variable cost per unit (no positive contribution margin)";
 constexpr std::string_view negative_target_message = "fixed costs plus the target profit must not be negative";
 
+// The revenue p Q. Where the quantity falls below the normal doubles (a tiny cost to cover
+// at a huge margin) it has lost its digits, and the revenue is the amount to cover times
+// p / (p - v) instead.
+PyResult<PyValue> revenue_at(const PyValue& q, const PyResult<PyValue>& to_cover, const PyValue& p, const PyValue& v) {
+    if (!below_normal(q)) return p * q;
+    return to_cover * (p / (p - v));
+}
+
 // Q = (F + target) / (p - v). A negative target is accepted while it does not exceed the
 // fixed costs; the quantity may be fractional.
 PyResult<PyValue> solve_break_even(std::span<const PyValue> in) {
@@ -28,7 +37,7 @@ PyResult<PyValue> solve_break_even(std::span<const PyValue> in) {
     TRY(refuse_unless(TRY(0 <= f + target), negative_target_message));
     const PyValue q = TRY((f + target) / (p - v));
     return outputs({{"quantity", q},
-                    {"revenue", p * q},
+                    {"revenue", revenue_at(q, f + target, p, v)},
                     {"contribution_margin", p - v},
                     {"contribution_margin_ratio", (p - v) / p}});
 }

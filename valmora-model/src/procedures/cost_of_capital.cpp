@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/sums_in_range.h"
 #include "py/objects.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -44,11 +45,13 @@ PyResult<PyValue> solve_wacc(std::span<const PyValue> in) {
     const PyValue re = TRY(decimal_rate("cost_of_equity", in[2]));
     const PyValue rd = TRY(decimal_rate("cost_of_debt", in[3]));
     const PyValue t = TRY(require_between("tax_rate", in[4], real(0.0), real(highest_tax_rate)));
-    const PyValue v = TRY(e + d);
-    return outputs({{"wacc", (e / v) * re + ((d / v) * rd) * (1 - t)},
+    // The weights E/V and D/V, also for a firm worth more than the largest double in all.
+    const PyValue equity_weight = TRY(share_of_sum(e, d));
+    const PyValue debt_weight = TRY(share_of_sum(d, e));
+    return outputs({{"wacc", equity_weight * re + (debt_weight * rd) * (1 - t)},
                     {"after_tax_cost_of_debt", rd * (1 - t)},
-                    {"equity_weight", e / v},
-                    {"debt_weight", d / v}});
+                    {"equity_weight", equity_weight},
+                    {"debt_weight", debt_weight}});
 }
 
 constexpr SolverInput capm_inputs[] = {required("risk_free"), required("beta"), required("market_return")};

@@ -61,6 +61,14 @@ PyResult<PyValue> solve_cross_price_elasticity(std::span<const PyValue> in) {
     return outputs({{"elasticity", arc.elasticity}, {"relationship", cross_price_relationship(arc.exact)}});
 }
 
+// a / (2b); a slope past half the largest double halves the intercept instead, which
+// divides alike.
+PyResult<PyValue> revenue_maximizing_price(const PyValue& a, const PyValue& b) {
+    const PyValue doubled_slope = TRY(2 * b);
+    if (TRY(isfinite(doubled_slope))) return a / doubled_slope;
+    return (a / 2) / b;
+}
+
 // E = (dQ/dP)(P/Q) = -bP / (a - bP), with the revenue P Q and the price a / (2b) at which
 // revenue is greatest (where E = -1).
 PyResult<PyValue> solve_point_elasticity(std::span<const PyValue> in) {
@@ -72,7 +80,7 @@ PyResult<PyValue> solve_point_elasticity(std::span<const PyValue> in) {
     return outputs({{"quantity", q},
                     {"elasticity", ((-b) * p) / q},
                     {"revenue", p * q},
-                    {"revenue_maximizing_price", a / (2 * b)}});
+                    {"revenue_maximizing_price", revenue_maximizing_price(a, b)}});
 }
 
 constexpr SolverInput arc_price_inputs[] = {required("price_1"), required("quantity_1"), required("price_2"),

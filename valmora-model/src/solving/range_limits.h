@@ -8,6 +8,8 @@
 // value rounds to zero without any error; the few places that divide by a value that can
 // vanish so refuse it themselves, before the division fails.
 
+#include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +39,14 @@ qor::py::Failure vanished(std::string_view quantity, double decade, std::string_
 // double of a float: the guards before a division ask it on every solve.
 inline bool is_zero(const qor::py::PyValue& x) {
     if (x.is(qor::py::Kind::Float)) return x.as_float() == 0.0;
+    return qor::py::value_equal(x, qor::py::PyValue::integer(0));
+}
+
+// Whether a number is zero or below the smallest normal double, where a float keeps fewer
+// digits than a double's 53 bits or none: a product or quotient that lands there has lost
+// what the answer needs, and the steps that feed an answer take another path.
+inline bool below_normal(const qor::py::PyValue& x) {
+    if (x.is(qor::py::Kind::Float)) return std::fabs(x.as_float()) < std::numeric_limits<double>::min();
     return qor::py::value_equal(x, qor::py::PyValue::integer(0));
 }
 

@@ -120,12 +120,11 @@ TEST(Elasticities, IntegersAsTheirFloats) {
 }
 
 TEST(Elasticities, ExtremeInputs) {
-    // Drivers that sum past the largest float: the driver's mean is infinite and its relative
-    // change 0, which the last division would divide by; the sum is refused instead.
-    EXPECT_EQ(message_of(solve_as("arc_price_elasticity", std::vector<PyValue>{F(largest), F(1), F(largest / 2), F(2)})),
-              "with these inputs, price_1 + price_2 comes out larger than the largest number this program can represent "
-              "(about 1e308)");
-    EXPECT_EQ(end_of(dispatch_native("income_elasticity", points("income", largest, 1, largest / 2, 2))), End::message);
+    // Drivers that sum past the largest float: their midpoint comes from their halves, and the
+    // elasticity is the ordinary number it is.
+    EXPECT_EQ(shown(solve_as("arc_price_elasticity", std::vector<PyValue>{F(largest), F(1), F(largest / 2), F(2)})),
+              "{'elasticity': -0.9999999999999999, 'abs_elasticity': 0.9999999999999999, 'classification': 'unit elastic'}");
+    EXPECT_EQ(end_of(dispatch_native("income_elasticity", points("income", largest, 1, largest / 2, 2))), End::answer);
     // The smallest and largest doubles still classify exactly.
     EXPECT_EQ(end_of(dispatch_native("arc_price_elasticity", points("price", 5e-324, 1e300, 1e300, 5e-324))), End::answer);
     // A request without one of the inputs has no answer.
@@ -155,7 +154,7 @@ TEST(Elasticities, ThroughSolve) {
     for (const RefusalCase& c : refusals) expect_refused(c);
     const OutcomeCase extremes[] = {
         {"arc_price_elasticity", {num("price_1", 1.7e308), num("quantity_1", 1), num("price_2", 1.6e308), num("quantity_2", 2)},
-         "INVALID_INPUT"},
+         "SOLVED"},
         // a / (2b) beyond the float range: an infinite output never passes the re-check.
         {"point_elasticity", {num("demand_intercept", 1e308), num("demand_slope", 1e-308), num("price", 1e-308)}, "INTERNAL_ERROR"},
         {"point_elasticity", {num("demand_intercept", 1e-300), num("demand_slope", 1e-300), num("price", 0.5)}, "SOLVED"},

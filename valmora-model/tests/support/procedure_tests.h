@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -106,7 +107,10 @@ inline std::string request_text(std::string_view key, const std::vector<InputEnt
 
 // ---- reading answers ----
 
-inline double number_of(const qor::json::JsonValue& value) { return std::stod(std::string(value.number_text())); }
+// strtod, not stod: a subnormal answer is a number to read, not a range error.
+inline double number_of(const qor::json::JsonValue& value) {
+    return std::strtod(std::string(value.number_text()).c_str(), nullptr);
+}
 
 // The JSON value an answer gives for one output, or nullptr.
 inline const qor::json::JsonValue* find_output(const SolveAnswer& answer, std::string_view symbol) {
@@ -305,7 +309,10 @@ inline void expect_outcome(const OutcomeCase& c) {
     EXPECT_LT(seconds, 30.0) << what;
     if (answer.outcome == "INTERNAL_ERROR") EXPECT_EQ(answer.message, qor::engine::failed_check_message) << what;
     if (answer.outcome == "SOLVED") {
-        for (const auto& value : answer.values) EXPECT_TRUE(std::isfinite(number_of(value.value))) << what << " " << value.symbol;
+        for (const auto& value : answer.values) {
+            // A label (a classification) has no range to leave.
+            if (value.value.is_number()) EXPECT_TRUE(std::isfinite(number_of(value.value))) << what << " " << value.symbol;
+        }
     }
 }
 

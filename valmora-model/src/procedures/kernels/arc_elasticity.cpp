@@ -1,4 +1,5 @@
 #include "procedures/kernels/arc_elasticity.h"
+#include "procedures/kernels/sums_in_range.h"
 
 #include <gmpxx.h>
 
@@ -9,7 +10,6 @@
 #include "pyfmt/format.h"
 #include "pyfrac/fraction.h"
 #include "solving/formula.h"
-#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -80,17 +80,13 @@ PyResult<ArcElasticity> arc_elasticity(const PyValue& x1_in, const PyValue& q1_i
     // The message is only read when the drivers are equal.
     if (x1 == x2) TRY(message_if_false(PyValue::boolean(false), TRY(equal_drivers_message(driver))));
 
+    // Positive values differ by less than the larger of them, so only the sums can leave the
+    // doubles, and the midpoints are taken from the halves there. Two different drivers then
+    // change by a share of at least some 1e-16 of their midpoint, never by none.
     const PyValue dq = TRY(q2 - q1);
-    const PyValue mean_q = TRY((q1 + q2) / 2);
-    const PyValue relative_dq = TRY(dq / mean_q);
+    const PyValue relative_dq = TRY(dq / midpoint(q1, q2));
     const PyValue dx = TRY(x2 - x1);
-    const PyValue mean_x = TRY((x1 + x2) / 2);
-    const PyValue relative_dx = TRY(dx / mean_x);
-    // Two different drivers change by a nonzero share unless their sum has left the doubles.
-    if (is_zero(relative_dx)) {
-        const std::string sum = numbered(driver, "_1") + " + " + numbered(driver, "_2");
-        return qor::py::value_error(beyond_largest_sentence({sum}));
-    }
+    const PyValue relative_dx = TRY(dx / midpoint(x1, x2));
     const PyValue e = TRY(relative_dq / relative_dx);
 
     return ArcElasticity{e, TRY(exact_elasticity(x1.as_float(), q1.as_float(), x2.as_float(), q2.as_float()))};
