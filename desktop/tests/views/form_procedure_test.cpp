@@ -210,8 +210,10 @@ TEST(ProcedureForm, ComputeAndResetAreAskedByAClick) {
     draw();
     const std::optional<testing::Area> compute = compute_button();
     ASSERT_TRUE(compute);
-    EXPECT_GE(compute->max.x - compute->min.x, 109.0F);
-    EXPECT_GE(compute->max.y - compute->min.y, 29.0F);
+    // The rounded corners' vertices come from the C library's sine and cosine, whose last bits
+    // differ between machines: the box is held to the pixel, not to its last bit.
+    EXPECT_GE(compute->max.x - compute->min.x, 108.5F);
+    EXPECT_GE(compute->max.y - compute->min.y, 28.5F);
 
     testing::click(gui, compute->centre(), draw);
     EXPECT_TRUE(draw.asked.compute);
