@@ -1,7 +1,11 @@
 // Annuities and perpetuities: level or growing payments, their present and future values,
 // the rate and the number of periods that match them.
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <expected>
+#include <utility>
 
 #include "procedures/groups.h"
 #include "procedures/kernels/annuity_factors.h"
@@ -9,6 +13,7 @@
 #include "procedures/kernels/payment_periods.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -20,28 +25,63 @@ using namespace formula;
 // The bisection of the annuity rate halves at most this often; doubles are adjacent long before.
 constexpr std::int64_t most_halvings = 200;
 
+// Whether a step failed with the runtime's Overflow: a power of 1 + rate beyond the doubles.
+bool overflowed(const PyResult<PyValue>& result) {
+    return !result && result.error().kind == qor::py::ErrorKind::Overflow;
+}
+
+// A value of payments at the beginning of each period: one period more, value x (1 + rate).
+// Past the largest double it is the Overflow it is.
+PyResult<PyValue> with_timing(const PyValue& value, const PyValue& rate, const PyValue& due) {
+    if (!qor::py::truth_value(due)) return value;
+    const PyValue timed = TRY(value * (1 + rate));
+    if (!TRY(isfinite(timed))) return qor::py::overflow_error();
+    return timed;
+}
+
+// Where (1 + rate) ** -n passes the largest double (a negative rate over many periods), the 1
+// it is taken from is far below its last bit: the value is payment / -rate grown by that
+// power, which a small payment can keep ordinary.
 PyResult<PyValue> solve_present_value_annuity(std::span<const PyValue> in) {
     const PyValue payment = TRY(require_finite("payment", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue n = TRY(require_period_count("periods", in[2]));
     const PyValue due = TRY(require_timing(in[3]));
-    return outputs({{"present_value", annuity_present_value(payment, rate, n, due)}});
+    PyResult<PyValue> value = annuity_present_value(payment, rate, n, due);
+    if (!overflowed(value) || is_zero(payment)) return outputs({{"present_value", std::move(value)}});
+    const PyValue grown = TRY(grown_by(TRY(payment / TRY(-rate)), rate, TRY(-n)));
+    return outputs({{"present_value", with_timing(grown, rate, due)}});
 }
 
+// Where (1 + rate) ** n passes the largest double, the 1 taken from it is far below its last
+// bit: the value is payment / rate grown by that power, which a small payment can keep
+// ordinary.
 PyResult<PyValue> solve_future_value_annuity(std::span<const PyValue> in) {
     const PyValue payment = TRY(require_finite("payment", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue n = TRY(require_period_count("periods", in[2]));
     const PyValue due = TRY(require_timing(in[3]));
-    return outputs({{"future_value", annuity_future_value_factor(payment, rate, n, due)}});
+    PyResult<PyValue> value = annuity_future_value_factor(payment, rate, n, due);
+    if (!overflowed(value) || is_zero(payment)) return outputs({{"future_value", std::move(value)}});
+    const PyValue grown = TRY(grown_by(TRY(payment / rate), rate, n));
+    return outputs({{"future_value", with_timing(grown, rate, due)}});
 }
 
+// Where the future-value factor passes the largest double, the payment is the sum times the
+// rate discounted by (1 + rate) ** n (and one period more for payments due): a large sum can
+// keep it ordinary. A payment that is not an ordinary number even so is refused as the
+// factor's growth.
 PyResult<PyValue> solve_sinking_fund(std::span<const PyValue> in) {
     const PyValue future_value = TRY(require_positive("future_value", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue n = TRY(require_period_count("periods", in[2]));
     const PyValue due = TRY(require_timing(in[3]));
-    return outputs({{"payment", future_value / annuity_future_value_factor(real(1.0), rate, n, due)}});
+    PyResult<PyValue> factor = annuity_future_value_factor(real(1.0), rate, n, due);
+    if (!overflowed(factor)) return outputs({{"payment", future_value / factor}});
+    const PyValue discounted = TRY(grown_by(TRY(future_value * rate), rate, TRY(-n)));
+    const PyValue payment = qor::py::truth_value(due) ? TRY(discounted / (1 + rate)) : discounted;
+    if (!std::isnormal(payment.as_float())) return std::unexpected(std::move(factor).error());
+    return outputs({{"payment", payment}});
 }
 
 // The present value of the payments falls as the rate rises, so one rate in (-99%, 99%)
@@ -69,31 +109,46 @@ PyResult<PyValue> solve_annuity_rate(std::span<const PyValue> in) {
     return outputs({{"rate", (lo + hi) / 2}});
 }
 
+// a * b / c, or a * (b / c) where a * b alone passes the largest double: a payment near it
+// times the number of periods, whose value over 1 + rate may still be ordinary.
+PyResult<PyValue> times_quotient(const PyValue& a, const PyValue& b, const PyValue& c) {
+    const PyValue plain = TRY(a * b / c);
+    if (TRY(isfinite(plain))) return plain;
+    return a * (b / c);
+}
+
 // Payments C, C(1 + g), ... at the end of n periods. Rates within 1e-15 of each other count
 // as equal: the general form would divide by a difference that is nothing but rounding. Over
 // so many periods that n times the difference reaches 1e-12, the equal-rate value would be
 // off by half that, and the form below keeps the difference's digits instead.
 // Where the rates are near each other, or the power of their ratio near 1, the general form's
 // 1 - ((1 + g) / (1 + r))^n cancels (growth within 1e-10 of the rate lost 0.3% of the value):
-// with x = n log1p((g - r) / (1 + r)), the logarithm of that power, it is -expm1(x).
+// with x = n log1p((g - r) / (1 + r)), the logarithm of that power, it is -expm1(x). A large
+// first payment over a small r - g may pass the largest double before the share of it that
+// is paid brings the value back: there the share is divided by r - g first.
 PyResult<PyValue> growing_annuity_value(const PyValue& first_payment, const PyValue& rate, const PyValue& growth,
                                         const PyValue& n) {
     const PyValue difference = TRY(abs(rate - growth));
-    if (TRY(difference < 1e-15) && TRY(difference * n < 1e-12)) return first_payment * n / (1 + rate);
+    if (TRY(difference < 1e-15) && TRY(difference * n < 1e-12)) return times_quotient(first_payment, n, TRY(1 + rate));
+    const PyValue gap = TRY(rate - growth);
+    const PyValue per_gap = TRY(first_payment / gap);
     if (const auto x = TRY(small_exponent(TRY((growth - rate) / (1 + rate)), n))) {
-        return first_payment / (rate - growth) * -expm1(*x);
+        const PyValue share = TRY(-expm1(*x));
+        return TRY(isfinite(per_gap)) ? per_gap * share : first_payment * (share / gap);
     }
-    return first_payment / (rate - growth) * (1 - pow((1 + growth) / (1 + rate), n));
+    const PyValue share = TRY(1 - pow((1 + growth) / (1 + rate), n));
+    return TRY(isfinite(per_gap)) ? per_gap * share : first_payment * (share / gap);
 }
 
-// The future value grows the present value by (1 + r)^n.
+// The future value grows the present value by (1 + r)^n, through its roots where that power
+// alone leaves the doubles.
 PyResult<PyValue> solve_growing_annuity(std::span<const PyValue> in) {
     const PyValue first_payment = TRY(require_finite("first_payment", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue growth = TRY(require_rate("growth", in[2], real(-1.0), real(1.0)));
     const PyValue n = TRY(require_period_count("periods", in[3]));
     const PyValue present_value = TRY(growing_annuity_value(first_payment, rate, growth, n));
-    return outputs({{"present_value", present_value}, {"future_value", present_value * compound_factor(rate, n)}});
+    return outputs({{"present_value", present_value}, {"future_value", grown_by(present_value, rate, n)}});
 }
 
 PyResult<PyValue> solve_perpetuity(std::span<const PyValue> in) {
@@ -129,7 +184,14 @@ PyResult<PyValue> solve_number_of_periods(std::span<const PyValue> in) {
     const PyValue interest = TRY(present_value * rate);
     TRY(refuse_unless(TRY(interest < effective_payment),
                       "the payment does not even cover the interest: the loan is never repaid"));
-    const PyValue interest_share = TRY(interest / effective_payment);
+    // The share of the payment that goes to interest, PV r / PMT, keeps its digits where PV r
+    // alone leaves the doubles. Below the smallest normal double, the share is its own
+    // logarithm to the last bit, and the periods are PV / PMT times r / ln(1 + r), which do
+    // not vanish with it.
+    const PyValue interest_share = TRY(product_over(present_value, rate, effective_payment));
+    if (interest_share.as_float() < DBL_MIN) {
+        return outputs({{"periods", TRY(present_value / effective_payment) * (rate / log1p(rate))}});
+    }
     const PyValue log_unpaid = TRY(is_near_zero(interest_share)) ? TRY(log1p(-interest_share)) : TRY(log(1 - interest_share));
     const PyValue log_growth = TRY(is_near_zero(rate)) ? TRY(log1p(rate)) : TRY(log(1 + rate));
     return outputs({{"periods", -log_unpaid / log_growth}});

@@ -2,6 +2,7 @@
 // that measure its sensitivity to the yield, the yield that a price implies, and the price
 // change for a change of the yield.
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ constexpr std::string_view yield_change_message =
 // the roundings they carry (see `carried_rounding`).
 constexpr double small_change_per_rounding = 1e-3;
 
+// A price beyond 2^500, or below 2^-500, is priced at unit scale in the yield search.
+constexpr int far_price_exponent = 500;
+
 // The yield search halves at most this often; doubles are adjacent long before, except
 // for a yield extremely close to 0, where they are densest.
 constexpr std::int64_t most_halvings = 300;
@@ -53,18 +57,43 @@ PyResult<PricedBond> priced_bond(std::span<const PyValue> in) {
 // The exactly rounded sum of the terms a formula has gathered.
 PyResult<PyValue> exact_sum(std::span<const double> terms) { return qor::py::math_fsum(terms); }
 
+// F rate / P. A face and a coupon rate whose product falls below the normal doubles have
+// lost digits there that the division would show; the face's share of the price keeps them.
+PyResult<PyValue> current_yield_of(const PyValue& face, const PyValue& coupon_rate, const PyValue& price) {
+    const PyValue income = TRY(face * coupon_rate);
+    if (!below_normal(income) || is_zero(coupon_rate)) return income / price;
+    return coupon_rate * (face / price);
+}
+
+// A whole-bond value scaled back by 2^exponent from the bond at unit scale; past the largest
+// double it is refused, naming it, as an output of its own.
+PyResult<PyValue> scaled_back(const PyValue& value, int exponent, std::string_view name) {
+    const double x = std::ldexp(value.as_float(), exponent);
+    if (!std::isfinite(x)) return beyond_largest({name});
+    return real(x);
+}
+
+// A price below the normal doubles has lost digits that the current yield would show; the
+// bond at unit scale has them.
+PyResult<PyValue> current_yield_at_unit_scale(const PricedBond& b) {
+    const BondAtUnitScale unit = TRY(at_unit_scale(b.bond));
+    const PyValue price = TRY(bond_price_at_yield(unit.bond.face, unit.bond.coupon, unit.bond.periods, b.y));
+    return current_yield_of(unit.bond.face, b.bond.coupon_rate, price);
+}
+
 PyResult<PyValue> solve_bond_price(std::span<const PyValue> in) {
     const PricedBond b = TRY(priced_bond(in));
     const PyValue price = TRY(bond_price_at_yield(b.bond.face, b.bond.coupon, b.bond.periods, b.y));
     if (is_zero(price)) return vanished_price(b.bond, b.y, "the price", "the current yield divides by it");
-    return outputs({{"price", price},
-                    {"current_yield", (b.bond.face * b.bond.coupon_rate) / price},
-                    {"coupon", b.bond.coupon}});
+    if (!TRY(isfinite(price))) return beyond_largest({"the price"});
+    const PyValue current_yield = below_normal(price) ? TRY(current_yield_at_unit_scale(b))
+                                                      : TRY(current_yield_of(b.bond.face, b.bond.coupon_rate, price));
+    return outputs({{"price", price}, {"current_yield", current_yield}, {"coupon", b.bond.coupon}});
 }
 
 // The price here is the sum of the flows' present values, which can differ from the closed
 // form's in the last bits; the duration weighs the same present values.
-PyResult<PyValue> duration_of(const PricedBond& b) {
+PyResult<PyValue> duration_as_written(const PricedBond& b) {
     // One list of terms serves both sums: the flows' present values, then each weighted by
     // its time in years.
     std::vector<double> terms =
@@ -82,27 +111,80 @@ PyResult<PyValue> duration_of(const PricedBond& b) {
                     {"price", price}});
 }
 
+// Whether a measure worked out as written left the doubles on the way: a sum that overflowed,
+// or a price or measure that came out infinite or below the normal doubles. No duration or
+// convexity truly lies there: the first flow comes at most a year in, and v exceeds 1/2.
+PyResult<bool> left_the_doubles(const PyResult<PyValue>& measured, std::string_view measure) {
+    if (!measured) {
+        if (measured.error().kind == qor::py::ErrorKind::Overflow) return true;
+        return std::unexpected(measured.error());
+    }
+    for (const std::string_view symbol : {measure, std::string_view("price")}) {
+        const PyValue x = TRY(item(*measured, symbol));
+        if (!TRY(isfinite(x)) || below_normal(x)) return true;
+    }
+    return false;
+}
+
+// Where the flows of a bond near the largest double, or of one near the smallest, leave the
+// doubles, the bond at unit scale has the same duration and a price scaled by a power of two.
+PyResult<PyValue> duration_of(const PricedBond& b) {
+    PyResult<PyValue> plain = duration_as_written(b);
+    if (!TRY(left_the_doubles(plain, "macaulay_duration"))) return plain;
+    const BondAtUnitScale unit = TRY(at_unit_scale(b.bond));
+    const PyValue scaled = TRY(duration_as_written(PricedBond{unit.bond, b.ytm, b.y}));
+    return outputs({{"macaulay_duration", item(scaled, "macaulay_duration")},
+                    {"modified_duration", item(scaled, "modified_duration")},
+                    {"price", scaled_back(TRY(item(scaled, "price")), unit.exponent, "the price")}});
+}
+
 PyResult<PyValue> solve_bond_duration(std::span<const PyValue> in) { return duration_of(TRY(priced_bond(in))); }
 
 // Every period pays the coupon, the last the face as well.
-PyResult<PyValue> convexity_of(const PricedBond& b) {
+PyResult<PyValue> convexity_as_written(const PricedBond& b) {
     const PeriodDiscount discount = TRY(PeriodDiscount::at_yield(b.y));
     const std::int64_t n = b.bond.periods.as_int();
     const PyValue last = TRY(b.bond.coupon + b.bond.face);
     const auto cash_flow = [&](std::int64_t k) -> const PyValue& { return k == n ? last : b.bond.coupon; };
     std::vector<double> terms;
     terms.reserve(static_cast<std::size_t>(n));
-    for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(cash_flow(k) * discount(k))));
+    for (std::int64_t k = 1; k <= n; ++k) terms.push_back(TRY(term_value(discount.times(cash_flow(k), k))));
     const PyValue price = TRY(exact_sum(terms));
     if (is_zero(price)) return vanished_price(b.bond, b.y, "the price", "the convexity divides by it");
     for (std::int64_t k = 1; k <= n; ++k) {
-        terms[k - 1] = TRY(term_value(((cash_flow(k) * whole(k)) * whole(k + 1)) * discount(k + 2)));
+        terms[k - 1] = TRY(term_value(discount.times(TRY((cash_flow(k) * whole(k)) * whole(k + 1)), k + 2)));
     }
     const PyValue total = TRY(exact_sum(terms));
     return outputs({{"convexity", total / ((b.bond.frequency * b.bond.frequency) * price)}, {"price", price}});
 }
 
+// As the duration: at unit scale where the flows or the price leave the doubles.
+PyResult<PyValue> convexity_of(const PricedBond& b) {
+    PyResult<PyValue> plain = convexity_as_written(b);
+    if (!TRY(left_the_doubles(plain, "convexity"))) return plain;
+    const BondAtUnitScale unit = TRY(at_unit_scale(b.bond));
+    const PyValue scaled = TRY(convexity_as_written(PricedBond{unit.bond, b.ytm, b.y}));
+    return outputs({{"convexity", item(scaled, "convexity")},
+                    {"price", scaled_back(TRY(item(scaled, "price")), unit.exponent, "the price")}});
+}
+
 PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) { return convexity_of(TRY(priced_bond(in))); }
+
+// The gap between the bond's price at a yield and `price`. A price and face scaled by one
+// power of two give the same yield; a price far from 1 is brought into [0.5, 1) with its face
+// first, so that the coupons' worth, some share of the price, stays a normal double where a
+// price near the smallest double would have left it few digits. Elsewhere, and wherever the
+// scaled steps stay normal, the scaled gap has the plain one's signs bit for bit.
+PyResult<PyValue> yield_gap_in_range(const BondTerms& bond, const PyValue& price) {
+    int exponent = 0;
+    const double significand = std::frexp(price.as_float(), &exponent);
+    const double face = std::ldexp(bond.face.as_float(), -exponent);
+    if (std::abs(exponent) <= far_price_exponent || !std::isfinite(face)) {
+        return bond_yield_gap(bond.face, bond.coupon, bond.periods, price);
+    }
+    const PyValue coupon = TRY((real(face) * bond.coupon_rate) / bond.frequency);
+    return bond_yield_gap(real(face), coupon, bond.periods, real(significand));
+}
 
 // The price falls as the yield rises, so one yield per period in (-50%, 100%) at most gives
 // the price; bisection finds it to adjacent doubles. A gap of exactly 0 at an end of the
@@ -110,7 +192,7 @@ PyResult<PyValue> solve_bond_convexity(std::span<const PyValue> in) { return con
 PyResult<PyValue> solve_bond_ytm(std::span<const PyValue> in) {
     const BondTerms bond = TRY(require_bond_inputs(in[1], in[2], in[3], in[4]));
     const PyValue price = TRY(require_positive("price", in[0]));
-    const PyValue gap = bond_yield_gap(bond.face, bond.coupon, bond.periods, price);
+    const PyValue gap = TRY(yield_gap_in_range(bond, price));
     PyValue lo = TRY(-real(0.5));
     PyValue hi = real(1.0);
     const bool bracketed = TRY(0 < qor::py::call_value(gap, lo)) && TRY(qor::py::call_value(gap, hi) < 0);
@@ -122,7 +204,8 @@ PyResult<PyValue> solve_bond_ytm(std::span<const PyValue> in) {
         (TRY(0 < qor::py::call_value(gap, mid)) ? lo : hi) = std::move(mid);
     }
     const PyValue y = TRY((lo + hi) / 2);
-    return outputs({{"ytm", y * bond.frequency}, {"current_yield", (bond.face * bond.coupon_rate) / price}});
+    return outputs(
+        {{"ytm", y * bond.frequency}, {"current_yield", current_yield_of(bond.face, bond.coupon_rate, price)}});
 }
 
 // Reprices the bond at the reported yield instead of searching again: the price the flows
@@ -143,7 +226,7 @@ PyResult<PyValue> recheck_bond_ytm(const PyValue& first, const PyValue& fresh) {
     }
     // Worked out before the dict: leaving a braced initializer early would leave its built
     // items unreleased.
-    const PyValue current_yield_value = TRY((face * coupon_rate) / price);
+    const PyValue current_yield_value = TRY(current_yield_of(face, coupon_rate, price));
     const PyValue current_yield = qor::py::make_dict({{qor::py::make_str("current_yield"), current_yield_value}});
     return max_of(*repriced, check_residual(first, current_yield));
 }
@@ -190,12 +273,25 @@ PyResult<PyValue> solve_bond_price_change(std::span<const PyValue> in) {
     const PyValue new_yield = TRY((ytm + dy) / b.bond.frequency);
     const PyValue new_price = TRY(bond_price_at_yield(b.bond.face, b.bond.coupon, b.bond.periods, new_yield));
     if (is_zero(new_price)) return vanished_price(b.bond, new_yield, "the new price", {});
+    if (!TRY(isfinite(new_price))) return beyond_largest({"the new price"});
     PyValue actual_change = TRY(new_price - price);
     if (!(dy == 0) && TRY(abs(actual_change) < small_change_per_rounding * carried_rounding(b.bond, price, new_yield))) {
         actual_change = TRY(price_change_by_flows(b.bond, ytm, dy));
     }
-    return outputs({{"duration_estimate", ((-modified) * price) * dy},
-                    {"duration_convexity_estimate", ((-modified) * price) * dy + (((0.5 * convexity) * price) * dy) * dy},
+    // A price near the largest double passes it on the way when multiplied first; the yield's
+    // change then scales the duration and the convexity before the price does.
+    PyValue duration_estimate = TRY(((-modified) * price) * dy);
+    if (!TRY(isfinite(duration_estimate))) duration_estimate = TRY(((-modified) * dy) * price);
+    if (!TRY(isfinite(duration_estimate))) {
+        return beyond_largest({"the duration estimate"});
+    }
+    PyValue with_convexity = TRY(((-modified) * price) * dy + (((0.5 * convexity) * price) * dy) * dy);
+    if (!TRY(isfinite(with_convexity))) with_convexity = TRY((((-modified) + (0.5 * convexity) * dy) * dy) * price);
+    if (!TRY(isfinite(with_convexity))) {
+        return beyond_largest({"the duration and convexity estimate"});
+    }
+    return outputs({{"duration_estimate", duration_estimate},
+                    {"duration_convexity_estimate", with_convexity},
                     {"actual_change", actual_change},
                     {"new_price", new_price},
                     {"price", price}});

@@ -2,6 +2,7 @@
 // present value, internal and modified internal rates of return, profitability index and
 // payback period.
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "py/objects.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -35,7 +37,7 @@ PyResult<PyValue> flow_list(const PyValue& x) { return floats_at_least("cash_flo
 PyResult<PyValue> solve_npv(std::span<const PyValue> in) {
     const PyValue rate = TRY(decimal_rate("rate", in[0]));
     const PyValue cash_flows = TRY(flow_list(in[1]));
-    return outputs({{"npv", npv_value(rate, cash_flows)}});
+    return outputs({{"npv", within_doubles("the net present value", TRY(npv_value(rate, cash_flows)))}});
 }
 
 // The NPV again as the direct sum of CFt (1 + rate)^-t with the runtime power, a second
@@ -50,9 +52,29 @@ PyResult<PyValue> recheck_npv(const PyValue& first, const PyValue& fresh) {
     const PyValue rate = TRY(item(fresh, "rate"));
     const PyValue cash_flows = TRY(item(fresh, "cash_flows"));
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
-    SummedTerms terms(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(flows[t] * pow(1 + rate, -whole(t))));
-    const PyValue residual = TRY(abs(npv - terms.sum()) / npv_scale(rate, cash_flows));
+    const auto direct_sum = [&](const PyValue* flow_scale) -> PyResult<PyValue> {
+        SummedTerms terms(flows.size());
+        for (std::size_t t = 0; t < flows.size(); ++t) {
+            const PyValue discount = TRY(pow(1 + rate, -whole(t)));
+            terms.add(TRY(flow_scale ? flows[t] * *flow_scale * discount : flows[t] * discount));
+        }
+        return terms.sum();
+    };
+    PyValue direct = TRY(direct_sum(nullptr));
+    PyValue scale = TRY(npv_scale(rate, cash_flows));
+    PyValue seen = npv;
+    // Flows near the largest double can carry the direct sum or the yardstick past it though
+    // the NPV is in range: all three are then taken of the flows times 2^-e, exactly.
+    if (!TRY(isfinite(direct)) || !TRY(isfinite(scale))) {
+        const int shift = flows_exponent(flows.items());
+        if (shift > 0 && npv.is(qor::py::Kind::Float)) {
+            const PyValue flow_scale = real(std::ldexp(1.0, -shift));
+            direct = TRY(direct_sum(&flow_scale));
+            scale = TRY(npv_scale(rate, cash_flows, &flow_scale));
+            seen = real(std::ldexp(npv.as_float(), -shift));
+        }
+    }
+    const PyValue residual = TRY(abs(seen - direct) / scale);
     // A direct sum that lost its value (NaN) is a failed check, not agreement.
     if (TRY(isnan(residual))) return infinite_residual();
     return residual;
@@ -63,11 +85,13 @@ PyResult<PyValue> solve_profitability_index(std::span<const PyValue> in) {
     const PyValue cash_flows = TRY(flow_list(in[1]));
     const PyValue investment = TRY(qor::py::get_item(cash_flows, whole(0)));
     TRY(refuse_unless(TRY(investment < 0), first_flow_not_negative_message));
-    const PyValue pv_future = TRY(later_flows_npv(rate, cash_flows));
+    const PyValue pv_future =
+        TRY(within_doubles("the present value of the later flows", TRY(later_flows_npv(rate, cash_flows))));
     // Near a zero rate the NPV of a project near break-even would be little but the rounding
     // of the later flows' worth; the NPV of all the flows keeps its digits there.
     const PyValue npv = TRY(is_near_zero(rate)) ? TRY(npv_value(rate, cash_flows)) : TRY(pv_future + investment);
-    return outputs({{"profitability_index", pv_future / -investment}, {"pv_future", pv_future}, {"npv", npv}});
+    const PyValue index = TRY(within_doubles("the profitability index", TRY(pv_future / -investment)));
+    return outputs({{"profitability_index", index}, {"pv_future", pv_future}, {"npv", npv}});
 }
 
 PyResult<PyValue> solve_payback_period(std::span<const PyValue> in) {
@@ -100,16 +124,26 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     for (std::size_t t = 0; t < flows.size(); ++t) {
         if (TRY(0 < flows[t])) compounded.add(TRY(flows[t] * compound_factor(reinvest_rate, TRY(n - whole(t)))));
     }
-    const PyValue terminal_value = TRY(compounded.sum());
+    // Every term is positive, so a terminal value beyond the largest double is truly that large.
+    const PyValue terminal_value = TRY(within_doubles("the terminal value", TRY(compounded.sum())));
     SummedTerms discounted(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) {
         if (TRY(flows[t] < 0)) discounted.add(TRY(flows[t] / compound_factor(finance_rate, whole(t))));
     }
-    const PyValue pv_outflows = TRY(-discounted.sum());
+    const PyValue pv_outflows =
+        TRY(within_doubles("the present value of the outflows", TRY(-discounted.sum())));
     // The rate at which the outflows' worth grows into the terminal value, which keeps its
     // digits where the two are nearly equal.
     const GrowthBetween growth = TRY(growth_between(pv_outflows, terminal_value, n));
-    return outputs({{"mirr", growth.per_period}, {"terminal_value", terminal_value}, {"pv_outflows", pv_outflows}});
+    PyValue mirr = growth.per_period;
+    // Outflows worth little beside the terminal value can carry the ratio of the two past the
+    // largest double though its n-th root is an ordinary rate: the rate then comes from the
+    // difference of their logarithms.
+    if (!TRY(isfinite(mirr))) {
+        mirr = TRY(within_doubles("the modified internal rate of return",
+                                  TRY(expm1((log(terminal_value) - log(pv_outflows)) / n))));
+    }
+    return outputs({{"mirr", mirr}, {"terminal_value", terminal_value}, {"pv_outflows", pv_outflows}});
 }
 
 PyResult<PyValue> solve_irr(std::span<const PyValue> in) {
@@ -124,7 +158,7 @@ PyResult<PyValue> recheck_irr(const PyValue& first, const PyValue& fresh) {
     if (!TRY(qor::py::is_finite_number(rate))) return infinite_residual();
     if (TRY(rate <= -1)) return infinite_residual();
     const PyValue cash_flows = TRY(item(fresh, "cash_flows"));
-    return abs(npv_value(rate, cash_flows)) / npv_scale(rate, cash_flows);
+    return npv_residual(rate, cash_flows);
 }
 
 constexpr SolverInput rate_and_flows[] = {required("rate"), required("cash_flows")};

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -19,6 +20,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/float_steps.h"
+#include "py/error.h"
 #include "py/objects.h"
 #include "py/work_limit.h"
 #include "pymath/math_module.h"
@@ -41,8 +43,8 @@ PyResult<bool> at_least_zero(double v) {
 }
 
 // Whether every value is at least 0 (each one is compared) and then their plain sum is above
-// 0. Values near the largest float sum to infinity here and pass; the exactly rounded sums
-// after it then overflow.
+// 0. Values near the largest float sum to infinity here and pass; the sums after it take
+// them in a larger unit.
 PyResult<bool> non_negative_with_positive_total(const PyValue& values) {
     bool non_negative = true;
     for (const PyValue& v : values.as_list().items) non_negative = TRY(at_least_zero(v.as_float())) && non_negative;
@@ -61,6 +63,22 @@ std::vector<double>& doubles_of(const PyValue& floats) {
 
 PyResult<PyValue> exact_sum(std::span<const double> xs) { return qor::py::math_fsum(xs); }
 
+// Whether a sum or product came out past the largest double: the exactly rounded sum fails
+// with the runtime's Overflow there, a product is infinite.
+bool past_largest(const PyResult<PyValue>& x) {
+    if (!x) return x.error().kind == qor::py::ErrorKind::Overflow;
+    return x->is(qor::py::Kind::Float) && std::isinf(x->as_float());
+}
+
+// Scales non-negative values by the power of two that brings the largest just below 1: exact
+// for all but values under 2^-1022 of the largest, which no share or coefficient can tell
+// apart from 0. Shares and the Gini coefficient do not depend on the unit of the values.
+void scale_to_unit(std::span<double> xs) {
+    int exponent = 0;
+    std::frexp(std::ranges::max(xs), &exponent);
+    for (double& x : xs) x = std::ldexp(x, -exponent);
+}
+
 // The four largest shares, as the first four of the shares sorted in descending order hold
 // them (fewer when there are fewer firms). Their exactly rounded sum does not depend on the
 // order in which they are taken.
@@ -71,12 +89,18 @@ std::vector<double> four_largest(std::span<const double> shares) {
 }
 
 // Shares s_i = v_i / total, so percentages, fractions and sales in any unit agree;
-// HHI = 10,000 sum s_i^2 and CR4 = 100 (the four largest shares summed).
+// HHI = 10,000 sum s_i^2 and CR4 = 100 (the four largest shares summed). Sales whose total
+// passes the largest double are taken in a unit a power of two larger.
 PyResult<PyValue> solve_herfindahl_index(std::span<const PyValue> in) {
     const PyValue values = TRY(floats_at_least("market_shares", in[0], 1));
     TRY(refuse_unless(TRY(non_negative_with_positive_total(values)), shares_message));
     std::vector<double>& shares = doubles_of(values);
-    const double total = TRY(exact_sum(shares)).as_float();
+    PyResult<PyValue> sum_of_values = exact_sum(shares);
+    if (past_largest(sum_of_values)) {
+        scale_to_unit(shares);
+        sum_of_values = exact_sum(shares);
+    }
+    const double total = TRY(sum_of_values).as_float();
     for (double& s : shares) s = TRY(float_steps::divide(s, total));
     const std::vector<double> largest = four_largest(shares);
     // The squares take the shares' place once the largest shares are known.
@@ -96,10 +120,15 @@ PyResult<PyValue> solve_gini_coefficient(std::span<const PyValue> in) {
     std::vector<double>& xs = doubles_of(values);
     std::ranges::stable_sort(xs);
     const PyValue n = TRY(len(values));
-    // The denominator is summed first: a list whose total lies past the float range ends in
-    // the Overflow of that sum, never in a "-inf + inf" about weighted terms the user did not
-    // write (a term can only overflow negatively when the total does).
-    const PyValue denominator = TRY(n * exact_sum(xs));
+    // The denominator is taken first. Where it fits, no weighted term (at most n - 1 times
+    // its income) nor their sum can pass the largest double; where the total or n times it
+    // does not, the incomes are taken in a unit a power of two larger, which keeps their order.
+    PyResult<PyValue> scaled_total = n * exact_sum(xs);
+    if (past_largest(scaled_total)) {
+        scale_to_unit(xs);
+        scaled_total = n * exact_sum(xs);
+    }
+    const PyValue denominator = TRY(scaled_total);
     // The weights 2i - n - 1 are exact integers (three integer steps, each ticked), each
     // multiplying its income as a float; the terms take the incomes' place.
     const std::int64_t count = n.as_int();

@@ -2,6 +2,7 @@
 // that a price implies under constant growth, and the price when a stage of high growth
 // precedes stable growth forever after.
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "py/objects.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -54,8 +56,9 @@ PyResult<PyValue> solve_gordon_growth(std::span<const PyValue> in) {
     const PyValue r = TRY(required_return(in[0]));
     const PyValue g = TRY(growth_rate("growth", in[1]));
     TRY(refuse_unless(TRY(g < r), growth_not_below_return_message));
-    const PyValue d1 = TRY(resolve_next_dividend(in[2], in[3], g));
-    return outputs({{"price", d1 / (r - g)}, {"next_dividend", d1}, {"dividend_yield", r - g}});
+    const PyValue d1 = TRY(within_doubles("the next dividend", TRY(resolve_next_dividend(in[2], in[3], g))));
+    const PyValue price = TRY(within_doubles("the price", TRY(d1 / (r - g))));
+    return outputs({{"price", price}, {"next_dividend", d1}, {"dividend_yield", r - g}});
 }
 
 // D1 / P0 + g, `plain` as the doubles give it. Where growth cancels all but 1e-3 of the
@@ -108,15 +111,33 @@ PyResult<PyValue> solve_two_stage_ddm(std::span<const PyValue> in) {
     const std::int64_t years = n.as_int();
     std::vector<double> discounted;
     discounted.reserve(static_cast<std::size_t>(years));
-    // Each power afresh from its exponent, as a running product would round differently.
+    // Each power afresh from its exponent, as a running product would round differently. A
+    // dividend near the largest double grown over the years can pass it before the discount
+    // brings it back: the growth is then discounted first.
     for (std::int64_t k = 1; k <= years; ++k) {
-        discounted.push_back(TRY(qor::py::value_to_float(TRY((d0 * pow(1 + g1, whole(k))) / pow(1 + r, whole(k))))));
+        const PyValue growth = TRY(pow(1 + g1, whole(k)));
+        const PyValue discount = TRY(pow(1 + r, whole(k)));
+        PyValue worth = TRY((d0 * growth) / discount);
+        if (!TRY(isfinite(worth))) worth = TRY(d0 * (growth / discount));
+        discounted.push_back(TRY(qor::py::value_to_float(worth)));
     }
     const PyValue pv_high_growth = TRY(qor::py::math_fsum(discounted));
-    const PyValue last_high_dividend = TRY(d0 * pow(1 + g1, n));
-    const PyValue terminal_value = TRY((last_high_dividend * (1 + g2)) / (r - g2));
+    const PyValue high_growth = TRY(pow(1 + g1, n));
+    PyValue last_high_dividend = TRY(d0 * high_growth);
+    // Growth near -100% over many years takes (1 + g1)^n among the subnormals, or to zero,
+    // though the last dividend, a large D0 times it, is an ordinary double: the power is then
+    // taken in two halves, each multiplied in turn.
+    if (below_normal(high_growth) && years > 1) {
+        const std::int64_t half = years / 2;
+        last_high_dividend = TRY(d0 * pow(1 + g1, whole(half)) * pow(1 + g1, whole(years - half)));
+    }
+    PyValue terminal_value = TRY((last_high_dividend * (1 + g2)) / (r - g2));
+    // The last high-growth dividend can pass the largest double though the terminal value,
+    // where the stable growth is far below the return, does not.
+    if (!TRY(isfinite(terminal_value))) terminal_value = TRY(d0 * (high_growth * (1 + g2) / (r - g2)));
+    TRY(within_doubles("the terminal value", terminal_value));
     const PyValue pv_terminal = TRY(terminal_value / pow(1 + r, n));
-    return outputs({{"price", pv_high_growth + pv_terminal},
+    return outputs({{"price", within_doubles("the price", TRY(pv_high_growth + pv_terminal))},
                     {"terminal_value", terminal_value},
                     {"pv_terminal", pv_terminal},
                     {"pv_high_growth_dividends", pv_high_growth}});
@@ -132,7 +153,10 @@ constexpr SolverInput two_stage_ddm_inputs[] = {required("dividend"), required("
 constexpr ProcedureRow rows[] = {
     {"gordon_growth", gordon_growth_inputs, solve_gordon_growth},
     {"gordon_implied_return", gordon_implied_return_inputs, solve_gordon_implied_return},
-    {"two_stage_ddm", two_stage_ddm_inputs, solve_two_stage_ddm},
+    // The exactly rounded sum of the discounted high-growth dividends fails only where it
+    // passes the largest double.
+    {"two_stage_ddm", two_stage_ddm_inputs, solve_two_stage_ddm, nullptr,
+     {"the present value of the high-growth dividends"}},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "py/objects.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -39,6 +40,20 @@ PyResult<PyValue> cost_of_carry(const PyValue& rate, const PyValue& dividend_yie
     return qor::py::math_fsum(parts);
 }
 
+constexpr RangeLimit forward_limit{"the forward price", "it grows with rate - dividend_yield over the time"};
+constexpr RangeLimit forward_or_dividends_limit{"the forward price or the dividends' present value"};
+
+// value e^x. An exponential past the largest double, or below the normal doubles, can still
+// leave the product within them for a value far from 1: it is then the value times four
+// quarter exponentials, each partial product lying between the value and the result.
+PyResult<PyValue> times_exp(const PyValue& value, const PyValue& x) {
+    const PyResult<PyValue> growth = exp(x);
+    if (!growth && growth.error().kind != qor::py::ErrorKind::Overflow) return growth;
+    if (growth && TRY(isfinite(*growth)) && !below_normal(*growth)) return value * *growth;
+    const PyValue quarter = TRY(exp(x * 0.25));
+    return value * quarter * quarter * quarter * quarter;
+}
+
 // F = S e^((r + u - q) T); a delivery today (time 0) is the spot.
 PyResult<PyValue> solve_forward_price(std::span<const PyValue> in) {
     const PyValue spot = TRY(require_positive("spot", in[0]));
@@ -47,8 +62,9 @@ PyResult<PyValue> solve_forward_price(std::span<const PyValue> in) {
     const PyValue dividend_yield = TRY(continuous_rate("dividend_yield", in[3]));
     const PyValue storage_cost = TRY(continuous_rate("storage_cost", in[4]));
     const PyValue carry = TRY(cost_of_carry(rate, dividend_yield, storage_cost));
-    return outputs({{"forward", spot * exp(carry * time)},
-                    {"cost_of_carry", cost_of_carry(rate, dividend_yield, storage_cost)}});
+    const PyValue forward = TRY(times_exp(spot, TRY(carry * time)));
+    if (!TRY(isfinite(forward))) return beyond_largest(forward_limit);
+    return outputs({{"forward", forward}, {"cost_of_carry", cost_of_carry(rate, dividend_yield, storage_cost)}});
 }
 
 // 0 < t <= time for every dividend time, in order, stopping at the first that is not.
@@ -73,11 +89,17 @@ PyResult<PyValue> solve_forward_price_dividends(std::span<const PyValue> in) {
     std::vector<double> present_values;
     present_values.reserve(amounts.size());
     for (std::size_t k = 0; k < amounts.size(); ++k) {
-        present_values.push_back(TRY(qor::py::value_to_float(TRY(amounts[k] * exp((-rate) * paid_at[k])))));
+        present_values.push_back(TRY(qor::py::value_to_float(TRY(times_exp(amounts[k], TRY((-rate) * paid_at[k]))))));
     }
     const PyValue pv = TRY(qor::py::math_fsum(present_values));
     TRY(refuse_unless(TRY(pv < spot), dividends_too_large_message));
-    return outputs({{"forward", (spot - pv) * exp(rate * time)}, {"pv_dividends", pv}});
+    // Dividends of negative worth can carry S - PV past the largest double; its half cannot.
+    const PyValue growth_exponent = TRY(rate * time);
+    const PyValue left = TRY(spot - pv);
+    const PyValue forward = TRY(isfinite(left)) ? TRY(times_exp(left, growth_exponent))
+                                                : TRY(times_exp(TRY(spot / 2 - pv / 2), growth_exponent) * 2);
+    if (!TRY(isfinite(forward))) return beyond_largest(forward_or_dividends_limit);
+    return outputs({{"forward", forward}, {"pv_dividends", pv}});
 }
 
 constexpr SolverInput forward_price_inputs[] = {required("spot"), required("rate"), required("time"),
@@ -86,10 +108,9 @@ constexpr SolverInput forward_price_dividends_inputs[] = {required("spot"), requ
                                                           required("dividends"), required("dividend_times")};
 
 constexpr ProcedureRow rows[] = {
-    {"forward_price", forward_price_inputs, solve_forward_price, nullptr,
-     {"the forward price", "it grows with rate - dividend_yield over the time"}},
+    {"forward_price", forward_price_inputs, solve_forward_price, nullptr, forward_limit},
     {"forward_price_dividends", forward_price_dividends_inputs, solve_forward_price_dividends, nullptr,
-     {"the forward price or the dividends' present value"}},
+     forward_or_dividends_limit},
 };
 
 }  // namespace

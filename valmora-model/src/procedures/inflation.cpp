@@ -34,19 +34,21 @@ PyResult<bool> all_positive(const PyValue& levels) {
 
 // Only the first level, the last and the number of periods n between them decide the rates:
 // total = P_last / P_first - 1, average = (P_last / P_first)^(1/n) - 1, each keeping its
-// digits where prices barely moved.
+// digits where prices barely moved, and the average also where the ratio of the two levels
+// falls below the smallest normal double.
 PyResult<PyValue> solve_inflation_adjustment(std::span<const PyValue> in) {
     const PyValue levels = TRY(floats_at_least("price_levels", in[0], 2));
     TRY(refuse_unless(TRY(all_positive(levels)), non_positive_level_message));
     const PyValue n = TRY(len(levels) - 1);
     const PyValue& first = levels.as_list().items.front();
     const PyValue& last = levels.as_list().items.back();
-    const GrowthBetween inflation = TRY(growth_between(first, last, n));
+    const GrowthBetween inflation = TRY(growth_between_any(first, last, n));
     const PyValue result = TRY(outputs({{"total_inflation", inflation.total}, {"average_inflation", inflation.per_period}}));
-    // An absent amount (None) leaves the real value out; 0.0 is an amount like any other.
+    // An absent amount (None) leaves the real value out; 0.0 is an amount like any other. The
+    // amount times the first level may leave the doubles where the real value does not.
     if (const PyValue& amount = in[1]; !amount.is_none()) {
         const PyValue a = TRY(require_finite("amount", amount));
-        TRY(qor::py::set_item(result, qor::py::make_str("real_value"), TRY((a * first) / last)));
+        TRY(qor::py::set_item(result, qor::py::make_str("real_value"), TRY(product_over(a, first, last))));
     }
     return result;
 }

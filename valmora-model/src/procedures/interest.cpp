@@ -1,6 +1,8 @@
 // Interest, discounting and rates: how a sum grows or is discounted over time, and how a
 // rate quoted one way reads another way.
 
+#include <cmath>
+
 #include "procedures/groups.h"
 #include "procedures/kernels/annuity_factors.h"
 #include "procedures/kernels/near_zero.h"
@@ -14,11 +16,28 @@ namespace {
 
 using namespace formula;
 
+// P r t of three floats, as written where P r is a normal double or 0. A tiny principal at a
+// tiny rate falls below the smallest normal double, and losing its digits there would lose
+// them from the interest over a long time: the three significands are multiplied instead
+// and their powers of two added apart.
+PyResult<PyValue> interest_of(const PyValue& principal, const PyValue& rate, const PyValue& years) {
+    const PyValue yearly = TRY(principal * rate);
+    if (rate.as_float() == 0.0 || std::isnormal(yearly.as_float())) return yearly * years;
+    int p_exponent = 0;
+    int r_exponent = 0;
+    int t_exponent = 0;
+    const double p = std::frexp(principal.as_float(), &p_exponent);
+    const double r = std::frexp(rate.as_float(), &r_exponent);
+    const double t = std::frexp(years.as_float(), &t_exponent);
+    const PyValue product = TRY(real(p) * real(r) * real(t));
+    return real(std::ldexp(product.as_float(), p_exponent + r_exponent + t_exponent));
+}
+
 PyResult<PyValue> solve_simple_interest(std::span<const PyValue> in) {
     const PyValue principal = TRY(require_positive("principal", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], TRY(-real(1e-300)), real(1.0)));
     const PyValue years = TRY(require_non_negative("years", in[2]));
-    const PyValue interest = TRY(principal * rate * years);
+    const PyValue interest = TRY(interest_of(principal, rate, years));
     return outputs({{"interest", interest}, {"amount", principal + interest}});
 }
 
@@ -26,13 +45,20 @@ PyResult<PyValue> solve_present_value(std::span<const PyValue> in) {
     const PyValue future_value = TRY(require_finite("future_value", in[0]));
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue periods = TRY(require_non_negative("periods", in[2]));
-    // Near a zero rate the power would carry the rounding of 1 + rate once per period.
+    // Near a zero rate the power would carry the rounding of 1 + rate once per period. A
+    // factor below the smallest normal double may still leave a large sum an ordinary present
+    // value, which then comes from the factor's roots.
     const PyValue discount_factor = TRY(compound_factor(rate, TRY(-periods)));
-    return outputs({{"present_value", future_value * discount_factor}, {"discount_factor", discount_factor}});
+    const PyValue present_value = std::isnormal(discount_factor.as_float())
+                                      ? TRY(future_value * discount_factor)
+                                      : TRY(grown_by(future_value, rate, TRY(-periods)));
+    return outputs({{"present_value", present_value}, {"discount_factor", discount_factor}});
 }
 
 // Both compounding procedures may overflow their growth factor for high rates over long
-// horizons; that is the runtime's Overflow, not a message for the user. Near zero the
+// horizons; that is the runtime's Overflow, not a message for the user, where the amount
+// itself passes the largest double. A factor beyond the doubles on its own, with a principal
+// that keeps the amount ordinary, is applied through its roots. Near zero the
 // interest, amount - principal, is the difference of two nearly equal numbers, and the amount
 // itself carries the rounding of 1 + rate / m once per period: there both come from the
 // growth's exponent, the interest as its expm1.
@@ -47,7 +73,7 @@ PyResult<PyValue> solve_compound_interest(std::span<const PyValue> in) {
         const PyValue interest = TRY(principal * expm1(*x));
         return outputs({{"amount", principal + interest}, {"interest", interest}});
     }
-    const PyValue amount = TRY(principal * pow(1 + periodic_rate, periods));
+    const PyValue amount = TRY(grown_by(principal, periodic_rate, periods));
     return outputs({{"amount", amount}, {"interest", amount - principal}});
 }
 
@@ -56,7 +82,7 @@ PyResult<PyValue> solve_continuous_compounding(std::span<const PyValue> in) {
     const PyValue rate = TRY(require_rate("rate", in[1], real(-1.0), real(1.0)));
     const PyValue years = TRY(require_non_negative("years", in[2]));
     const PyValue x = TRY(rate * years);
-    const PyValue amount = TRY(principal * exp(x));
+    const PyValue amount = TRY(grown_continuously(principal, x));
     const PyValue interest = TRY(is_near_zero(x)) ? TRY(principal * expm1(x)) : TRY(amount - principal);
     return outputs({{"amount", amount}, {"interest", interest}});
 }

@@ -9,6 +9,7 @@
 #include "procedures/kernels/life_table.h"
 #include "py/subscript.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -50,29 +51,37 @@ PyResult<TermContract> term_contract(std::span<const PyValue> in, std::string_vi
     return TermContract{std::move(q), std::move(v), std::move(amount), std::move(term)};
 }
 
+// amount x factor. An amount near the largest double times a factor above 1 passes it; the
+// value is then refused by its name, as an output that is itself that large.
+PyResult<PyValue> worth(const PyValue& amount, const PyValue& factor, std::string_view name) {
+    PyValue value = TRY(amount * factor);
+    if (!TRY(isfinite(value))) return beyond_largest({name});
+    return value;
+}
+
 // B A_x
 PyResult<PyValue> solve_whole_life_insurance(std::span<const PyValue> in) {
     const WholeLifeContract c = TRY(whole_life_contract(in, "benefit"));
     const PyValue A = TRY(term_insurance_apv(c.q, c.v, c.years));
-    return outputs({{"apv", c.amount * A}});
+    return outputs({{"apv", worth(c.amount, A, "the present value")}});
 }
 
 // B A^1_{x:n}
 PyResult<PyValue> solve_term_insurance(std::span<const PyValue> in) {
     const TermContract c = TRY(term_contract(in, "benefit"));
-    return outputs({{"apv", c.amount * term_insurance_apv(c.q, c.v, c.term)}});
+    return outputs({{"apv", worth(c.amount, TRY(term_insurance_apv(c.q, c.v, c.term)), "the present value")}});
 }
 
 // P a-due_{x:n}
 PyResult<PyValue> solve_temporary_annuity_due(std::span<const PyValue> in) {
     const TermContract c = TRY(term_contract(in, "payment"));
-    return outputs({{"apv", c.amount * annuity_due_apv(c.q, c.v, c.term)}});
+    return outputs({{"apv", worth(c.amount, TRY(annuity_due_apv(c.q, c.v, c.term)), "the present value")}});
 }
 
 // P a-due_x
 PyResult<PyValue> solve_life_annuity_due(std::span<const PyValue> in) {
     const WholeLifeContract c = TRY(whole_life_contract(in, "payment"));
-    return outputs({{"apv", c.amount * annuity_due_apv(c.q, c.v, c.years)}});
+    return outputs({{"apv", worth(c.amount, TRY(annuity_due_apv(c.q, c.v, c.years)), "the present value")}});
 }
 
 // B (A^1_{x:n} + v^n n p_x): the benefit at the end of the year of death within the term, or
@@ -83,7 +92,9 @@ PyResult<PyValue> solve_endowment_insurance(std::span<const PyValue> in) {
     const PyValue A1 = TRY(term_insurance_apv(c.q, c.v, c.term));
     const PyValue p = TRY(survival_probabilities(c.q));
     const PyValue E = TRY(pow(c.v, c.term) * qor::py::get_item(p, c.term));
-    return outputs({{"apv", c.amount * (A1 + E)}, {"term_part", c.amount * A1}, {"pure_endowment", c.amount * E}});
+    return outputs({{"apv", worth(c.amount, TRY(A1 + E), "the present value")},
+                    {"term_part", worth(c.amount, A1, "the term part's present value")},
+                    {"pure_endowment", worth(c.amount, E, "the pure endowment's present value")}});
 }
 
 // The equivalence principle P a-due_x = B A_x. The annuity's first payment is certain, so
@@ -92,7 +103,8 @@ PyResult<PyValue> solve_net_premium_whole_life(std::span<const PyValue> in) {
     const WholeLifeContract c = TRY(whole_life_contract(in, "benefit"));
     const PyValue A = TRY(term_insurance_apv(c.q, c.v, c.years));
     const PyValue a = TRY(annuity_due_apv(c.q, c.v, c.years));
-    return outputs({{"premium", (c.amount * A) / a}, {"insurance_apv", c.amount * A}, {"annuity_due", a}});
+    const PyValue insurance = TRY(worth(c.amount, A, "the insurance's present value"));
+    return outputs({{"premium", insurance / a}, {"insurance_apv", insurance}, {"annuity_due", a}});
 }
 
 constexpr SolverInput whole_life_insurance_inputs[] = {required("mortality_rates"), required("interest_rate"),

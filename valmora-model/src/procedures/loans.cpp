@@ -6,6 +6,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/loan_terms.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -27,7 +28,8 @@ bool is_nan(const PyValue& x) { return x.is(qor::py::Kind::Float) && std::isnan(
 
 PyResult<PyValue> solve_loan_payment(std::span<const PyValue> in) {
     const LoanTerms loan = TRY(loan_terms(in[0], in[1], in[2], in[3]));
-    const PyValue total_paid = TRY(loan.payment * loan.count);
+    // A principal near the largest double is repaid with interest that takes the total past it.
+    const PyValue total_paid = TRY(within_doubles("the total of the payments", TRY(loan.payment * loan.count)));
     // All the payments repay all of the principal, to the bit.
     const RoundedAmount principal{loan.principal, real(0.0)};
     return outputs({{"payment", loan.payment},
@@ -54,13 +56,14 @@ PyResult<PyValue> solve_loan_cumulative_interest(std::span<const PyValue> in) {
     const LoanTerms loan = TRY(terms_of(in));
     const PyValue k = TRY(payment_count("payments_made", in[3], 1, loan));
     const RoundedAmount repaid = TRY(principal_repaid(loan, k));
-    return outputs({{"cumulative_interest", interest_paid(loan, k, repaid)}, {"principal_repaid", repaid.amount}});
+    const PyValue interest = TRY(within_doubles("the interest paid", TRY(interest_paid(loan, k, repaid))));
+    return outputs({{"cumulative_interest", interest}, {"principal_repaid", repaid.amount}});
 }
 
 PyResult<PyValue> solve_loan_payment_split(std::span<const PyValue> in) {
     const LoanTerms loan = TRY(terms_of(in));
     const PyValue k = TRY(payment_count("payment_number", in[3], 1, loan));
-    const PyValue interest_part = TRY(remaining_balance(loan, TRY(k - 1)) * loan.rate);
+    const PyValue interest_part = TRY(times_rate(loan, TRY(remaining_balance(loan, TRY(k - 1)))));
     return outputs({{"interest_part", interest_part},
                     {"principal_part", principal_part(loan, k, interest_part)},
                     {"payment", loan.payment}});

@@ -2,9 +2,14 @@
 // prices in closed form, the price on a Cox-Ross-Rubinstein tree, the put that put-call
 // parity gives for a call, and the sensitivities of the closed-form prices.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <numbers>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "procedures/groups.h"
@@ -38,10 +43,19 @@ constexpr double small_move = 1e-3;
 // Parity needs no volatility; this one passes every check of the market inputs.
 constexpr double any_volatility = 0.2;
 
+// d1 past the largest double in size: the spot is many standard deviations from the strike.
+constexpr RangeLimit d1_past_the_doubles{
+    "the size of d1", "the log of spot / strike and the drift are that many times volatility times sqrt(time)"};
+
 PyResult<PyValue> solve_black_scholes(std::span<const PyValue> in) {
     const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[5]));
     const BlackScholesPrices bs =
         TRY(black_scholes_prices(o.spot, o.strike, o.time, o.rate, o.volatility, o.dividend_yield));
+    if (!TRY(isfinite(bs.d1)) || !TRY(isfinite(bs.d2))) {
+        return beyond_largest(d1_past_the_doubles);
+    }
+    if (!TRY(isfinite(bs.call))) return beyond_largest({"the call's price"});
+    if (!TRY(isfinite(bs.put))) return beyond_largest({"the put's price"});
     return outputs({{"call", bs.call}, {"put", bs.put}, {"d1", bs.d1}, {"d2", bs.d2}});
 }
 
@@ -81,31 +95,30 @@ PyResult<PyValue> price_at_expiry(const PyValue& spot, const PyValue& u, const P
     return (spot * pow(u, whole(ups))) * pow(d, whole(downs));
 }
 
-// Exercise at expiry only. Each step the price moves up by u = e^(sigma sqrt(dt)) or down by
-// d = 1/u; the risk-neutral probability of the move up grows the asset at r - q, and each
-// level back discounts at r. The delta is that of the first step.
-PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
-    const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[7]));
-    const PyValue n = TRY(require_whole_number("steps", in[5], whole(1), whole(most_steps)));
-    const bool call = TRY(require_option_type(in[6]));
-    const PyValue dt = TRY(o.time / n);
-    const PyValue move = TRY(o.volatility * sqrt(dt));
-    const PyValue u = TRY(exp(move));
-    const PyValue d = TRY(1 / u);
-    const PyValue carry = TRY((o.rate - o.dividend_yield) * dt);
-    const TreeSpreads spreads = TRY(tree_spreads(move, carry, u, d));
-    const PyValue p = TRY(spreads.growth_over_down / spreads.up_over_down);
-    TRY(refuse_unless(TRY(0 < p) && TRY(p < 1), probability_message));
-    const PyValue discount = TRY(exp((-o.rate) * dt));
-    const PyValue payoff = call ? call_payoff(o.strike) : put_payoff(o.strike);
+// The tree's value at the root and, one level on, its two values after the first step; and
+// whether the highest price at expiry, S u^steps, the largest step on the way to any price at
+// expiry, stayed inside the doubles.
+struct RolledBack {
+    double price;
+    double up_value;
+    double down_value;
+    bool highest_in_range;
+};
 
+// The payoffs at expiry, rolled back to the root: each level back weighs the node above by
+// p, the node below by 1 - p, and discounts one step.
+PyResult<RolledBack> roll_back(const PyValue& spot, const PyValue& strike, bool call, const PyValue& u,
+                               const PyValue& d, const PyValue& move, const TreeSpreads& spreads, std::int64_t steps,
+                               const PyValue& p, const PyValue& discount) {
+    const PyValue payoff = call ? call_payoff(strike) : put_payoff(strike);
     // The level at expiry, from the lowest price (all moves down) to the highest. Node values
     // are floats, kept as their doubles from step to step.
-    const std::int64_t steps = n.as_int();
     std::vector<double> level;
     level.reserve(static_cast<std::size_t>(steps) + 1);
+    bool highest_in_range = true;
     for (std::int64_t j = 0; j <= steps; ++j) {
-        const PyValue price = TRY(price_at_expiry(o.spot, u, d, move, spreads, j, steps - j));
+        const PyValue price = TRY(price_at_expiry(spot, u, d, move, spreads, j, steps - j));
+        if (j == steps) highest_in_range = TRY(isfinite(price));
         level.push_back(TRY(qor::py::value_to_float(TRY(qor::py::call_value(payoff, price)))));
     }
     // Back to the root, one level shorter each step; a node is only read by itself and the
@@ -126,8 +139,51 @@ PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
             level[j] = TRY(float_steps::multiply(discount_factor, TRY(float_steps::add(rise, fall))));
         }
     }
-    return outputs({{"price", real(level[0])},
-                    {"delta", (real(up_value) - real(down_value)) / spread_of_prices(o.spot, u, d, spreads)},
+    return RolledBack{level[0], up_value, down_value, highest_in_range};
+}
+
+// Exercise at expiry only. Each step the price moves up by u = e^(sigma sqrt(dt)) or down by
+// d = 1/u; the risk-neutral probability of the move up grows the asset at r - q, and each
+// level back discounts at r. The delta is that of the first step.
+//
+// The price is S and K times a function of the tree alone, so where the highest price at
+// expiry (and with it the first factor S u^ups of the others), S u or a value on the tree
+// passes the largest double, the tree is rolled back on S and K scaled down by a power of
+// two, exactly, and its price scaled back up; its delta is the same.
+PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
+    const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[7]));
+    const PyValue n = TRY(require_whole_number("steps", in[5], whole(1), whole(most_steps)));
+    const bool call = TRY(require_option_type(in[6]));
+    const PyValue dt = TRY(o.time / n);
+    const PyValue move = TRY(o.volatility * sqrt(dt));
+    const PyValue u = TRY(exp(move));
+    const PyValue d = TRY(1 / u);
+    const PyValue carry = TRY((o.rate - o.dividend_yield) * dt);
+    const TreeSpreads spreads = TRY(tree_spreads(move, carry, u, d));
+    const PyValue p = TRY(spreads.growth_over_down / spreads.up_over_down);
+    TRY(refuse_unless(TRY(0 < p) && TRY(p < 1), probability_message));
+    const PyValue discount = TRY(exp((-o.rate) * dt));
+
+    const std::int64_t steps = n.as_int();
+    RolledBack tree = TRY(roll_back(o.spot, o.strike, call, u, d, move, spreads, steps, p, discount));
+    PyValue spread = TRY(spread_of_prices(o.spot, u, d, spreads));
+    PyValue price = real(tree.price);
+    if (!tree.highest_in_range || !std::isfinite(tree.price) || !TRY(isfinite(spread))) {
+        // The highest price at expiry is S e^(steps move), and a level back can grow by the
+        // discount of a negative rate: the scale takes off that many powers of two.
+        using qor::py::value_to_float;
+        const double growth = TRY(value_to_float(move)) * static_cast<double>(steps) +
+                              std::max(0.0, -TRY(value_to_float(o.rate)) * TRY(value_to_float(o.time)));
+        const int shift = static_cast<int>(std::min(2000.0, std::ceil(growth / std::numbers::ln2) + 2));
+        const PyValue spot = real(std::ldexp(TRY(value_to_float(o.spot)), -shift));
+        const PyValue strike = real(std::ldexp(TRY(value_to_float(o.strike)), -shift));
+        tree = TRY(roll_back(spot, strike, call, u, d, move, spreads, steps, p, discount));
+        spread = TRY(spread_of_prices(spot, u, d, spreads));
+        price = real(std::ldexp(tree.price, shift));
+        if (!TRY(isfinite(price))) return beyond_largest({"the option's price"});
+    }
+    return outputs({{"price", price},
+                    {"delta", (real(tree.up_value) - real(tree.down_value)) / spread},
                     {"up_factor", u},
                     {"probability_up", p}});
 }
@@ -137,16 +193,82 @@ PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
 PyResult<PyValue> solve_put_call_parity(std::span<const PyValue> in) {
     const OptionInputs o = TRY(require_option_inputs(in[1], in[2], in[3], in[4], real(any_volatility), in[5]));
     const PyValue c = TRY(require_positive("call_price", in[0]));
-    const PyValue pv_spot = TRY(o.spot * exp((-o.dividend_yield) * o.time));
-    const PyValue pv_strike = TRY(o.strike * exp((-o.rate) * o.time));
+    const PyValue pv_spot = TRY(discounted(o.spot, o.dividend_yield, o.time));
+    const PyValue pv_strike = TRY(discounted(o.strike, o.rate, o.time));
     const PyValue lower = TRY(max_of(real(0.0), pv_spot - pv_strike));
     TRY(refuse_unless(TRY(lower < c) && TRY(c < pv_spot), parity_bounds_message));
     return outputs({{"put_price", (c - pv_spot) + pv_strike}, {"pv_strike", pv_strike}, {"pv_spot", pv_spot}});
 }
 
+// How a refusal names a Greek.
+std::string_view greek_name(std::string_view symbol) {
+    if (symbol == "call_delta") return "the call's delta";
+    if (symbol == "put_delta") return "the put's delta";
+    if (symbol == "call_theta") return "the call's theta";
+    if (symbol == "put_theta") return "the put's theta";
+    if (symbol == "call_rho") return "the call's rho";
+    if (symbol == "put_rho") return "the put's rho";
+    return symbol;
+}
+
+// Whether every factor of the Greeks lies between 2^-200 and 2^200 in size, or is zero where
+// that is exact: products of five such factors and a quotient never leave the doubles, and
+// s sigma sqrt(T), which gamma divides by, is never zero. A normal density or probability of
+// zero is its underflow, not its value.
+bool greeks_in_range(std::initializer_list<double> factors, std::initializer_list<double> densities) {
+    constexpr double low = 0x1p-200;
+    constexpr double high = 0x1p200;
+    for (const double x : factors) {
+        if (x != 0.0 && !(low <= std::fabs(x) && std::fabs(x) <= high)) return false;
+    }
+    for (const double x : densities) {
+        if (!(low <= x)) return false;
+    }
+    return true;
+}
+
+// The Greeks' steps, in their order, on wide doubles.
+struct WideGreeks {
+    WideDouble call_delta, put_delta, gamma, gamma_scale, vega, call_theta, put_theta, call_rho, put_rho;
+};
+
+WideGreeks wide_greeks(double spot, double strike, double time, double rate, double volatility, double yield,
+                       double d1, double d2) {
+    using W = WideDouble;
+    const W s = W::of(spot);
+    const W k = W::of(strike);
+    const W t = W::of(time);
+    const W r = W::of(rate);
+    const W sigma = W::of(volatility);
+    const W q = W::of(yield);
+    const W dq = wide_exp((-yield) * time);
+    const W dr = wide_exp((-rate) * time);
+    const W sq = wide_sqrt(t);
+    const W density = wide_normal_pdf(d1);
+    const W n_d1 = wide_normal_cdf(d1);
+    const W n_d2 = wide_normal_cdf(d2);
+    const W n_minus_d1 = wide_normal_cdf(-d1);
+    const W n_minus_d2 = wide_normal_cdf(-d2);
+    const W decay = ((((-s) * dq) * density) * sigma) / (W::of(2.0) * sq);
+    const W gamma_scale = (s * sigma) * sq;
+    return WideGreeks{
+        dq * n_d1,
+        (-dq) * n_minus_d1,
+        (dq * density) / gamma_scale,
+        gamma_scale,
+        ((s * dq) * density) * sq,
+        (decay - ((r * k) * dr) * n_d2) + ((q * s) * dq) * n_d1,
+        (decay + ((r * k) * dr) * n_minus_d2) - ((q * s) * dq) * n_minus_d1,
+        ((k * t) * dr) * n_d2,
+        (((-k) * t) * dr) * n_minus_d2,
+    };
+}
+
 // The closed-form Greeks: vega per 1.00 of volatility, theta per year of calendar time (the
 // negative of the derivative by the time to expiry), rho per 1.00 of rate. The put's delta
-// is taken from N(-d1) itself, not from the call's.
+// is taken from N(-d1) itself, not from the call's. Where a factor is far from 1 a product
+// can leave the doubles while the Greek does not; those inputs take the same steps on wide
+// doubles, which give the same bits wherever the plain steps stay inside the doubles.
 PyResult<PyValue> solve_bs_greeks(std::span<const PyValue> in) {
     const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[5]));
     const PyValue& s = o.spot;
@@ -164,13 +286,40 @@ PyResult<PyValue> solve_bs_greeks(std::span<const PyValue> in) {
     const PyValue n_d2 = TRY(normal_cdf(bs.d2));
     const PyValue n_minus_d1 = TRY(normal_cdf(TRY(-bs.d1)));
     const PyValue n_minus_d2 = TRY(normal_cdf(TRY(-bs.d2)));
+    const auto f = [](const PyValue& x) { return qor::py::value_to_float(x); };
+    const double spot = TRY(f(s)), strike = TRY(f(k)), time = TRY(f(t)), rate = TRY(f(r)), volatility = TRY(f(sigma)),
+                 yield = TRY(f(q));
+    if (!greeks_in_range({spot, strike, time, rate, volatility, yield, dq.as_float(), dr.as_float(), sq.as_float()},
+                         {density.as_float(), n_d1.as_float(), n_d2.as_float(), n_minus_d1.as_float(),
+                          n_minus_d2.as_float()})) {
+        const WideGreeks g = wide_greeks(spot, strike, time, rate, volatility, yield, TRY(f(bs.d1)), TRY(f(bs.d2)));
+        const std::pair<const char*, const WideDouble*> named[] = {
+            {"call_delta", &g.call_delta}, {"put_delta", &g.put_delta},   {"gamma", &g.gamma},
+            {"vega", &g.vega},             {"call_theta", &g.call_theta}, {"put_theta", &g.put_theta},
+            {"call_rho", &g.call_rho},     {"put_rho", &g.put_rho}};
+        for (const auto& [name, value] : named) {
+            const double x = value->to_double();
+            if (std::isfinite(x)) continue;
+            // Where s sigma sqrt(T) itself rounds to zero, the refusal names that divisor.
+            if (value == &g.gamma && g.gamma_scale.to_double() == 0.0) {
+                return vanished("spot times volatility times the square root of time",
+                                std::log10(spot) + std::log10(volatility) + std::log10(time) / 2,
+                                "gamma divides by it");
+            }
+            const std::string quantity = (x < 0 ? "the size of " : "") + std::string(greek_name(name));
+            return beyond_largest({quantity});
+        }
+        return outputs({{"call_delta", real(g.call_delta.to_double())},
+                        {"put_delta", real(g.put_delta.to_double())},
+                        {"gamma", real(g.gamma.to_double())},
+                        {"vega", real(g.vega.to_double())},
+                        {"call_theta", real(g.call_theta.to_double())},
+                        {"put_theta", real(g.put_theta.to_double())},
+                        {"call_rho", real(g.call_rho.to_double())},
+                        {"put_rho", real(g.put_rho.to_double())}});
+    }
     const PyValue decay = TRY(((((-s) * dq) * density) * sigma) / (2 * sq));
     const PyValue gamma_scale = TRY((s * sigma) * sq);
-    if (is_zero(gamma_scale)) {
-        return vanished("spot times volatility times the square root of time",
-                        std::log10(s.as_float()) + std::log10(sigma.as_float()) + std::log10(t.as_float()) / 2,
-                        "gamma divides by it");
-    }
     return outputs({
         {"call_delta", dq * n_d1},
         {"put_delta", (-dq) * n_minus_d1},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -41,13 +42,23 @@ PyResult<std::pair<PyValue, PyValue>> rate_and_flows(std::span<const PyValue> in
 }
 
 // [x - y for (x, y) in zip(a, b)]: project A's flow less project B's, period by period.
+// Flows of opposite signs near the largest double can take a difference past it; every
+// difference is then taken of halves, x / 2 - y / 2, which has the same rate of return and
+// keeps the differences' digits.
 PyResult<PyValue> differences(const PyValue& a, const PyValue& b) {
     const SequenceItems xs = TRY(SequenceItems::of(a));
     const SequenceItems ys = TRY(SequenceItems::of(b));
     const std::size_t pairs = std::min(xs.size(), ys.size());
     std::vector<PyValue> diff;
     diff.reserve(pairs);
-    for (std::size_t t = 0; t < pairs; ++t) diff.push_back(TRY(xs[t] - ys[t]));
+    bool in_range = true;
+    for (std::size_t t = 0; t < pairs; ++t) {
+        diff.push_back(TRY(xs[t] - ys[t]));
+        in_range = in_range && TRY(isfinite(diff.back()));
+    }
+    if (!in_range) {
+        for (std::size_t t = 0; t < pairs; ++t) diff[t] = TRY(xs[t] / 2 - ys[t] / 2);
+    }
     return qor::py::make_list(std::move(diff));
 }
 
@@ -75,7 +86,7 @@ PyResult<PyValue> recheck_crossover_rate(const PyValue& first, const PyValue& fr
     const PyValue a = TRY(item(fresh, "cash_flows_a"));
     const PyValue b = TRY(item(fresh, "cash_flows_b"));
     const PyValue diff = TRY(differences(a, b));
-    const PyValue rate_gap = TRY(abs(npv_value(r, diff)) / npv_scale(r, diff));
+    const PyValue rate_gap = TRY(npv_residual(r, diff));
     const PyValue c = get(first, "npv_at_crossover", infinite_residual());
     // A common NPV beyond the float range is no answer: measured against an NPV that
     // overflowed alike, its gap would be NaN and drop out of the comparison below.
@@ -89,8 +100,18 @@ PyResult<PyValue> solve_equivalent_annual_annuity(std::span<const PyValue> in) {
     const auto [rate, cash_flows] = TRY(rate_and_flows(in));
     const PyValue n = TRY(len(cash_flows) - 1);
     const PyValue npv = TRY(npv_value(rate, cash_flows));
-    const PyValue eaa = rate == 0 ? TRY(npv / n) : TRY(npv * rate / repaid_share(rate, n));
-    return outputs({{"eaa", eaa}, {"npv", npv}});
+    if (npv.is(qor::py::Kind::Float) && std::isinf(npv.as_float())) {
+        return beyond_largest({"the net present value"});
+    }
+    if (rate == 0) return outputs({{"eaa", npv / n}, {"npv", npv}});
+    const PyValue npv_at_rate = TRY(npv * rate);
+    // A small NPV at a rate near zero puts NPV x rate among the subnormals, keeping few digits
+    // or none, though the level payment, about NPV / n, is an ordinary double: the rate is then
+    // divided first by the share that the payments repay, a ratio near 1 / n.
+    if (below_normal(npv_at_rate) && !is_zero(npv)) {
+        return outputs({{"eaa", npv * (rate / repaid_share(rate, n))}, {"npv", npv}});
+    }
+    return outputs({{"eaa", npv_at_rate / repaid_share(rate, n)}, {"npv", npv}});
 }
 
 // (1 + rate)^t rounded to zero: a rate near -100% compounded over many periods.
@@ -100,17 +121,60 @@ qor::py::Failure vanished_growth(const PyValue& rate, std::size_t t) {
     return vanished("(1 + rate) ** " + period, decade, "the cash flow of period " + period + " divides by it");
 }
 
+// A discounted flow CFt / (1 + rate)^t as m 2^e, its significand and exponent apart, where
+// the quotient passes the largest double or the power lies among the subnormals with few of
+// its digits: the significands are divided, and a subnormal power is taken in two halves.
+struct SplitFlow {
+    double significand;
+    int exponent;
+};
+
+PyResult<SplitFlow> split_discounted(const PyValue& flow, const PyValue& rate, std::int64_t t, const PyValue& growth) {
+    int exponent = 0;
+    double significand = std::frexp(flow.as_float(), &exponent);
+    const auto divide_by = [&](double factor) {
+        int factor_exponent = 0;
+        significand /= std::frexp(factor, &factor_exponent);
+        exponent -= factor_exponent;
+    };
+    if (below_normal(growth)) {
+        divide_by(TRY(compound_factor(rate, whole(t / 2))).as_float());
+        divide_by(TRY(compound_factor(rate, whole(t - t / 2))).as_float());
+    } else {
+        divide_by(growth.as_float());
+    }
+    return SplitFlow{significand, exponent};
+}
+
 // The payback period of the discounted flows CFt / (1 + rate)^t. Every flow is discounted
-// before any is judged; since 1 + rate > 0, each keeps its sign.
+// before any is judged; since 1 + rate > 0, each keeps its sign. The payback depends only on
+// the flows' ratios, so where a discounted flow passes the largest double, or a power of
+// 1 + rate lies among the subnormals, every discounted flow is taken times one power of two
+// that brings the largest to about 1.
 PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
     const auto [rate, cash_flows] = TRY(rate_and_flows(in));
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
     std::vector<PyValue> discounted;
     discounted.reserve(flows.size());
+    bool in_range = true;
     for (std::size_t t = 0; t < flows.size(); ++t) {
         const PyValue growth = TRY(compound_factor(rate, whole(static_cast<std::int64_t>(t))));
         if (is_zero(growth)) return vanished_growth(rate, t);
         discounted.push_back(TRY(flows[t] / growth));
+        in_range = in_range && !below_normal(growth) && TRY(isfinite(discounted.back()));
+    }
+    if (!in_range) {
+        std::vector<SplitFlow> split;
+        split.reserve(flows.size());
+        int largest = std::numeric_limits<int>::min();
+        for (std::size_t t = 0; t < flows.size(); ++t) {
+            const auto period = static_cast<std::int64_t>(t);
+            split.push_back(TRY(split_discounted(flows[t], rate, period, TRY(compound_factor(rate, whole(period))))));
+            if (split.back().significand != 0.0) largest = std::max(largest, split.back().exponent);
+        }
+        for (std::size_t t = 0; t < flows.size() && largest != std::numeric_limits<int>::min(); ++t) {
+            discounted[t] = real(std::ldexp(split[t].significand, split[t].exponent - largest));
+        }
     }
     return outputs({{"discounted_payback", payback_flows(qor::py::make_list(std::move(discounted)))}});
 }

@@ -3,7 +3,10 @@
 // modified Gram-Schmidt and back substitution, never through the normal equations, whose
 // condition number is the square of the design's.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <ranges>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "py/subscript.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -49,20 +53,59 @@ PyResult<double> term_of(const PyResult<PyValue>& term) {
     return qor::py::value_to_float(*term);
 }
 
+// Whether the steps of a fit stayed inside the doubles: each result finite, and not below the
+// smallest normal double unless it is an exact 0. A strict watch ends the fit at the first
+// step that left them, before any test trusts it, and the fit is taken again over scaled
+// columns; the scaled fit is not watched, its small terms being negligible where they fall.
+struct RangeWatch {
+    bool strict = true;
+    bool in_range = true;
+
+    void check(double result, bool exact_zero) {
+        const bool kept = std::isfinite(result) && (std::isnormal(result) || (result == 0.0 && exact_zero));
+        if (strict && !kept) in_range = false;
+    }
+    bool left() const { return strict && !in_range; }
+};
+
+// The exactly rounded sum of the terms; 0, not to be used, once the watch saw a step leave the
+// doubles or where the sum passes the largest double.
+PyResult<PyValue> sum_in_range(std::span<const double> terms, RangeWatch& watch) {
+    if (watch.left()) return real(0.0);
+    PyResult<PyValue> sum = qor::py::math_fsum(terms);
+    if (watch.strict && !sum && sum.error().kind == qor::py::ErrorKind::Overflow) {
+        watch.in_range = false;
+        return real(0.0);
+    }
+    return sum;
+}
+
 // The exactly rounded sum of a_t b_t over the pairs in order.
-PyResult<PyValue> inner_product(const Column& a, const Column& b) {
+PyResult<PyValue> inner_product(const Column& a, const Column& b, RangeWatch& watch) {
     std::vector<double> products;
     products.reserve(a.size());
-    for (std::size_t t = 0; t < a.size() && t < b.size(); ++t) products.push_back(TRY(term_of(a[t] * b[t])));
-    return qor::py::math_fsum(products);
+    for (std::size_t t = 0; t < a.size() && t < b.size(); ++t) {
+        products.push_back(TRY(term_of(a[t] * b[t])));
+        watch.check(products.back(), is_zero(a[t]) || is_zero(b[t]));
+    }
+    return sum_in_range(products, watch);
 }
 
 // The exactly rounded sum of each term squared.
-PyResult<PyValue> sum_of_squares(const Column& terms) {
+PyResult<PyValue> sum_of_squares(const Column& terms, RangeWatch& watch) {
     std::vector<double> squares;
     squares.reserve(terms.size());
-    for (const PyValue& term : terms) squares.push_back(TRY(term_of(pow(term, 2))));
-    return qor::py::math_fsum(squares);
+    for (const PyValue& term : terms) {
+        // The runtime's power fails past the largest double, where the scaled fit does not.
+        const double base = TRY(qor::py::value_to_float(term));
+        if (watch.strict && !(std::fabs(base) < largest_square_root)) {
+            watch.in_range = false;
+            return real(0.0);
+        }
+        squares.push_back(TRY(term_of(pow(term, 2))));
+        watch.check(squares.back(), base == 0.0);
+    }
+    return sum_in_range(squares, watch);
 }
 
 // The intercept column of n 1.0s, then column j of X for j < k, read row by row; the entries
@@ -84,12 +127,15 @@ PyResult<std::vector<Column>> design_columns(const PyValue& X, std::int64_t n, s
 // A = QR with orthonormal columns Q and upper-triangular R (p x p, row-major), each column
 // cleared of the columns of Q before it as it stands after the earlier clearings (the
 // modified form), once; refused as soon as a column's remainder is negligible against it.
+// Column j is A's column divided by 2^shifts[j] (no shifts: as it is), and its tolerance is
+// taken in that scale; none where a step left the doubles before the test could be trusted.
 struct Factors {
     std::vector<Column> Q;
     std::vector<PyValue> R;
 };
 
-PyResult<Factors> factor_by_gram_schmidt(const std::vector<Column>& A) {
+PyResult<std::optional<Factors>> factor_by_gram_schmidt(const std::vector<Column>& A, std::span<const int> shifts,
+                                                        RangeWatch& watch) {
     const std::size_t p = A.size();
     Factors f;
     f.Q.reserve(p);
@@ -99,37 +145,134 @@ PyResult<Factors> factor_by_gram_schmidt(const std::vector<Column>& A) {
         Column v = a;
         for (std::size_t i = 0; i < f.Q.size(); ++i) {
             const Column& q = f.Q[i];
-            const PyValue r_ij = TRY(inner_product(q, v));
+            const PyValue r_ij = TRY(inner_product(q, v, watch));
             f.R[i * p + j] = r_ij;
             for (std::size_t t = 0; t < v.size(); ++t) v[t] = TRY(v[t] - r_ij * q[t]);
         }
-        const PyValue r_jj = TRY(sqrt(inner_product(v, v)));
+        const PyValue r_jj = TRY(sqrt(inner_product(v, v, watch)));
         f.R[j * p + j] = r_jj;
-        const PyValue norm_a = TRY(sqrt(inner_product(a, a)));
-        const PyValue tol = TRY(collinearity_factor * max_of(real(1.0), norm_a));
+        const PyValue norm_a = TRY(sqrt(inner_product(a, a, watch)));
+        if (watch.left()) return std::optional<Factors>();
+        const PyValue unit = real(shifts.empty() ? 1.0 : std::ldexp(1.0, -shifts[j]));
+        const PyValue tol = TRY(collinearity_factor * max_of(unit, norm_a));
         // The tolerance on the left: a NaN remainder is refused too.
         TRY(refuse_unless(TRY(tol < r_jj), collinear_message));
         for (PyValue& item : v) item = TRY(item / r_jj);
         f.Q.push_back(std::move(v));
     }
-    return f;
+    return std::optional<Factors>(std::move(f));
 }
 
 // beta with R beta = Qty, from the last coefficient to the first.
-PyResult<Column> back_substitute(const std::vector<PyValue>& R, const Column& Qty) {
+PyResult<Column> back_substitute(const std::vector<PyValue>& R, const Column& Qty, RangeWatch& watch) {
     const std::size_t p = Qty.size();
     Column beta(p, real(0.0));
     std::vector<double> products;
     for (const PyValue& index : range_list(0, static_cast<std::int64_t>(p), 1) | std::views::reverse) {
         const auto i = static_cast<std::size_t>(index.as_int());
         products.clear();
-        for (std::size_t t = i + 1; t < p; ++t) products.push_back(TRY(term_of(R[i * p + t] * beta[t])));
-        beta[i] = TRY((Qty[i] - qor::py::math_fsum(products)) / R[i * p + i]);
+        for (std::size_t t = i + 1; t < p; ++t) {
+            products.push_back(TRY(term_of(R[i * p + t] * beta[t])));
+            watch.check(products.back(), is_zero(R[i * p + t]) || is_zero(beta[t]));
+        }
+        const PyValue remainder = TRY(Qty[i] - sum_in_range(products, watch));
+        beta[i] = TRY(remainder / R[i * p + i]);
+        watch.check(TRY(qor::py::value_to_float(beta[i])), is_zero(remainder));
     }
     return beta;
 }
 
-// Validates y first, then the shape of X, then X's entries, as the fit needs them.
+// The coefficients and R^2 of y on the columns of A, or none where a step left the doubles.
+struct Fit {
+    Column beta;
+    PyValue r_squared;
+};
+
+PyResult<std::optional<Fit>> fit_columns(const std::vector<Column>& A, std::span<const int> shifts, const Column& ys,
+                                         const PyValue& ybar, bool strict) {
+    RangeWatch watch{strict};
+    const std::optional<Factors> f = TRY(factor_by_gram_schmidt(A, shifts, watch));
+    if (!f) return std::optional<Fit>();
+    Column Qty;
+    Qty.reserve(f->Q.size());
+    for (const Column& q : f->Q) Qty.push_back(TRY(inner_product(q, ys, watch)));
+    Column beta = TRY(back_substitute(f->R, Qty, watch));
+
+    // Collinear columns are reported before a constant y.
+    Column deviations;
+    deviations.reserve(ys.size());
+    for (const PyValue& y_t : ys) deviations.push_back(TRY(y_t - ybar));
+    const PyValue SST = TRY(sum_of_squares(deviations, watch));
+    if (watch.left()) return std::optional<Fit>();
+    TRY(refuse_unless(TRY(0 < SST), constant_y_message));
+
+    // The fitted values from the design columns, not from Q and R.
+    Column residuals;
+    residuals.reserve(ys.size());
+    std::vector<double> fitted_terms;
+    fitted_terms.reserve(A.size());
+    for (std::size_t t = 0; t < ys.size(); ++t) {
+        fitted_terms.clear();
+        for (std::size_t c = 0; c < A.size(); ++c) {
+            fitted_terms.push_back(TRY(term_of(beta[c] * A[c][t])));
+            watch.check(fitted_terms.back(), is_zero(beta[c]) || is_zero(A[c][t]));
+        }
+        residuals.push_back(TRY(ys[t] - sum_in_range(fitted_terms, watch)));
+    }
+    const PyValue SSR = TRY(sum_of_squares(residuals, watch));
+    if (watch.left()) return std::optional<Fit>();
+    const PyValue r_squared = TRY(1 - SSR / SST);
+    return std::optional<Fit>(Fit{std::move(beta), r_squared});
+}
+
+// Each column of X and y divided by the power of two that brings its largest entry to
+// [0.5, 1), the intercept's column of 1s as it is. Over such columns the fit's sums stay inside
+// the doubles, Q is the same and coefficient j comes out as beta_j 2^(s_j - t) for column
+// scale 2^s_j and y's scale 2^t; a remainder is compared with its column's tolerance in the
+// column's own scale.
+PyResult<Fit> scaled_fit(const std::vector<Column>& A, const Column& ys, const PyValue& ybar) {
+    const auto exponent_of_largest = [](const std::vector<double>& xs) {
+        double largest = 0.0;
+        for (const double x : xs) largest = std::max(largest, std::fabs(x));
+        int exponent = 0;
+        if (largest != 0.0) std::frexp(largest, &exponent);
+        return exponent;
+    };
+    const auto scaled = [](const std::vector<double>& xs, int exponent) {
+        Column column;
+        column.reserve(xs.size());
+        for (const double x : xs) column.push_back(real(std::ldexp(x, -exponent)));
+        return column;
+    };
+    std::vector<Column> scaled_A;
+    std::vector<int> shifts;
+    scaled_A.reserve(A.size());
+    for (std::size_t j = 0; j < A.size(); ++j) {
+        std::vector<double> xs;
+        xs.reserve(A[j].size());
+        for (const PyValue& x : A[j]) xs.push_back(TRY(qor::py::value_to_float(x)));
+        const int shift = j == 0 ? 0 : exponent_of_largest(xs);
+        scaled_A.push_back(scaled(xs, shift));
+        shifts.push_back(shift);
+    }
+    std::vector<double> y_numbers;
+    y_numbers.reserve(ys.size());
+    for (const PyValue& y : ys) y_numbers.push_back(TRY(qor::py::value_to_float(y)));
+    const int y_shift = exponent_of_largest(y_numbers);
+    const PyValue scaled_ybar = real(std::ldexp(TRY(qor::py::value_to_float(ybar)), -y_shift));
+    const Fit fit = *TRY(fit_columns(scaled_A, shifts, scaled(y_numbers, y_shift), scaled_ybar, false));
+    Column beta;
+    beta.reserve(fit.beta.size());
+    for (std::size_t j = 0; j < fit.beta.size(); ++j) {
+        const double b = std::ldexp(fit.beta[j].as_float(), y_shift - shifts[j]);
+        if (!std::isfinite(b)) return beyond_largest({"a coefficient"});
+        beta.push_back(real(b));
+    }
+    return Fit{std::move(beta), fit.r_squared};
+}
+
+// Validates y first, then the shape of X, then X's entries, as the fit needs them. Where a
+// step of the fit leaves the doubles, the fit is taken again over scaled columns.
 PyResult<PyValue> solve_multiple_regression(std::span<const PyValue> in) {
     const PyValue& X = in[0];
     const PyValue y = TRY(floats_at_least("y", in[1], least_observations));
@@ -140,34 +283,12 @@ PyResult<PyValue> solve_multiple_regression(std::span<const PyValue> in) {
     TRY(refuse_unless(TRY(k + 1 < n), too_few_message));
 
     const std::vector<Column> A = TRY(design_columns(X, n.as_int(), TRY(qor::py::to_machine_int(k))));
-    const Factors f = TRY(factor_by_gram_schmidt(A));
     const Column& ys = y.as_list().items;
-    Column Qty;
-    Qty.reserve(f.Q.size());
-    for (const Column& q : f.Q) Qty.push_back(TRY(inner_product(q, ys)));
-    const Column beta = TRY(back_substitute(f.R, Qty));
-
-    // Collinear columns are reported before a constant y.
     const PyValue ybar = TRY(mean_of(y));
-    Column deviations;
-    deviations.reserve(ys.size());
-    for (const PyValue& y_t : ys) deviations.push_back(TRY(y_t - ybar));
-    const PyValue SST = TRY(sum_of_squares(deviations));
-    TRY(refuse_unless(TRY(0 < SST), constant_y_message));
-
-    // The fitted values from the design columns, not from Q and R.
-    Column residuals;
-    residuals.reserve(ys.size());
-    std::vector<double> fitted_terms;
-    fitted_terms.reserve(A.size());
-    for (std::size_t t = 0; t < ys.size(); ++t) {
-        fitted_terms.clear();
-        for (std::size_t c = 0; c < A.size(); ++c) fitted_terms.push_back(TRY(term_of(beta[c] * A[c][t])));
-        residuals.push_back(TRY(ys[t] - qor::py::math_fsum(fitted_terms)));
-    }
-    const PyValue SSR = TRY(sum_of_squares(residuals));
-    const PyValue r_squared = TRY(1 - SSR / SST);
-    return outputs({{"coefficients", qor::py::make_list(beta)},
+    std::optional<Fit> fit = TRY(fit_columns(A, {}, ys, ybar, true));
+    if (!fit) fit = TRY(scaled_fit(A, ys, ybar));
+    const PyValue& r_squared = fit->r_squared;
+    return outputs({{"coefficients", qor::py::make_list(std::move(fit->beta))},
                     {"r_squared", r_squared},
                     {"adj_r_squared", 1 - ((1 - r_squared) * (n - 1)) / ((n - k) - 1)}});
 }
@@ -175,7 +296,9 @@ PyResult<PyValue> solve_multiple_regression(std::span<const PyValue> in) {
 constexpr SolverInput ols_simple_inputs[] = {required("x"), required("y")};
 constexpr SolverInput multiple_regression_inputs[] = {required("X"), required("y")};
 
-// Huge observations square past the doubles.
+// Huge observations square past the doubles. Both fits take their sums from scaled values
+// where the plain ones would leave the doubles, so this names only a failure of the runtime's
+// power that those values cannot reach.
 constexpr RangeLimit squares_past_the_doubles{"a sum of squares"};
 
 constexpr ProcedureRow rows[] = {

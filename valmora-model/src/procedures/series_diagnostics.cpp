@@ -2,11 +2,14 @@
 // the Durbin-Watson statistic of residuals in time order, and a constant price elasticity as
 // the slope of the least-squares line of ln Q on ln P.
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "procedures/kernels/simple_regression.h"
@@ -37,8 +40,9 @@ PyResult<double> term_of(const PyResult<PyValue>& term) {
     return qor::py::value_to_float(*term);
 }
 
-// A series counts as constant when its computed sample variance is not above 0. When both
-// variances are positive but their product underflows, it is refused before the division.
+// A series counts as constant when its computed sample variance is not above 0. Series whose
+// deviations square past the largest double or below the smallest take their moments scaled
+// by powers of two, which r does not see; only the covariance itself can be too large.
 PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
     const PyValue x = TRY(floats_at_least("x", in[0], least_observations));
     const PyValue y = TRY(floats_at_least("y", in[1], least_observations));
@@ -46,31 +50,77 @@ PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
     // Each list is summed once for its mean, which the three moments share.
     const PyValue mean_x = TRY(mean_of(x));
     const PyValue mean_y = TRY(mean_of(y));
-    const PyValue s_xx = TRY(covariance_about(x, x, mean_x, mean_x, 1));
-    const PyValue s_yy = TRY(covariance_about(y, y, mean_y, mean_y, 1));
-    const bool varying = TRY(0 < s_xx) && TRY(0 < s_yy);
+    const SecondMoments m = TRY(second_moments(x, y, mean_x, mean_y, 1));
+    const bool varying = TRY(0 < m.xx) && TRY(0 < m.yy);
     TRY(refuse_unless(varying, constant_series_message));
-    const PyValue s_xy = TRY(covariance_about(x, y, mean_x, mean_y, 1));
-    const PyValue variances = TRY(s_xx * s_yy);
-    if (is_zero(variances)) return vanished_variances(s_xx, s_yy);
-    const PyValue r = TRY(s_xy / sqrt(variances));
+    const PyValue s_xy = TRY(m.covariance());
+    if (!TRY(isfinite(s_xy))) return beyond_largest({"the covariance"});
+    const SecondMoments::Correlation c = TRY(m.correlation());
+    const PyValue r = TRY(c.xy / sqrt(c.variances));
     return outputs({{"correlation", r}, {"covariance", s_xy}, {"r_squared", r * r}});
 }
 
+// Whether the square of `base` kept its digits: finite, and not below the smallest normal
+// double unless the base is 0.
+bool square_in_range(double square, double base) {
+    return std::isfinite(square) && (std::isnormal(square) || base == 0.0);
+}
+
+// The exactly rounded sum of the squares, or none where one of them (`in_range` false) or
+// their sum left the doubles.
+PyResult<std::optional<PyValue>> sum_in_range(std::span<const double> squares, bool in_range) {
+    if (!in_range) return std::optional<PyValue>();
+    PyResult<PyValue> sum = qor::py::math_fsum(squares);
+    if (!sum && sum.error().kind == qor::py::ErrorKind::Overflow) return std::optional<PyValue>();
+    return std::optional<PyValue>(TRY(std::move(sum)));
+}
+
+// The statistic from the residuals divided by a power of two that brings the largest to
+// [0.5, 1): the ratio is the same, and no square or change leaves the doubles.
+PyResult<PyValue> scaled_durbin_watson(const PyValue& e) {
+    const ScaledDeviations scaled = TRY(scaled_deviations(e, real(0.0)));
+    const std::vector<double>& r = scaled.values;
+    std::vector<double> terms;
+    terms.reserve(r.size());
+    for (const double e_t : r) terms.push_back(TRY(counted(e_t * e_t)));
+    const PyValue D = TRY(qor::py::math_fsum(terms));
+    TRY(refuse_unless(TRY(0 < D), zero_residuals_message));
+    terms.clear();
+    for (std::size_t t = 1; t < r.size(); ++t) {
+        const double change = TRY(counted(r[t] - r[t - 1]));
+        terms.push_back(TRY(counted(change * change)));
+    }
+    return TRY(qor::py::math_fsum(terms)) / D;
+}
+
 // About 2 without first-order autocorrelation, toward 0 with positive and toward 4 with
-// negative; the statistic alone is the answer.
+// negative; the statistic alone is the answer. Residuals that square past the largest double
+// or below the smallest are scaled first.
 PyResult<PyValue> solve_durbin_watson(std::span<const PyValue> in) {
     const PyValue e = TRY(floats_at_least("residuals", in[0], least_residuals));
     const std::vector<PyValue>& residuals = e.as_list().items;
     std::vector<double> terms;
     terms.reserve(residuals.size());
-    for (const PyValue& e_t : residuals) terms.push_back(TRY(term_of(e_t * e_t)));
-    const PyValue D = TRY(qor::py::math_fsum(terms));
-    TRY(refuse_unless(TRY(0 < D), zero_residuals_message));
+    bool in_range = true;
+    for (const PyValue& e_t : residuals) {
+        terms.push_back(TRY(term_of(e_t * e_t)));
+        in_range = in_range && square_in_range(terms.back(), e_t.as_float());
+    }
+    const std::optional<PyValue> D = TRY(sum_in_range(terms, in_range));
+    if (!D) return outputs({{"durbin_watson", scaled_durbin_watson(e)}});
+    TRY(refuse_unless(TRY(0 < *D), zero_residuals_message));
     terms.clear();
-    for (std::size_t t = 1; t < residuals.size(); ++t) terms.push_back(TRY(term_of(pow(residuals[t] - residuals[t - 1], 2))));
-    const PyValue N = TRY(qor::py::math_fsum(terms));
-    return outputs({{"durbin_watson", N / D}});
+    for (std::size_t t = 1; t < residuals.size(); ++t) {
+        const PyValue change = TRY(residuals[t] - residuals[t - 1]);
+        const double base = change.as_float();
+        // The runtime's power fails past the largest double, where the scaled changes do not.
+        if (!(std::fabs(base) < largest_square_root)) return outputs({{"durbin_watson", scaled_durbin_watson(e)}});
+        terms.push_back(TRY(term_of(pow(change, 2))));
+        in_range = in_range && square_in_range(terms.back(), base);
+    }
+    const std::optional<PyValue> N = TRY(sum_in_range(terms, in_range));
+    if (!N) return outputs({{"durbin_watson", scaled_durbin_watson(e)}});
+    return outputs({{"durbin_watson", *N / *D}});
 }
 
 // The natural logarithm of each value, in order.

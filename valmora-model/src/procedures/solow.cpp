@@ -7,6 +7,7 @@
 
 #include "procedures/groups.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -30,6 +31,15 @@ PyResult<PyValue> break_even_rate(const PyValue& n, const PyValue& g, const PyVa
     return fsum(qor::py::make_list({n, g, delta}));
 }
 
+// The output A k^alpha. Where saving next to nothing leaves the capital below the normal
+// doubles, the output is still an ordinary number, A (sA/d)^(alpha/(1 - alpha)), and is taken
+// in logarithms, the saving's from its factors.
+PyResult<PyValue> steady_output(const PyValue& k, const PyValue& a, const PyValue& alpha, const PyValue& e,
+                                const PyValue& s, const PyValue& d) {
+    if (!below_normal(k)) return a * pow(k, alpha);
+    return exp(log(a) + (alpha * e) * ((log(s) + log(a)) - log(d)));
+}
+
 // k* = (s A / d)^(1/(1 - alpha)) with d = n + g + delta. With alpha near 1 the exponent is
 // large and a base above 1 can raise the power past the float range: the runtime's Overflow.
 PyResult<PyValue> solve_solow_steady_state(std::span<const PyValue> in) {
@@ -44,7 +54,7 @@ PyResult<PyValue> solve_solow_steady_state(std::span<const PyValue> in) {
     TRY(refuse_unless(TRY(0 < d), break_even_message));
     const PyValue e = TRY(1 / (1 - alpha));
     const PyValue k = TRY(pow((s * a) / d, e));
-    const PyValue y = TRY(a * pow(k, alpha));
+    const PyValue y = TRY(steady_output(k, a, alpha, e, s, d));
     return outputs({{"capital", k},
                     {"output", y},
                     {"consumption", (1 - s) * y},

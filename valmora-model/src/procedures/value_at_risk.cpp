@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,15 @@
 #include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/return_series.h"
 #include "py/builtins.h"
+#include "py/convert.h"
 #include "py/objects.h"
 #include "py/text_forms.h"
+#include "py/work_limit.h"
 #include "pyfrac/fraction.h"
 #include "pymath/math_module.h"
 #include "pymath/normal_distribution.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -44,6 +48,32 @@ PyResult<PyValue> require_confidence(const PyValue& value) {
     return c;
 }
 
+// A loss measure past the largest double is itself the answer's limit. One below minus the
+// largest double is a gain: the value times the mean return over the horizon, which only a
+// larger gain than that can outweigh, is what passes the doubles.
+PyResult<PyValue> within_the_doubles(std::string_view quantity, PyResult<PyValue> value) {
+    if (value && value->is(qor::py::Kind::Float) && std::isinf(value->as_float())) {
+        const std::string_view name = value->as_float() < 0 ? "the expected gain over the horizon" : quantity;
+        return beyond_largest({name});
+    }
+    return value;
+}
+
+// The normal value at risk and expected shortfall where the risk or the drift over the
+// horizon lies below the doubles although the amounts at stake do not (a tiny horizon, a
+// large portfolio): every factor keeps its power of two apart until each amount is complete.
+PyResult<PyValue> parametric_var_in_range(double mean, double sd, double c, double h, double V, const PyValue& z,
+                                          double phi) {
+    const WideDouble value = WideDouble::of(V);
+    const WideDouble risk = WideDouble::of(sd) * WideDouble::of(std::sqrt(h));
+    const WideDouble drift = WideDouble::of(mean) * WideDouble::of(h);
+    const WideDouble var = value * ((WideDouble::of(z.as_float()) * risk) + (-drift));
+    const WideDouble cvar = value * (((risk * WideDouble::of(phi)) / WideDouble::of(1 - c)) + (-drift));
+    return outputs({{"var", within_the_doubles("the value at risk", real(var.to_double()))},
+                    {"cvar", within_the_doubles("the expected shortfall", real(cvar.to_double()))},
+                    {"z", z}});
+}
+
 PyResult<PyValue> solve_parametric_var(std::span<const PyValue> in) {
     const PyValue mean = TRY(require_rate("mean", in[0], TRY(-real(1.0)), real(1.0)));
     const PyValue sd = TRY(require_positive("std_dev", in[1]));
@@ -56,8 +86,16 @@ PyResult<PyValue> solve_parametric_var(std::span<const PyValue> in) {
     const PyValue mu_h = TRY(mean * h);
     // The standard normal density at z.
     const PyValue phi = TRY(exp(((-z) * z) / 2) / sqrt(2 * real(pi)));
-    return outputs({{"var", V * ((z * sd_h) - mu_h)},
-                    {"cvar", V * (((sd_h * phi) / (1 - c)) - mu_h)},
+    const bool left = PlainProduct(sd.as_float()).times(std::sqrt(h.as_float())).left() ||
+                      PlainProduct(mean.as_float()).times(h.as_float()).left() ||
+                      PlainProduct(z.as_float()).times(sd_h.as_float()).left() ||
+                      PlainProduct(sd_h.as_float()).times(phi.as_float()).left();
+    if (left) {
+        return parametric_var_in_range(mean.as_float(), sd.as_float(), c.as_float(), h.as_float(), V.as_float(), z,
+                                       phi.as_float());
+    }
+    return outputs({{"var", within_the_doubles("the value at risk", V * ((z * sd_h) - mu_h))},
+                    {"cvar", within_the_doubles("the expected shortfall", V * (((sd_h * phi) / (1 - c)) - mu_h))},
                     {"z", z}});
 }
 
@@ -102,7 +140,16 @@ PyResult<PyValue> solve_historical_var(std::span<const PyValue> in) {
     const PyValue k = TRY(tail_size(TRY(len(R)), c));
     const SmallestReturns S = smallest_returns(R.as_list().items, static_cast<std::size_t>(TRY(qor::py::to_machine_int(k))));
     const PyValue kth_smallest = real(S.kth_smallest);
-    return outputs({{"var", (-kth_smallest) * V}, {"cvar", ((-qor::py::math_fsum(S.tail)) / k) * V}, {"tail_observations", k}});
+    const PyValue tail_sum = TRY(qor::py::math_fsum(S.tail));
+    const PyValue mean_loss = TRY((-tail_sum) / k);
+    // A mean tail loss below the doubles keeps its digits for a large portfolio: the count
+    // divides the tail's sum and the value multiplies it with their powers of two apart.
+    if (mean_loss.as_float() != 0.0 && std::fabs(mean_loss.as_float()) < std::numeric_limits<double>::min()) {
+        const WideDouble count = WideDouble::of(TRY(qor::py::value_to_float(k)));
+        const WideDouble loss = (WideDouble::of(-tail_sum.as_float()) / count) * WideDouble::of(V.as_float());
+        return outputs({{"var", (-kth_smallest) * V}, {"cvar", real(loss.to_double())}, {"tail_observations", k}});
+    }
+    return outputs({{"var", (-kth_smallest) * V}, {"cvar", mean_loss * V}, {"tail_observations", k}});
 }
 
 // The assets' own risks, sum |w_i| sqrt(S_ii), rounded once.
@@ -115,6 +162,44 @@ PyResult<PyValue> own_risks(std::span<const double> w, const SquareMatrix& covar
     return qor::py::math_fsum(terms);
 }
 
+// Whether the plain steps of the portfolio's value at risk stay inside the doubles: the assets'
+// own risks, their sum, and the products that scale the risks by z, the horizon and the value.
+bool var_steps_fit(std::span<const double> w, const SquareMatrix& covariance, double q, double z, double h, double V) {
+    const double root_h = std::sqrt(h);
+    const PlainProduct scale = PlainProduct(z).times(root_h).times(V);
+    bool left = scale.left();
+    double own = 0.0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const PlainProduct term = PlainProduct(std::fabs(w[i])).times(std::sqrt(covariance.at(i, i)));
+        left = left || term.left();
+        own += term.value();
+    }
+    left = left || !std::isfinite(own) || PlainProduct(scale.value()).times(own).left();
+    return !left && !PlainProduct(z).times(std::sqrt(std::max(q, 0.0))).times(root_h).times(V).left();
+}
+
+// The portfolio's value at risk where a plain step leaves the doubles: weights or variances
+// near either end of them, a large portfolio over a short horizon. Each amount is a product
+// of factors with their powers of two apart, brought back to a double once complete; an
+// amount past the largest double is refused by its name.
+PyResult<PyValue> portfolio_var_in_range(std::span<const double> w, const SquareMatrix& covariance, const WideDouble& q,
+                                         double z, double h, double V) {
+    const WideDouble sd = q.mantissa > 0.0 ? wide_sqrt(q) : WideDouble{};
+    WideDouble own;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        TRY(qor::py::work_tick());
+        own = own + WideDouble::of(std::fabs(w[i])) * WideDouble::of(std::sqrt(covariance.at(i, i)));
+    }
+    const WideDouble scale = (WideDouble::of(z) * WideDouble::of(std::sqrt(h))) * WideDouble::of(V);
+    const WideDouble undiversified = scale * own;
+    const WideDouble var = ((WideDouble::of(z) * sd) * WideDouble::of(std::sqrt(h))) * WideDouble::of(V);
+    return outputs({{"var", within_the_doubles("the value at risk", real(var.to_double()))},
+                    {"portfolio_sd", within_the_doubles("the portfolio's standard deviation", real(sd.to_double()))},
+                    {"undiversified_var",
+                     within_the_doubles("the undiversified value at risk", real(undiversified.to_double()))},
+                    {"diversification_benefit", real((undiversified + (-var)).to_double())}});
+}
+
 // Zero-mean normal VaR of the portfolio; the undiversified VaR counts a short position with
 // its absolute weight.
 PyResult<PyValue> solve_portfolio_var(std::span<const PyValue> in) {
@@ -123,9 +208,13 @@ PyResult<PyValue> solve_portfolio_var(std::span<const PyValue> in) {
     const PyValue c = TRY(require_confidence(in[2]));
     const PyValue V = TRY(require_positive("portfolio_value", in[3]));
     const PyValue h = TRY(require_positive("horizon", in[4]));
-    const PyValue q = TRY(quadratic_form_floats(w, covariance));
+    const QuadraticForm form = TRY(quadratic_form_in_range(w, covariance));
+    const PyValue q = real(form.value.to_double());
     TRY(refuse_unless(TRY(-real(1e-15) <= q), negative_variance_message));
     const PyValue z = TRY(qor::py::normal_inverse_cdf(c));
+    if (!form.plain || !var_steps_fit(w, covariance, q.as_float(), z.as_float(), h.as_float(), V.as_float())) {
+        return portfolio_var_in_range(w, covariance, form.value, z.as_float(), h.as_float(), V.as_float());
+    }
     const PyValue portfolio_sd = TRY(sqrt(max_of(q, 0.0)));
     const PyValue scale = TRY((z * sqrt(h)) * V);
     const PyValue undiversified_var = TRY(scale * own_risks(w, covariance));

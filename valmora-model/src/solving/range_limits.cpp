@@ -16,6 +16,14 @@ std::string beyond_largest_sentence(const RangeLimit& limit) {
     return sentence;
 }
 
+qor::py::Failure beyond_largest(const RangeLimit& limit) { return qor::py::value_error(beyond_largest_sentence(limit)); }
+
+qor::py::PyResult<qor::py::PyValue> within_doubles(std::string_view quantity,
+                                                   qor::py::PyResult<qor::py::PyValue> value) {
+    if (value && value->is(qor::py::Kind::Float) && std::isinf(value->as_float())) return beyond_largest({quantity});
+    return value;
+}
+
 qor::py::Failure vanished(std::string_view quantity, double decade, std::string_view consequence) {
     // An order of magnitude the sentence cannot write is left out rather than made up.
     const bool writable = std::isfinite(decade) && std::fabs(decade) < 1e15;

@@ -16,6 +16,7 @@
 
 #include "py/compare.h"
 #include "py/error.h"
+#include "py/result.h"
 #include "py/value.h"
 
 namespace valmora {
@@ -31,6 +32,22 @@ struct RangeLimit {
 // represent (about 1e308): it grows with the rate over the years", without a final stop.
 std::string beyond_largest_sentence(const RangeLimit& limit);
 
+// The refusal of the answer whose `limit` quantity comes out past the largest double.
+qor::py::Failure beyond_largest(const RangeLimit& limit);
+
+// `value`, an output, unless it lies past the largest double: then the refusal naming
+// `quantity`.
+qor::py::PyResult<qor::py::PyValue> within_doubles(std::string_view quantity,
+                                                   qor::py::PyResult<qor::py::PyValue> value);
+
+// Whether a computed number is an ordinary double: finite and, unless it is zero, no smaller
+// than the smallest normal double in size. Ints are exact.
+inline bool normal_or_zero(const qor::py::PyValue& x) {
+    if (!x.is(qor::py::Kind::Float)) return true;
+    const double size = std::fabs(x.as_float());
+    return size <= std::numeric_limits<double>::max() && (size == 0.0 || size >= std::numeric_limits<double>::min());
+}
+
 // A Value error saying that `quantity`, about 10^decade, is below the smallest double, and,
 // unless it is empty, the `consequence` of that ("the index divides by it").
 qor::py::Failure vanished(std::string_view quantity, double decade, std::string_view consequence);
@@ -42,11 +59,15 @@ inline bool is_zero(const qor::py::PyValue& x) {
     return qor::py::value_equal(x, qor::py::PyValue::integer(0));
 }
 
+// The square root of the largest double: a number at least this large squares past it.
+inline constexpr double largest_square_root = 1.3407807929942596e154;
+
 // Whether a number is zero or below the smallest normal double, where a float keeps fewer
 // digits than a double's 53 bits or none: a product or quotient that lands there has lost
 // what the answer needs, and the steps that feed an answer take another path.
+inline bool below_normal(double x) { return std::fabs(x) < std::numeric_limits<double>::min(); }
 inline bool below_normal(const qor::py::PyValue& x) {
-    if (x.is(qor::py::Kind::Float)) return std::fabs(x.as_float()) < std::numeric_limits<double>::min();
+    if (x.is(qor::py::Kind::Float)) return below_normal(x.as_float());
     return qor::py::value_equal(x, qor::py::PyValue::integer(0));
 }
 

@@ -616,8 +616,8 @@ TEST(Bonds, HostileInputs) {
         {"bond_convexity", bond_with("coupon_rate", number(-inf)), Kind::message},
         {"bond_price", bond_with("face", number(1e308)), Kind::outputs},
         {"bond_duration", bond_with("face", number(1e308)), Kind::outputs},
-        // Its curvature's sum leaves the doubles, which the answer says.
-        {"bond_convexity", bond_with("face", number(1e308)), Kind::message},
+        // Its curvature's sum leaves the doubles on the way; the convexity and the price do not.
+        {"bond_convexity", bond_with("face", number(1e308)), Kind::outputs},
         {"bond_price", bond_with("face", number(5e-324)), Kind::outputs},
         {"bond_duration", bond_with("years", number(1000.5)), Kind::message},
         {"bond_price", bond_with("frequency", every(1000000)), Kind::message},
@@ -659,9 +659,10 @@ TEST(Bonds, HostileInputs) {
         {"forward_rate", coerced({{"spot_rate_1", number(-0.99)}, {"maturity_1", number(1e308)}, {"spot_rate_2", number(0.05)},
                                   {"maturity_2", number(inf)}}),
          Kind::message},
+        // The growth factors leave the doubles; the forward rate, near 5%, does not.
         {"forward_rate", coerced({{"spot_rate_1", number(0.5)}, {"maturity_1", number(1e300)}, {"spot_rate_2", number(0.05)},
                                   {"maturity_2", number(1e308)}}),
-         Kind::message},
+         Kind::outputs},
         {"forward_rate", coerced({{"spot_rate_1", number(0.04)}, {"maturity_1", number(1)}, {"spot_rate_2", number(0.05)},
                                   {"maturity_2", number(1.0000000000000002)}}),
          Kind::message},

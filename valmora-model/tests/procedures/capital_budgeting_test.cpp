@@ -279,12 +279,13 @@ TEST(CapitalBudgeting, ExtremeInputs) {
         {"payback_period", {flows(long_flows)}, "SOLVED"},
         {"irr", {flows(alternating)}, "INVALID_INPUT"},
         {"irr", {flows({-1, 1e-17})}, "INVALID_INPUT"},
-        // Results beyond the float range, refused as such: the power overflows, or the nested
-        // sum's running total does although the NPV itself would fit.
+        // Results beyond the float range, refused as such: the power overflows, or the NPV
+        // itself does.
         {"mirr", {flows(long_flows), num("finance_rate", 0.1), num("reinvest_rate", 0.12)}, "INVALID_INPUT"},
         {"irr", {flows(repeated(-1, 1e-20, 10000))}, "INVALID_INPUT"},
-        {"npv", {num("rate", -0.99), flows(long_flows)}, "INTERNAL_ERROR"},
-        {"npv", {num("rate", 0.1), flows({-1e308, 1e308, 1e308})}, "INTERNAL_ERROR"},
+        {"npv", {num("rate", -0.99), flows(long_flows)}, "INVALID_INPUT"},
+        // The nested sum's running total passes the largest double, but the NPV fits.
+        {"npv", {num("rate", 0.1), flows({-1e308, 1e308, 1e308})}, "SOLVED"},
         {"npv", {num("rate", 0.99), flows({-1e308, 1e308, 1e308})}, "SOLVED"},
     };
     for (const OutcomeCase& c : cases) expect_outcome(c);

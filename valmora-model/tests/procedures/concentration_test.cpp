@@ -136,10 +136,10 @@ TEST(Concentration, ChecksInOrder) {
 }
 
 TEST(Concentration, ExtremeInputs) {
-    // Amounts near the largest float pass the check, their plain sum being infinite, and the
-    // exactly rounded sum then overflows, which the answer names.
-    EXPECT_EQ(message_of(solve_as("herfindahl_index", std::vector<PyValue>{list({1e308, 1e308})})), "Overflow");
-    EXPECT_EQ(message_of(solve_as("gini_coefficient", std::vector<PyValue>{list({1e308, 1e308, 1})})), "Overflow");
+    // Amounts near the largest float pass the check, their plain sum being infinite, and are
+    // then taken in a unit a power of two larger: shares and the coefficient do not depend on it.
+    EXPECT_EQ(item(*solve_as("herfindahl_index", std::vector<PyValue>{list({1e308, 1e308})}), "hhi_fraction"), 0.5);
+    EXPECT_EQ(item(*solve_as("gini_coefficient", std::vector<PyValue>{list({1e308, 1e308, 1})}), "gini"), 1.0 / 3);
     std::vector<double> many(100000);
     for (std::size_t k = 0; k < many.size(); ++k) many[k] = static_cast<double>((k * 7919) % 100000);
     const struct {
@@ -147,8 +147,8 @@ TEST(Concentration, ExtremeInputs) {
         CoercedInputs inputs;
         End end;
     } cases[] = {
-        {"herfindahl_index", shares({1e308, 1e308}), End::message},
-        {"gini_coefficient", incomes({1e308, 1e308}), End::message},
+        {"herfindahl_index", shares({1e308, 1e308}), End::answer},
+        {"gini_coefficient", incomes({1e308, 1e308}), End::answer},
         {"herfindahl_index", shares({5e-324, 5e-324}), End::answer},
         {"gini_coefficient", incomes({5e-324, 0}), End::answer},
         {"herfindahl_index", shares(many), End::answer},
@@ -171,9 +171,9 @@ TEST(Concentration, ThroughSolve) {
     const OutcomeCase extremes[] = {
         {"herfindahl_index", {flows("market_shares", many)}, "SOLVED"},
         {"gini_coefficient", {flows("incomes", many)}, "SOLVED"},
-        {"herfindahl_index", {flows("market_shares", {1e308, 1e308, 1})}, "INVALID_INPUT"},
-        {"gini_coefficient", {flows("incomes", {1e308, 1e308, 1e308})}, "INVALID_INPUT"},
-        {"gini_coefficient", {flows("incomes", {0, 0, 1.7e308})}, "INTERNAL_ERROR"},
+        {"herfindahl_index", {flows("market_shares", {1e308, 1e308, 1})}, "SOLVED"},
+        {"gini_coefficient", {flows("incomes", {1e308, 1e308, 1e308})}, "SOLVED"},
+        {"gini_coefficient", {flows("incomes", {0, 0, 1.7e308})}, "SOLVED"},
     };
     for (const OutcomeCase& c : extremes) expect_outcome(c);
     expect_work_limit_never_answers({"herfindahl_index", {flows("market_shares", {40, 30, 20, 10, 5, 5})}});

@@ -203,13 +203,13 @@ TEST(CovariancePortfolios, HostileMatrices) {
          "INVALID_INPUT"},
         {"portfolio_return_risk",
          {text("weights", "1.5, -0.5"), text("expected_returns", "0.1, 0.15"), text("covariance", "[[1e308, 0], [0, 1e308]]")},
-         "INTERNAL_ERROR"},
-        // Terms of both infinite signs: the exactly rounded sum refuses them with its own
-        // Value error ("-inf + inf in fsum"), which reaches the user as the runtime words it.
+         "INVALID_INPUT"},
+        // Terms of both infinite signs around a variance of 1e300: the terms are formed with
+        // their powers of two apart and summed exactly.
         {"portfolio_return_risk",
          {text("weights", "20000, -19999"), text("expected_returns", "0.1, 0.15"),
           text("covariance", "[[1e300, 1e300], [1e300, 1e300]]")},
-         "INVALID_INPUT"},
+         "SOLVED"},
     };
     for (const OutcomeCase& c : extremes) expect_outcome(c);
 }

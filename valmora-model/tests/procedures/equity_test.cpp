@@ -342,9 +342,9 @@ TEST(Forwards, HostileInputs) {
         {"forward_price", forward(100, 0.05, 1, {{"spot", CoercedValue::text("100")}}), End::message},
         {"forward_price", forward(100, 0.05, nan), End::message},
         {"forward_price", forward(1e308, 0.05, 1), End::answer},
-        // The forward leaves the doubles: an infinite output never passes its re-check, and
-        // a growth factor past them is refused as such.
-        {"forward_price", forward(1.75e308, 0.05, 1), End::internal_error},
+        // The forward leaves the doubles, and so does a growth factor past them: the answer
+        // says so.
+        {"forward_price", forward(1.75e308, 0.05, 1), End::message},
         {"forward_price", forward(100, 0.05, 1e308), End::message},
         {"forward_price", forward(100, -0.05, 1e308), End::answer},
         {"forward_price_dividends", with_dividends(many, spread), End::answer},
@@ -354,9 +354,10 @@ TEST(Forwards, HostileInputs) {
          End::message},
         {"forward_price_dividends", forward(50, 0.05, 1, {{"dividends", CoercedValue::text("0.75")}, {"dividend_times", vector({0.5})}}),
          End::message},
-        {"two_stage_ddm", two_stage(1e308, 0.99, 200, 0.04, 0.1), End::internal_error},
+        // A price or terminal value past the largest double: the answer says so.
+        {"two_stage_ddm", two_stage(1e308, 0.99, 200, 0.04, 0.1), End::message},
         {"two_stage_ddm", two_stage(2, 0.15, 200, 0.04, 0.1), End::answer},
-        {"gordon_growth", gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(1e308)}}), End::internal_error},
+        {"gordon_growth", gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(1e308)}}), End::message},
         {"gordon_implied_return", gordon({{"price", number(5e-324)}, {"growth", number(0.04)}, {"dividend", number(2)}}), End::message},
         {"capm", capm(0.03, 1e308, 0.09), End::answer},
         {"capm", capm(0.03, 1.79e308, -0.99), End::internal_error},

@@ -304,12 +304,12 @@ TEST(Loans, ExtremeInputs) {
         {"loan_payment_split",
          {num("principal", 200000), num("annual_rate", 0.99), num("years", 1000), count("payment_number", 1800), count("payments_per_year", 2)},
          "INVALID_INPUT"},
-        // A principal near the largest double: totals overflow to infinity, which the
-        // re-check refuses.
-        {"loan_payment", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 30)}, "INTERNAL_ERROR"},
-        {"loan_balance", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 30), count("payments_made", 120)}, "INTERNAL_ERROR"},
+        // A principal near the largest double: a total of the payments or an interest beyond
+        // it is refused as such; a balance whose grown loan passes it is still computed.
+        {"loan_payment", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 30)}, "INVALID_INPUT"},
+        {"loan_balance", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 30), count("payments_made", 120)}, "SOLVED"},
         {"loan_balance", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 30), count("payments_made", 60)}, "SOLVED"},
-        {"loan_cumulative_interest", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 1000), count("payments_made", 2000)}, "INTERNAL_ERROR"},
+        {"loan_cumulative_interest", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 1000), count("payments_made", 2000)}, "INVALID_INPUT"},
         // The formula's two terms both overflow: the balance is the payments still due.
         {"loan_balance", {num("principal", 1e308), num("annual_rate", 0.06), num("years", 1000), count("payments_made", 2000)}, "SOLVED"},
         {"loan_payment", {num("principal", 1e-300), num("annual_rate", 0.06), num("years", 30)}, "SOLVED"},

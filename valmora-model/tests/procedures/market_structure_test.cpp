@@ -176,7 +176,8 @@ TEST(MarketStructure, ExtremeInputs) {
     // (Qc - Q)^2 beyond the float range: the power overflows, and the answer says so.
     EXPECT_EQ(message_of(solve_as("monopoly", std::vector<PyValue>{F(1e200), F(1e-10), F(0), F(0.0), F(0.0)})), "Overflow");
     EXPECT_EQ(end_of(dispatch_native("monopoly", monopoly(1e200, 1e-10, 0))), End::message);
-    EXPECT_EQ(end_of(dispatch_native("cournot", cournot(1e308, 1e-308, 0, 0))), End::internal_error);
+    // Each firm's quantity is past the largest double: the answer says so.
+    EXPECT_EQ(end_of(dispatch_native("cournot", cournot(1e308, 1e-308, 0, 0))), End::message);
     EXPECT_EQ(end_of(dispatch_native("stackelberg", stackelberg(1e-300, 1e-300, 0, 0))), End::answer);
 }
 

@@ -124,8 +124,8 @@ TEST(Markets, TaxFromTheInputsAsReceived) {
 }
 
 TEST(Markets, ExtremeInputs) {
-    // P + c/d beyond about 1.3e154 squares past the float range: the power overflows, for the
-    // market and for the taxed market that solves it first.
+    // P + c/d beyond about 1.3e154 squares, with the producer surplus, past the float range:
+    // the answer says so. The taxed market reports no surplus, and its outputs all fit.
     EXPECT_EQ(message_of(solve_as("market_equilibrium", std::vector<PyValue>{F(1e200), F(1e-200), F(-1e160), F(1)})),
               "Overflow");
     const struct {
@@ -134,9 +134,9 @@ TEST(Markets, ExtremeInputs) {
         End end;
     } cases[] = {
         {"market_equilibrium", market(1e200, 1e-200, -1e160, 1), End::message},
-        {"per_unit_tax", taxed(1e200, 1e-200, -1e160, 1, 1), End::message},
-        // Q squared beyond the range: an infinite consumer surplus never passes the re-check.
-        {"market_equilibrium", market(1e200, 1, 0, 1), End::internal_error},
+        {"per_unit_tax", taxed(1e200, 1e-200, -1e160, 1, 1), End::answer},
+        // Q squared, and both surpluses with it, beyond the range: the answer says so.
+        {"market_equilibrium", market(1e200, 1, 0, 1), End::message},
         // The taxed market reports none of the surpluses, so it still answers.
         {"per_unit_tax", taxed(1e200, 1, 0, 1, 1), End::answer},
         // Sums past the largest float leave no positive quantity.
@@ -169,8 +169,8 @@ TEST(Markets, ThroughSolve) {
     for (const RefusalCase& c : refusals) expect_refused(c);
     const OutcomeCase extremes[] = {
         {"market_equilibrium", market_entries(1e200, 1e-200, -1e160, 1), "INVALID_INPUT"},
-        {"per_unit_tax", taxed_entries(1e200, 1e-200, -1e160, 1, 1), "INVALID_INPUT"},
-        {"market_equilibrium", market_entries(1e200, 1, 0, 1), "INTERNAL_ERROR"},
+        {"per_unit_tax", taxed_entries(1e200, 1e-200, -1e160, 1, 1), "SOLVED"},
+        {"market_equilibrium", market_entries(1e200, 1, 0, 1), "INVALID_INPUT"},
     };
     for (const OutcomeCase& c : extremes) expect_outcome(c);
     expect_work_limit_never_answers({"per_unit_tax", taxed_entries(100, 2, -20, 4, 3)});

@@ -494,8 +494,8 @@ TEST(Options, HostileInputs) {
         {"binomial_option", tree(1, {{"time", number(1e308)}}), End::message},
         // The power u^j leaves the doubles.
         {"binomial_option", tree(1000, {{"volatility", number(4.9)}, {"time", number(1e6)}}), End::message},
-        // The prices at expiry pass the largest double.
-        {"binomial_option", tree(1000, {{"spot", number(1e308)}}), End::internal_error},
+        // The prices at expiry pass the largest double; the option's price does not.
+        {"binomial_option", tree(1000, {{"spot", number(1e308)}}), End::answer},
         // A volatility too small to move the price: u - d is 0, which is refused before the
         // probability divides by it.
         {"binomial_option", tree(1, {{"volatility", number(1e-300)}}), End::message},

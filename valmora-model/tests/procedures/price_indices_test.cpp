@@ -182,8 +182,10 @@ TEST(PriceIndices, ExtremeInputs) {
     } cases[] = {
         {"underflow", "price_indices", baskets(underflowing), End::message},
         {"underflow", "gdp_deflator", baskets(underflowing), End::message},
-        {"costs past the float range", "price_indices", baskets(huge), End::internal_error},
-        {"costs past the float range", "gdp_deflator", baskets(huge), End::internal_error},
+        // Both costs pass the largest double, but the indices are 100: they are computed from
+        // the costs' significands and powers of two. Nominal GDP itself is past it: refused.
+        {"costs past the float range", "price_indices", baskets(huge), End::answer},
+        {"costs past the float range", "gdp_deflator", baskets(huge), End::message},
         {"tiny costs that stay above 0", "price_indices", baskets({{1e-160}, {1e-160}, {2e-160}, {1e-160}}), End::answer},
         {"100,000 goods", "price_indices", baskets(many), End::answer},
         {"100,000 goods", "gdp_deflator", baskets(many), End::answer},

@@ -102,9 +102,10 @@ std::vector<double> wavy(std::size_t count, double phase) {
 
 TEST(SeriesDiagnostics, ExtremeAndLongSeries) {
     const OutcomeCase cases[] = {
-        // Both variances are positive, their product underflows: refused before the division.
-        {"correlation", {text("x", "1e-160, 2e-160, 3e-160"), text("y", "1e-160, 3e-160, 2e-160")}, "INVALID_INPUT"},
-        {"durbin_watson", {text("residuals", "1e200, -1e200")}, "INVALID_INPUT"},
+        // Both variances are positive, their product underflows, and the squares of the
+        // residuals overflow: each is computed from values scaled by a power of two.
+        {"correlation", {text("x", "1e-160, 2e-160, 3e-160"), text("y", "1e-160, 3e-160, 2e-160")}, "SOLVED"},
+        {"durbin_watson", {text("residuals", "1e200, -1e200")}, "SOLVED"},
         {"correlation", {flows("x", wavy(100000, 0.0)), flows("y", wavy(100000, 1.0))}, "SOLVED"},
         {"durbin_watson", {flows("residuals", wavy(100000, 0.0))}, "SOLVED"},
         {"log_log_elasticity", {flows("prices", wavy(100000, 0.0)), flows("quantities", wavy(100000, 1.0))}, "SOLVED"},

@@ -86,8 +86,6 @@ TEST(TwoAssetPortfolios, ChecksInOrder) {
         {"min_variance_two_asset", {F(0.2), F(0.3), F(-1.5)}, range},
         {"min_variance_two_asset", {F(0.2), F(0.2), F(1)}, equal_risk},
         {"min_variance_two_asset", {F(0.2), F(0.2000002), F(1)}, equal_risk},
-        // A square beyond the doubles leaves no denominator to test against.
-        {"min_variance_two_asset", {F(1e300), F(0.3), F(0.1)}, equal_risk},
     };
     for (const SolverRefusal& c : cases) expect_solver_refuses(c);
     // The correlation's bounds are included.
@@ -95,11 +93,17 @@ TEST(TwoAssetPortfolios, ChecksInOrder) {
     EXPECT_EQ(ask("two_asset_portfolio", mix(0.6, 0.99, -0.99, 0.2, 0.3, -1)).outcome, "SOLVED");
 }
 
-// A weight whose (1 - w)^2 leaves the doubles is the runtime's overflow, which the answer names.
+// A variance beyond the doubles is named as such, whichever input carries it there.
 TEST(TwoAssetPortfolios, ExtremeInputs) {
     expect_outcome({"two_asset_portfolio", mix(1e300, 0.1, 0.15, 0.2, 0.3, 0.1), "INVALID_INPUT"});
-    // A product beyond the doubles is infinite without an error; the answer is not shown.
-    expect_outcome({"two_asset_portfolio", mix(1e100, 0.1, 0.15, 1e300, 0.3, 0.1), "INTERNAL_ERROR"});
+    expect_outcome({"two_asset_portfolio", mix(1e100, 0.1, 0.15, 1e300, 0.3, 0.1), "INVALID_INPUT"});
+    // A square beyond the doubles still leaves a denominator to test against, and a mix: all
+    // but nothing in the far less risky asset.
+    const SolveAnswer lopsided = ask("min_variance_two_asset", risks(1e300, 0.3, 0.1));
+    ASSERT_EQ(lopsided.outcome, "SOLVED");
+    EXPECT_NEAR(output(lopsided, "weight_1"), -3e-302, 1e-313);
+    EXPECT_NEAR(output(lopsided, "weight_2"), 1.0, 1e-15);
+    EXPECT_NEAR(output(lopsided, "std_dev"), 0.29849623113198597, 1e-15);
     expect_residual_within({"two_asset_portfolio",
                             coerced({{"weight_1", number(0.6)}, {"return_1", number(0.1)}, {"return_2", number(0.15)},
                                      {"sd_1", number(0.2)}, {"sd_2", number(0.3)}, {"correlation", number(0.1)}})});

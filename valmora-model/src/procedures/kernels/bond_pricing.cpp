@@ -50,6 +50,15 @@ PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coup
     return BondTerms{f, rate, m, n, c};
 }
 
+PyResult<BondAtUnitScale> at_unit_scale(const BondTerms& bond) {
+    int exponent = 0;
+    const double significand = std::frexp(bond.face.as_float(), &exponent);
+    const PyValue face = real(significand);
+    PyValue coupon = TRY((face * bond.coupon_rate) / bond.frequency);
+    BondTerms scaled{face, bond.coupon_rate, bond.frequency, bond.periods, std::move(coupon)};
+    return BondAtUnitScale{std::move(scaled), exponent};
+}
+
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y) {
     const PyValue growth = TRY(1 + y);
@@ -61,8 +70,13 @@ PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon
     if (TRY(is_near_zero(y))) {
         return ((coupon * TRY(repaid_share(y, periods))) / y) + (face * compound_factor(y, TRY(-periods)));
     }
-    const PyValue d = TRY(pow(growth, -periods));
-    return ((coupon * (1 - d)) / y) + (face * d);
+    const PyResult<PyValue> d = pow(growth, -periods);
+    if (d) return ((coupon * (1 - *d)) / y) + (face * *d);
+    if (d.error().kind != qor::py::ErrorKind::Overflow) return d;
+    // d is then beyond 2^1024, so d - 1 is d to the bit.
+    const PyValue quarter = TRY(pow(growth, TRY(-periods / 4)));
+    const PyValue annuity = TRY(coupon / (-y));
+    return (face + annuity) * quarter * quarter * quarter * quarter - annuity;
 }
 
 qor::py::Failure vanished_price(const BondTerms& bond, const PyValue& y, std::string_view quantity,
@@ -98,15 +112,23 @@ PyResult<PyValue> PeriodDiscount::operator()(std::int64_t k) const {
     return pow(v_, whole(k));
 }
 
+PyResult<PyValue> PeriodDiscount::times(const PyValue& amount, std::int64_t k) const {
+    const PyResult<PyValue> discount = (*this)(k);
+    if (discount) return amount * *discount;
+    if (discount.error().kind != qor::py::ErrorKind::Overflow) return discount;
+    const std::int64_t half = k / 2;
+    return (amount * (*this)(half)) * (*this)(k - half);
+}
+
 PyResult<std::vector<double>> discounted_flows(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                                const PeriodDiscount& discount) {
     if (!periods.is(qor::py::Kind::Int)) return qor::py::type_error("the number of periods must be an int");
     const std::int64_t n = periods.as_int();
     std::vector<double> flows;
     flows.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(coupon * discount(k))));
+    for (std::int64_t k = 1; k <= n; ++k) flows.push_back(TRY(term_value(discount.times(coupon, k))));
     if (flows.empty()) return qor::py::index_error();  // no last flow to take the face
-    flows.back() = TRY(term_value(real(flows.back()) + face * discount(n)));
+    flows.back() = TRY(term_value(real(flows.back()) + discount.times(face, n)));
     return flows;
 }
 

@@ -35,10 +35,25 @@ struct BondTerms {
 PyResult<BondTerms> require_bond_inputs(const PyValue& face, const PyValue& coupon_rate, const PyValue& years,
                                         const PyValue& frequency);
 
+// A bond whose face is scaled by a power of two into [0.5, 1), and that power's exponent.
+// Every present value, and every sum of them, scales exactly with the face as long as it
+// stays a normal double, so a bond whose sums pass the largest double, or whose price falls
+// below the normal doubles, is priced in this form and its price scaled back; durations and
+// convexities, being ratios, need no scaling back.
+struct BondAtUnitScale {
+    BondTerms bond;  // the coupon worked out afresh from the scaled face
+    int exponent;    // face = scaled face * 2^exponent
+};
+
+PyResult<BondAtUnitScale> at_unit_scale(const BondTerms& bond);
+
 // The price at the yield per period y: c (1 - (1 + y)^-n) / y + F (1 + y)^-n, the coupons
 // as an annuity and the discounted face; c n + F where 1 + y equals 1, a zero yield or one
 // too small to change it, so that the coupons never vanish with the cancelled difference.
-// A discount beyond the double range is an Overflow error.
+// A discount (1 + y)^-n beyond the double range, at a yield near -100%, can still leave the
+// price of a small face within it: the price is then (F + c / -y) d - c / -y with d taken as
+// four quarter powers. A quarter power beyond the double range is an Overflow error; a price
+// beyond it, infinite.
 PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon, const PyValue& periods,
                                       const PyValue& y);
 
@@ -54,6 +69,11 @@ class PeriodDiscount {
 public:
     static PyResult<PeriodDiscount> at_yield(const PyValue& y);
     PyResult<PyValue> operator()(std::int64_t k) const;
+
+    // amount v^k. Where v^k passes the largest double, at a yield near -100%, a small amount
+    // can still be worth an ordinary number: it is then discounted by v^(k/2) and by the
+    // rest of the power in turn, each partial product lying between the amount and its worth.
+    PyResult<PyValue> times(const PyValue& amount, std::int64_t k) const;
 
 private:
     PeriodDiscount(PyValue v, std::optional<PyValue> log_growth) : v_(std::move(v)), log_growth_(std::move(log_growth)) {}

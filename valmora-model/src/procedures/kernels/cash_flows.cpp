@@ -1,5 +1,6 @@
 #include "procedures/kernels/cash_flows.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -24,10 +25,26 @@ namespace {
 // 0 < x, with the int 0: the test by which a flow or a value of P counts as positive.
 PyResult<bool> is_positive(const PyValue& x) { return 0 < x; }
 
+// A flow as the sums take it: times `scale` where one is given (see in_flows_range).
+PyResult<PyValue> scaled(const PyValue& cf, const PyValue* scale) {
+    if (!scale) return cf;
+    return cf * *scale;
+}
+
+// cf * v ** t. Near a root close to zero, a rate far beyond 100%, the power of v can fall
+// among the subnormals or to zero though the term, a large flow times it, is an ordinary
+// double: the power is then taken in two halves, each multiplied in turn.
+PyResult<PyValue> term_at(const PyValue& cf, const PyValue& v, std::size_t t) {
+    const PyValue power = TRY(pow(v, whole(t)));
+    if (t < 2 || !below_normal(power)) return cf * power;
+    const std::size_t half = t / 2;
+    return cf * pow(v, whole(half)) * pow(v, whole(t - half));
+}
+
 // sum([cf * v ** t for (t, cf) in enumerate(flows)])
-PyResult<PyValue> polynomial_at(std::span<const PyValue> flows, const PyValue& v) {
+PyResult<PyValue> polynomial_at(std::span<const PyValue> flows, const PyValue& v, const PyValue* scale = nullptr) {
     SummedTerms terms(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(flows[t] * pow(v, whole(t))));
+    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(term_at(TRY(scaled(flows[t], scale)), v, t)));
     return terms.sum();
 }
 
@@ -47,12 +64,13 @@ PyResult<PyValue> npv_derivative(const PyValue& r, std::span<const PyValue> flow
 // NPV is then the exact sum of the flows plus what discounting changes of each,
 // sum(flows) + sum(cf * expm1(-t * log1p(rate))), both sums of terms that carry their digits.
 // The first flow is taken as `first`.
-PyResult<PyValue> npv_near_zero(const PyValue& rate, std::span<const PyValue> flows, const PyValue& first) {
+PyResult<PyValue> npv_near_zero(const PyValue& rate, std::span<const PyValue> flows, const PyValue& first,
+                                const PyValue* scale) {
     const PyValue log_growth = TRY(log1p(rate));
     SummedTerms undiscounted(flows.size());
     SummedTerms changes(flows.size());
     for (std::size_t t = 0; t < flows.size(); ++t) {
-        const PyValue& cf = t == 0 ? first : flows[t];
+        const PyValue cf = TRY(scaled(t == 0 ? first : flows[t], scale));
         undiscounted.add(cf);
         changes.add(TRY(cf * expm1(-whole(t) * log_growth)));
     }
@@ -81,9 +99,10 @@ PyResult<SignChanges> sign_changes(std::span<const PyValue> flows) {
 }
 
 // Horner's rule over the flows from the last to the first, the first taken as `first`.
-PyResult<PyValue> nested_npv(const PyValue& v, std::span<const PyValue> flows, const PyValue& first) {
+PyResult<PyValue> nested_npv(const PyValue& v, std::span<const PyValue> flows, const PyValue& first,
+                             const PyValue* scale) {
     PyValue total = real(0.0);
-    for (std::size_t t = flows.size(); t-- > 0;) total = TRY(total * v + (t == 0 ? first : flows[t]));
+    for (std::size_t t = flows.size(); t-- > 0;) total = TRY(total * v + scaled(t == 0 ? first : flows[t], scale));
     return total;
 }
 
@@ -93,8 +112,12 @@ PyResult<PyValue> discounted_flows(const PyValue& rate, const PyValue& cash_flow
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
     if (flows.size() == 0) return real(0.0);
     const PyValue& first_flow = first ? *first : flows[0];
-    if (TRY(is_near_zero(rate))) return npv_near_zero(rate, flows.items(), first_flow);
-    return nested_npv(v, flows.items(), first_flow);
+    const bool near_zero_rate = TRY(is_near_zero(rate));
+    const auto npv_of = [&](const PyValue* scale) {
+        return near_zero_rate ? npv_near_zero(rate, flows.items(), first_flow, scale)
+                              : nested_npv(v, flows.items(), first_flow, scale);
+    };
+    return in_flows_range(TRY(npv_of(nullptr)), flows.items(), npv_of);
 }
 
 }  // namespace
@@ -108,13 +131,38 @@ PyResult<PyValue> later_flows_npv(const PyValue& rate, const PyValue& cash_flows
     return discounted_flows(rate, cash_flows, &none_at_start);
 }
 
-PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows) {
+int flows_exponent(std::span<const PyValue> flows) {
+    double largest = 0.0;
+    for (const PyValue& cf : flows) {
+        if (!cf.is(qor::py::Kind::Float) || !std::isfinite(cf.as_float())) continue;
+        largest = std::fmax(largest, std::fabs(cf.as_float()));
+    }
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return exponent;
+}
+
+PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows, const PyValue* flow_scale) {
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
     SummedTerms terms(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(abs(flows[t]) * pow(1.0 + rate, -whole(t))));
+    for (std::size_t t = 0; t < flows.size(); ++t) {
+        terms.add(TRY(abs(scaled(flows[t], flow_scale)) * pow(1.0 + rate, -whole(t))));
+    }
     PyValue scale = TRY(terms.sum());
     // A NaN sum is true and is kept: the residual it leads to then fails the check.
     return qor::py::truth_value(scale) ? std::move(scale) : real(1.0);
+}
+
+PyResult<PyValue> npv_residual(const PyValue& rate, const PyValue& cash_flows) {
+    const PyValue npv = TRY(npv_value(rate, cash_flows));
+    const PyValue scale = TRY(npv_scale(rate, cash_flows));
+    if (!scale.is(qor::py::Kind::Float) || std::isfinite(scale.as_float()) || !npv.is(qor::py::Kind::Float)) {
+        return abs(npv) / scale;
+    }
+    const int shift = flows_exponent(TRY(SequenceItems::of(cash_flows)).items());
+    if (shift <= 0) return abs(npv) / scale;
+    const PyValue flow_scale = real(std::ldexp(1.0, -shift));
+    return abs(real(std::ldexp(npv.as_float(), -shift))) / npv_scale(rate, cash_flows, &flow_scale);
 }
 
 PyValue npv_polynomial(const PyValue& cash_flows) {
@@ -124,7 +172,9 @@ PyValue npv_polynomial(const PyValue& cash_flows) {
         [flows = SequenceItems::of(cash_flows)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
             if (arguments.empty()) return qor::py::type_error("P(v) takes one argument");
             if (!flows) return std::unexpected(flows.error());
-            return polynomial_at(flows->items(), arguments[0]);
+            const PyValue& v = arguments[0];
+            return in_flows_range(TRY(polynomial_at(flows->items(), v)), flows->items(),
+                                  [&](const PyValue* scale) { return polynomial_at(flows->items(), v, scale); });
         });
 }
 
@@ -153,15 +203,23 @@ PyResult<PyValue> irr_core(const PyValue& cash_flows) {
         TRY(refuse_unless(TRY(hi < pow(real(2.0), 60)), too_close_to_minus_100_message));
     }
     // Halve until the interval cannot be split in floats; a root below 2^-247 needs more
-    // than the 300 steps and keeps the interval where they leave it.
-    for (int step = 0; step < 300; ++step) {
+    // than the 300 steps and keeps the interval where they leave it. Where the 300 steps
+    // leave the root below all of them, under 2^-300 (a rate beyond about 2e90, from a flow
+    // near the largest double or an investment near the smallest), they go on: at most some
+    // 1100 halvings reach the smallest doubles and split the interval there.
+    int most_steps = 300;
+    for (int step = 0; step < most_steps; ++step) {
         PyValue mid = TRY((lo + hi) / 2);
         if (mid == lo || mid == hi) break;
         (TRY(keeps_first_sign(mid)) ? lo : hi) = std::move(mid);
+        if (step == most_steps - 1 && most_steps == 300 && is_zero(lo)) most_steps = 1500;
     }
 
     const PyValue v = TRY((lo + hi) / 2);
+    // A root among the smallest doubles, or below them, is a rate beyond the largest.
+    if (is_zero(v)) return beyond_largest({"the internal rate of return"});
     PyValue r = TRY(1.0 / v - 1.0);
+    if (!TRY(isfinite(r))) return beyond_largest({"the internal rate of return"});
     // A root beyond v = 2^54 turns into exactly -1.0, a rate that cannot be told from
     // -100% and at which no NPV exists: such a root is as unusable as one beyond the bracket.
     TRY(refuse_unless(TRY(-1 < r), too_close_to_minus_100_message));

@@ -6,6 +6,8 @@
 // errors of powers beyond the float range and the work limit all follow the runtime. The
 // routines keep no state and never change the values they are given.
 
+#include <cmath>
+#include <span>
 #include <string_view>
 
 #include "py/result.h"
@@ -36,8 +38,36 @@ PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows);
 PyResult<PyValue> later_flows_npv(const PyValue& rate, const PyValue& cash_flows);
 
 // The yardstick for an NPV residual: sum |CFt| (1.0 + rate)^-t, or 1.0 when that sum is
-// zero (no flows, all flows zero), so a caller can always divide by it.
-PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows);
+// zero (no flows, all flows zero), so a caller can always divide by it. With `flow_scale`,
+// every flow is first multiplied by it.
+PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows, const PyValue* flow_scale = nullptr);
+
+// |NPV of the flows at the rate| relative to npv_scale at that rate: how far the rate is from
+// a root. Where the yardstick passes the largest double, both are taken of the flows times
+// 2^-e (see flows_exponent), so that the measure keeps its meaning.
+PyResult<PyValue> npv_residual(const PyValue& rate, const PyValue& cash_flows);
+
+// The e of the largest finite float flow in size, m 2^e with 0.5 <= m < 1, or 0 for none:
+// the flows times 2^-e are below 1 in size, exactly, but for flows so much smaller than the
+// largest that they fall among the subnormals.
+int flows_exponent(std::span<const PyValue> flows);
+
+// A sum over the flows, `plain`, that came out infinite or NaN where flows near the largest
+// double carry it, or its partial sums, past that double though the sum itself may be in
+// range. It is taken again by `sum_of(&scale)` of the flows times scale = 2^-e, with e from
+// flows_exponent, and multiplied back by 2^e: a result that is still infinite is truly that
+// large. A finite sum, and one whose largest flow is below 1 (where powers of the discount
+// factor are what ran away), are kept as they are.
+template <class SumOf>
+PyResult<PyValue> in_flows_range(const PyValue& plain, std::span<const PyValue> flows, SumOf sum_of) {
+    if (!plain.is(qor::py::Kind::Float) || std::isfinite(plain.as_float())) return plain;
+    const int shift = flows_exponent(flows);
+    if (shift <= 0) return plain;
+    const PyValue scale = PyValue::floating(std::ldexp(1.0, -shift));
+    const PyValue sum = TRY(sum_of(&scale));
+    if (!sum.is(qor::py::Kind::Float)) return plain;
+    return PyValue::floating(std::ldexp(sum.as_float(), shift));
+}
 
 // P(v) = CF0 + CF1 v + ... + CFn v^n as a function value of one argument; it holds its own
 // reference to the flows, a list or tuple read where it stands.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ranges>
 #include <string>
 #include <utility>
@@ -201,6 +202,80 @@ PyResult<PyValue> quadratic_form_floats(std::span<const double> w, const SquareM
         for (std::size_t j = 0; j < n; ++j) terms.push_back(TRY(counted(TRY(counted(w[i] * S.at(i, j))) * w[j])));
     }
     return qor::py::math_fsum(terms);
+}
+
+bool lost_digits_below_normal(double product, double a, double b) {
+    // Below the smallest normal double a product keeps its value only where all its digits
+    // fit there: the mantissas' product is exact when its rounding error is 0, and it keeps
+    // its digits down there when scaling it back up gives it again.
+    int ea = 0;
+    int eb = 0;
+    const double ma = std::frexp(a, &ea);
+    const double mb = std::frexp(b, &eb);
+    const double high = ma * mb;
+    return std::fma(ma, mb, -high) != 0.0 || std::ldexp(product, -(ea + eb)) != high;
+}
+
+namespace {
+
+// Terms that lie within this many powers of two of each other are summed at once, on the
+// largest one's power of two: the smallest then still has all its digits inside the doubles.
+constexpr int band_width = 900;
+
+// The sum of terms (none 0) whose sizes may span more than the doubles, rounded as the exactly
+// rounded sum of doubles rounds it: the terms are summed a band of sizes at a time from the
+// smallest up, each band's sum carried into the next. A carried sum too small to register on
+// a band's power of two cannot move a band that does not cancel; a band that cancels exactly
+// leaves it standing. `scratch` is the caller's.
+PyResult<WideDouble> exact_sum(std::vector<WideDouble>& terms, std::vector<double>& scratch) {
+    std::ranges::sort(terms, {}, &WideDouble::exponent);
+    WideDouble carried;
+    for (std::size_t start = 0, end = 0; start < terms.size(); start = end) {
+        while (end < terms.size() && terms[end].exponent - terms[start].exponent <= band_width) ++end;
+        const long top = terms[end - 1].exponent;
+        scratch.clear();
+        for (std::size_t k = start; k < end; ++k) scratch.push_back(std::ldexp(terms[k].mantissa, terms[k].exponent - top));
+        if (carried.mantissa != 0.0) {
+            if (TRY(qor::py::math_fsum(scratch)).as_float() == 0.0) continue;
+            scratch.push_back(std::ldexp(carried.mantissa, carried.exponent - top));
+        }
+        carried = WideDouble::of(TRY(qor::py::math_fsum(scratch)).as_float(), top);
+    }
+    return carried;
+}
+
+}  // namespace
+
+PyResult<QuadraticForm> quadratic_form_in_range(std::span<const double> w, const SquareMatrix& S) {
+    const std::size_t n = w.size();
+    if (S.size() < n) return qor::py::index_error();
+    std::vector<double> terms;
+    terms.reserve(n * n);
+    bool left = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const double partial = TRY(counted(w[i] * S.at(i, j)));
+            const double term = TRY(counted(partial * w[j]));
+            left = left || left_the_doubles(partial, w[i], S.at(i, j)) || left_the_doubles(term, partial, w[j]);
+            terms.push_back(term);
+        }
+    }
+    if (!left) {
+        // Terms inside the doubles can still add up past the largest one.
+        PyResult<PyValue> sum = qor::py::math_fsum(terms);
+        if (sum) return QuadraticForm{WideDouble::of(sum->as_float()), true};
+        if (sum.error().kind != qor::py::ErrorKind::Overflow) return std::unexpected(sum.error());
+    }
+    std::vector<WideDouble> wide_terms;
+    wide_terms.reserve(n * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const WideDouble term =
+                TRY(counted((WideDouble::of(w[i]) * WideDouble::of(S.at(i, j))) * WideDouble::of(w[j])));
+            if (term.mantissa != 0.0) wide_terms.push_back(term);
+        }
+    }
+    return QuadraticForm{TRY(exact_sum(wide_terms, terms)), false};
 }
 
 PyResult<PyValue> quadratic_form(const PyValue& w, const PyValue& S) {

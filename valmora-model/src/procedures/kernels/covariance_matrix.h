@@ -9,13 +9,16 @@
 // The procedures keep a validated matrix and its factor as doubles; the value-form routines,
 // on lists of row lists, give the same results for matrices of numbers.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "procedures/kernels/wide_double.h"
 #include "py/result.h"
 #include "py/value.h"
 
@@ -68,6 +71,49 @@ PyResult<PyValue> cholesky_solve(const PyValue& L, const PyValue& b);
 // The sum of w_i S_ij w_j over all i and j, in row-major order, rounded once.
 PyResult<PyValue> quadratic_form_floats(std::span<const double> w, const SquareMatrix& S);
 PyResult<PyValue> quadratic_form(const PyValue& w, const PyValue& S);
+
+// Whether a * b, which came out as `product` below the smallest normal double, lost digits
+// there.
+bool lost_digits_below_normal(double product, double a, double b);
+
+// Whether a * b, which came out as `product`, left the doubles: infinite from finite factors,
+// or below the smallest normal double with digits lost there. Every term of a long quadratic
+// form asks it, so the ordinary answer is worked out inline.
+inline bool left_the_doubles(double product, double a, double b) {
+    if (std::isinf(product)) return std::isfinite(a) && std::isfinite(b);
+    if (!(std::fabs(product) < std::numeric_limits<double>::min()) || a == 0.0 || b == 0.0) return false;
+    return lost_digits_below_normal(product, a, b);
+}
+
+// A product of doubles taken left to right as a plain formula takes it, which notes whether
+// any partial product left the doubles on the way.
+class PlainProduct {
+public:
+    explicit PlainProduct(double first) : value_(first) {}
+    PlainProduct& times(double x) {
+        const double product = value_ * x;
+        left_ = left_ || left_the_doubles(product, value_, x);
+        value_ = product;
+        return *this;
+    }
+    double value() const { return value_; }
+    bool left() const { return left_; }
+
+private:
+    double value_;
+    bool left_ = false;
+};
+
+// w' S w, summed as quadratic_form_floats sums it where every product and the sum stay inside
+// the doubles (`plain`, with the same bits). Elsewhere each term is formed from its factors'
+// mantissas and powers of two and the terms are summed as exactly, weights that cancel
+// (1e200, 1, -1e200) included, so that the variance keeps its digits, and its root too when
+// it does not fit itself.
+struct QuadraticForm {
+    WideDouble value;
+    bool plain = true;
+};
+PyResult<QuadraticForm> quadratic_form_in_range(std::span<const double> w, const SquareMatrix& S);
 
 // The ints start, start + step, ... short of stop, as the runtime's range gives them; none
 // for a step of 0.

@@ -1,5 +1,6 @@
 #include "procedures/kernels/loan_terms.h"
 
+#include <cmath>
 #include <utility>
 
 #include "procedures/kernels/annuity_factors.h"
@@ -54,7 +55,20 @@ public:
     // i^2 / 2 and y^2 / 2:
     //     P ((i - L) k + (kL - S(kL)) + S((n - k)L) S(kL)) / S(nL),
     // a sum of terms that are all positive for a positive rate.
+    //
+    // Below about 2e-154 in size the rate's square, and with it every one of these terms,
+    // falls among the subnormals, keeping few digits or none, while the interest, some
+    // P i k, is an ordinary double for an ordinary loan. The rate is then factored out:
+    // divided by i^2, the terms are k/2, k^2/2 and (n - k) k to within some n i of
+    // themselves, and S(nL) / i is n, so the interest is P i k (2n - k + 1) / (2n).
     PyResult<PyValue> interest_paid(const PyValue& k) const {
+        if (below_normal(TRY(loan_.rate * loan_.rate / 2))) {
+            const PyValue twice_n = TRY(2 * loan_.count);
+            const PyValue per_unit_rate = TRY(k * (twice_n - k + 1) / twice_n);
+            if (loan_.rate_times_2_64 == 0.0) return loan_.principal * (loan_.rate * per_unit_rate);
+            const PyValue scaled = TRY(loan_.principal * (real(loan_.rate_times_2_64) * per_unit_rate));
+            return real(std::ldexp(scaled.as_float(), -64));
+        }
         const PyValue terms = TRY(rate_less_log1p(loan_.rate) * k + exponent_less_decay(TRY(exponent(k))) +
                                   share(TRY(loan_.count - k)) * share(k));
         return loan_.principal * (terms / share(loan_.count));
@@ -87,10 +101,15 @@ PyResult<RoundedAmount> balance_and_rounding(const LoanTerms& loan, const PyValu
     if (is_zero(loan.rate)) return RoundedAmount{TRY(loan.principal - loan.payment * k), real(0.0)};
     const PyValue growth = TRY(pow(1 + loan.rate, k));
     const PyValue grown = TRY(loan.principal * growth);
-    const PyValue repaid = TRY(loan.payment * growth_less_one(loan.rate, k) / loan.rate);
+    const PyValue payments_grown = TRY(loan.payment * growth_less_one(loan.rate, k));
+    const PyValue repaid = TRY(payments_grown / loan.rate);
     const PyValue balance = TRY(grown - repaid);
     const PyValue rounding = TRY(abs(unit_rounding * (k + 2) * growth * loan.payment / loan.rate));
-    if (TRY(keeps_its_digits(balance, rounding))) return RoundedAmount{balance, rounding};
+    // A tiny payment times the growth near a zero rate can fall among the subnormals before
+    // the division by the rate brings it back, and a huge principal grown over the periods
+    // can pass the largest double though the balance does not: neither is kept.
+    const bool out_of_range = (below_normal(payments_grown) && !is_zero(k)) || !TRY(isfinite(balance));
+    if (!out_of_range && TRY(keeps_its_digits(balance, rounding))) return RoundedAmount{balance, rounding};
     return from_exponents(TRY(LoanInExponents::of(loan)).balance(k));
 }
 
@@ -106,7 +125,23 @@ PyResult<LoanTerms> loan_terms(const PyValue& principal, const PyValue& annual_r
     const PyValue n = TRY(payment_periods(y, m, "years"));
     const PyValue i = TRY(r / m);
     if (is_zero(i)) return LoanTerms{p, i, n, TRY(p / n)};
-    return LoanTerms{p, i, n, TRY(p * i / repaid_share(i, n))};
+    const PyValue interest = TRY(p * i);
+    // A small principal at a rate near zero puts P i among the subnormals, where it keeps few
+    // digits or none, though the payment, about P / n, is an ordinary double. The rate is then
+    // divided first by the share of the loan the payments repay, a ratio near 1 / n.
+    const PyValue payment =
+        below_normal(interest) ? TRY(p * (i / repaid_share(i, n))) : TRY(interest / repaid_share(i, n));
+    LoanTerms loan{p, i, n, payment};
+    // The annual rate times 2^64 is exact, and so an ordinary double, for any rate that leaves
+    // i among the subnormals.
+    if (below_normal(i)) loan.rate_times_2_64 = std::ldexp(r.as_float(), 64) / static_cast<double>(m.as_int());
+    return loan;
+}
+
+PyResult<PyValue> times_rate(const LoanTerms& loan, const PyValue& amount) {
+    if (loan.rate_times_2_64 == 0.0) return amount * loan.rate;
+    const PyValue scaled = TRY(amount * real(loan.rate_times_2_64));
+    return real(std::ldexp(scaled.as_float(), -64));
 }
 
 PyResult<PyValue> remaining_balance(const LoanTerms& loan, const PyValue& k) {
@@ -134,7 +169,9 @@ PyResult<PyValue> interest_paid(const LoanTerms& loan, const PyValue& k, const R
     const PyValue interest = TRY(paid - repaid.amount);
     if (is_zero(loan.rate)) return interest;
     const PyValue rounding = TRY(abs(paid) * unit_rounding / abs(loan.rate) + repaid.rounding);
-    if (TRY(keeps_its_digits(interest, rounding))) return interest;
+    // The payments of a principal near the largest double can add up past it though the
+    // interest they pay does not: the sum of terms is then taken.
+    if (TRY(isfinite(paid)) && TRY(keeps_its_digits(interest, rounding))) return interest;
     return TRY(LoanInExponents::of(loan)).interest_paid(k);
 }
 

@@ -8,14 +8,22 @@ namespace valmora {
 using qor::py::PyResult;
 using qor::py::PyValue;
 
-// A level-payment loan as the loan procedures compute with it. The four values are
-// released together with the record.
+// A level-payment loan as the loan procedures compute with it. The values are released
+// together with the record.
 struct LoanTerms {
     PyValue principal;  // float
     PyValue rate;       // the rate per payment period, a float
     PyValue count;      // the number of payments, an int of at least 1
     PyValue payment;    // the level payment per period, a float
+    // A rate per period among the subnormals keeps few of its digits, and an interest, of the
+    // first order in it, would keep no more: there the rate times 2^64, worked out from the
+    // annual rate with all its digits; 0.0 elsewhere.
+    double rate_times_2_64 = 0.0;
 };
+
+// amount * rate, an interest on the amount over one period: where the rate per period is
+// among the subnormals, the amount times it with 64 more bits of exponent, scaled back once.
+PyResult<PyValue> times_rate(const LoanTerms& loan, const PyValue& amount);
 
 // Validates a loan's principal, nominal annual rate, payments per year and term, in that
 // order (the payments per year before the term, whose count depends on them), and derives

@@ -1,7 +1,10 @@
 #include "procedures/kernels/near_zero.h"
 
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
+#include "py/error.h"
 #include "solving/formula.h"
 
 namespace valmora {
@@ -30,6 +33,25 @@ PyResult<PyValue> power_series(const PyValue& first_term, NextTerm next_term) {
     return total;
 }
 
+// amount * factor(1), or the amount times factor(4) four times where factor(1) is not a normal
+// double; factor(k) is the k-th root of the whole factor. An amount of 0, or one already past
+// the doubles, keeps the plain form and its errors.
+template <class Factor>
+PyResult<PyValue> times_factor(const PyValue& amount, Factor factor) {
+    const bool plain_only = amount.as_float() == 0.0 || !std::isfinite(amount.as_float());
+    PyResult<PyValue> whole_factor = factor(1);
+    if (!whole_factor) {
+        if (whole_factor.error().kind != qor::py::ErrorKind::Overflow || plain_only) return whole_factor;
+    } else if (plain_only || std::isnormal(whole_factor->as_float())) {
+        return amount * *whole_factor;
+    }
+    const PyValue root = TRY(factor(4));
+    PyValue result = amount;
+    for (int k = 0; k < 4; ++k) result = TRY(result * root);
+    if (!TRY(isfinite(result))) return qor::py::overflow_error();
+    return result;
+}
+
 }  // namespace
 
 PyResult<bool> is_near_zero(const PyValue& x) { return abs(x) < near_zero; }
@@ -47,6 +69,20 @@ PyResult<PyValue> compound_factor(const PyValue& rate, const PyValue& periods) {
     return pow(1 + rate, periods);
 }
 
+PyResult<PyValue> grown_by(const PyValue& amount, const PyValue& rate, const PyValue& periods) {
+    return times_factor(amount, [&](int parts) -> PyResult<PyValue> {
+        if (parts == 1) return compound_factor(rate, periods);
+        return compound_factor(rate, TRY(periods / parts));
+    });
+}
+
+PyResult<PyValue> grown_continuously(const PyValue& amount, const PyValue& exponent) {
+    return times_factor(amount, [&](int parts) -> PyResult<PyValue> {
+        if (parts == 1) return exp(exponent);
+        return exp(TRY(exponent / parts));
+    });
+}
+
 PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end, const PyValue& periods) {
     const PyValue ratio = TRY(end / begin);
     const PyValue plain_total = TRY(ratio - 1);
@@ -55,6 +91,28 @@ PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end,
     PyValue per_period = TRY(pow(ratio, 1 / periods) - 1);
     if (TRY(is_near_zero(per_period))) per_period = TRY(expm1((nearly_equal ? log1p(total) : log(ratio)) / periods));
     return GrowthBetween{std::move(total), std::move(per_period)};
+}
+
+PyResult<GrowthBetween> growth_between_any(const PyValue& begin, const PyValue& end, const PyValue& periods) {
+    const PyValue ratio = TRY(end / begin);
+    if (!(ratio.as_float() < DBL_MIN)) return growth_between(begin, end, periods);
+    PyValue total = TRY(ratio - 1);
+    PyValue per_period = TRY(expm1(TRY(log(end) - log(begin)) / periods));
+    return GrowthBetween{std::move(total), std::move(per_period)};
+}
+
+PyResult<PyValue> product_over(const PyValue& a, const PyValue& b, const PyValue& c) {
+    const PyValue product = TRY(a * b);
+    const double plain = product.as_float();
+    if (plain == 0.0 ? (a.as_float() == 0.0 || b.as_float() == 0.0) : std::isnormal(plain)) return product / c;
+    int a_exponent = 0;
+    int b_exponent = 0;
+    int c_exponent = 0;
+    const double a_significand = std::frexp(a.as_float(), &a_exponent);
+    const double b_significand = std::frexp(b.as_float(), &b_exponent);
+    const double c_significand = std::frexp(c.as_float(), &c_exponent);
+    const PyValue quotient = TRY(real(a_significand) * real(b_significand) / real(c_significand));
+    return real(std::ldexp(quotient.as_float(), a_exponent + b_exponent - c_exponent));
 }
 
 PyResult<PyValue> rate_less_log1p(const PyValue& x) {

@@ -40,6 +40,16 @@ PyResult<std::optional<PyValue>> small_exponent(const PyValue& rate, const PyVal
 // zero: there the power would carry the rounding of 1 + rate once for every period.
 PyResult<PyValue> compound_factor(const PyValue& rate, const PyValue& periods);
 
+// amount * compound_factor(rate, periods) and amount * e ** exponent, of a float amount, as
+// written wherever the factor is a normal double (or the amount is 0). Where the factor alone
+// passes the largest double (the runtime's Overflow) or falls below the smallest normal one,
+// although the product may be an ordinary number (a tiny sum grown over centuries, a huge one
+// discounted over them), the amount is multiplied four times by the factor's fourth root,
+// every partial product lying between the amount and the result. A result past the largest
+// double is then the Overflow it is.
+PyResult<PyValue> grown_by(const PyValue& amount, const PyValue& rate, const PyValue& periods);
+PyResult<PyValue> grown_continuously(const PyValue& amount, const PyValue& exponent);
+
 // The growth from `begin` to `end`, both positive, in total and per period over `periods`.
 struct GrowthBetween {
     PyValue total;       // end / begin - 1
@@ -51,6 +61,18 @@ struct GrowthBetween {
 // difference end - begin over begin; and where the rate per period is near zero, it is expm1
 // of its exponent ln(end / begin) / periods.
 PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end, const PyValue& periods);
+
+// a * b / c of three floats (c not 0), as written wherever a * b is a normal double or 0. Where
+// the product passes the largest double or falls below the smallest normal one, although the
+// quotient may be an ordinary number (an amount near the largest double times a price level
+// over another), it is taken from the significands of the three, which stay in [0.5, 1), and
+// their powers of two, added apart: the same two roundings, then one exact scaling.
+PyResult<PyValue> product_over(const PyValue& a, const PyValue& b, const PyValue& c);
+
+// growth_between, also where end / begin falls below the smallest normal double and keeps few
+// of its digits or none: there the total is that ratio less 1 (-1 to the last bit) and the rate
+// per period expm1 of ln(end) - ln(begin) over the periods, which no ratio rounds.
+PyResult<GrowthBetween> growth_between_any(const PyValue& begin, const PyValue& end, const PyValue& periods);
 
 // The second-order remainders of two first-order forms, x - log1p(x) and x + expm1(-x), each
 // about x^2 / 2 near zero, where the differences as written would cancel all but

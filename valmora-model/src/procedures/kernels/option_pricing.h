@@ -6,6 +6,7 @@
 // with the runtime's operators, so the kinds of the operands and the order of the steps
 // decide the exact bits of the results.
 
+#include "procedures/kernels/wide_double.h"
 #include "py/result.h"
 #include "py/value.h"
 #include "solving/range_limits.h"
@@ -46,12 +47,19 @@ struct BlackScholesPrices {
 
 // The European prices C = S e^-qT N(d1) - K e^-rT N(d2) and P = K e^-rT N(-d2) - S e^-qT N(-d1),
 // with d1 = (ln(S/K) + (r - q + s^2/2) T) / (s sqrt(T)) and d2 = d1 - s sqrt(T). The inputs
-// are not checked: a spot over strike that is not positive fails in the logarithm, a
-// discount beyond the doubles in exp. An s sqrt(T) that rounds to zero is refused with a
-// Value error, before d1 divides by it.
+// are not checked: a spot or strike that is not positive fails in the logarithm, a discount
+// beyond the doubles in exp. Where a step of d1 or of a price passes beyond the doubles or
+// below them, that part is taken on wide doubles; a d1 past the largest double comes out
+// infinite, the limit the prices take, and so does a price past it. An s sqrt(T) below the
+// smallest double with such a d1 is refused with a Value error.
 PyResult<BlackScholesPrices> black_scholes_prices(const PyValue& spot, const PyValue& strike, const PyValue& time,
                                                   const PyValue& rate, const PyValue& volatility,
                                                   const PyValue& dividend_yield);
+
+// X e^(-rate T), the plain product, or, where the discount factor passes below the smallest
+// double, the product on wide doubles, which a large X can bring back among the ordinary
+// doubles (a product past the largest double stays infinite).
+PyResult<PyValue> discounted(const PyValue& amount, const PyValue& rate, const PyValue& time);
 
 // N(x) = 0.5 erfc(-x / sqrt(2)), which keeps its digits far into the lower tail.
 PyResult<PyValue> normal_cdf(const PyValue& x);
@@ -69,6 +77,14 @@ PyValue put_payoff(PyValue strike);
 // the price that do not depend on the volatility are worked out once, by the same steps,
 // so every call gives the bits the whole formula gives.
 PyResult<PyValue> option_price_at_volatility(const OptionInputs& market, const PyValue& option_type);
+
+// e^y, N(x) and phi(x) as wide doubles. Where the plain double is an ordinary number it is
+// the result, bit for bit: e^y is exp(y), N(x) is 0.5 erfc(-x / sqrt(2)) and
+// phi(x) is exp(-x^2 / 2) / sqrt(2 pi), the steps of normal_cdf and normal_pdf. Far in the
+// lower tail, where those pass below the smallest double, N and phi keep their digits.
+WideDouble wide_exp(double y);
+WideDouble wide_normal_cdf(double x);
+WideDouble wide_normal_pdf(double x);
 
 // What a negative rate or dividend yield grows past over a long time: the price discounts.
 inline constexpr RangeLimit discount_past_the_doubles{"a discount factor over the time",

@@ -1,7 +1,9 @@
 #include "procedures/kernels/return_series.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,27 +23,56 @@ using namespace formula;
 
 namespace {
 
-// fsum(values) / len(values), on the values' doubles.
+// fsum(values) / len(values), on the values' doubles. Where the sum passes the largest double
+// (n items can add up to n times it), the items are summed divided by a power of two at least
+// n, which keeps every partial sum in range and changes no digit of a normal item, and the
+// quotient is multiplied back: the mean of finite items is never beyond the doubles.
 PyResult<PyValue> mean_of_numbers(std::span<const double> numbers, const PyValue& values) {
-    return qor::py::math_fsum(numbers) / len(values);
+    PyResult<PyValue> sum = qor::py::math_fsum(numbers);
+    if (sum || sum.error().kind != qor::py::ErrorKind::Overflow) return sum / len(values);
+    const int shift = std::bit_width(numbers.size());
+    std::vector<double> scaled(numbers.size());
+    for (std::size_t k = 0; k < numbers.size(); ++k) scaled[k] = std::ldexp(numbers[k], -shift);
+    const PyValue mean = TRY(qor::py::math_fsum(scaled) / len(values));
+    return real(std::ldexp(mean.as_float(), shift));
+}
+
+// Whether a product of two deviations kept all its digits: finite, and not below the
+// smallest normal double unless one of its factors is 0.
+bool product_in_range(double product, double a, double b) {
+    return std::isfinite(product) &&
+           (std::fabs(product) >= std::numeric_limits<double>::min() || a == 0.0 || b == 0.0);
 }
 
 // Whether two lists are one: the variance of a list reads it once.
 bool same_list(const PyValue& x, const PyValue& y) { return x.shared_payload() && x.shared_payload() == y.shared_payload(); }
 
 // fsum((x_i - mx)(y_i - my)) / (len(x) - ddof). The products are the runtime's float steps on
-// the items' doubles: an int item enters float arithmetic as its double.
+// the items' doubles: an int item enters float arithmetic as its double. With `in_range`, a
+// product or a moment that left the doubles (or a sum that overflowed) sets it to false
+// instead of failing, and the moment returned is then not to be used.
 PyResult<PyValue> covariance_of_numbers(std::span<const double> xs, std::span<const double> ys, double mx, double my,
-                                        const PyValue& x, std::int64_t ddof) {
+                                        const PyValue& x, std::int64_t ddof, bool* in_range = nullptr) {
     const std::size_t pairs = std::min(xs.size(), ys.size());
     std::vector<double> products(pairs);
     for (std::size_t k = 0; k < pairs; ++k) {
         const double dx = TRY(counted(xs[k] - mx));
         const double dy = TRY(counted(ys[k] - my));
         products[k] = TRY(counted(dx * dy));
+        if (in_range && !product_in_range(products[k], dx, dy)) *in_range = false;
     }
-    const PyValue s = TRY(qor::py::math_fsum(products));
-    return s / (len(x) - whole(ddof));
+    if (in_range && !*in_range) return real(0.0);
+    PyResult<PyValue> s = qor::py::math_fsum(products);
+    if (in_range && !s && s.error().kind == qor::py::ErrorKind::Overflow) {
+        *in_range = false;
+        return real(0.0);
+    }
+    const PyValue moment = TRY(s / (len(x) - whole(ddof)));
+    if (in_range) {
+        const double m = moment.as_float();
+        if (m != 0.0 && !std::isnormal(m)) *in_range = false;
+    }
+    return moment;
 }
 
 }  // namespace
@@ -108,9 +139,89 @@ PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyV
                                  x, ddof);
 }
 
-qor::py::Failure vanished_variances(const PyValue& variance_x, const PyValue& variance_y) {
-    const double decade = std::log10(variance_x.as_float()) + std::log10(variance_y.as_float());
-    return vanished("the product of the two variances", decade, "the correlation divides by its square root");
+PyResult<ScaledDeviations> scaled_deviations(const PyValue& values, const PyValue& mean) {
+    const std::vector<double> xs = TRY(doubles_of(values));
+    const double m = TRY(qor::py::value_to_float(mean));
+    ScaledDeviations d;
+    d.values.resize(xs.size());
+    bool finite = true;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        d.values[k] = TRY(counted(xs[k] - m));
+        finite = finite && std::isfinite(d.values[k]);
+    }
+    // Items of both signs near the largest double lie further apart than it: their halves do not.
+    if (!finite) {
+        d.shift = 1;
+        for (std::size_t k = 0; k < xs.size(); ++k) d.values[k] = TRY(counted(xs[k] / 2 - m / 2));
+    }
+    double largest = 0.0;
+    for (const double v : d.values) largest = std::max(largest, std::fabs(v));
+    if (largest == 0.0) return d;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (double& v : d.values) v = std::ldexp(v, -exponent);
+    d.shift += exponent;
+    return d;
+}
+
+PyResult<PyValue> scaled_moment(const ScaledDeviations& a, const ScaledDeviations& b, const PyValue& x,
+                                std::int64_t ddof) {
+    const std::size_t pairs = std::min(a.values.size(), b.values.size());
+    std::vector<double> products(pairs);
+    for (std::size_t k = 0; k < pairs; ++k) products[k] = TRY(counted(a.values[k] * b.values[k]));
+    return qor::py::math_fsum(products) / (len(x) - whole(ddof));
+}
+
+PyResult<SecondMoments> scaled_second_moments(const PyValue& x, const PyValue& y, const PyValue& mean_x,
+                                              const PyValue& mean_y, std::int64_t ddof) {
+    const ScaledDeviations dx = TRY(scaled_deviations(x, mean_x));
+    const bool same = same_list(x, y);
+    const ScaledDeviations dy = same ? ScaledDeviations{} : TRY(scaled_deviations(y, mean_y));
+    const ScaledDeviations& dy_used = same ? dx : dy;
+    SecondMoments m;
+    m.xx = TRY(scaled_moment(dx, dx, x, ddof));
+    m.yy = TRY(scaled_moment(dy_used, dy_used, x, ddof));
+    m.xy = TRY(scaled_moment(dx, dy_used, x, ddof));
+    m.x_shift = dx.shift;
+    m.y_shift = dy_used.shift;
+    m.scaled = true;
+    return m;
+}
+
+PyResult<SecondMoments> second_moments(const PyValue& x, const PyValue& y, const PyValue& mean_x,
+                                       const PyValue& mean_y, std::int64_t ddof) {
+    const std::vector<double> xs = TRY(doubles_of(x));
+    const bool same = same_list(x, y);
+    const std::vector<double> ys = same ? std::vector<double>{} : TRY(doubles_of(y));
+    const std::span<const double> y_numbers = same ? std::span<const double>(xs) : std::span<const double>(ys);
+    const double mx = TRY(qor::py::value_to_float(mean_x));
+    const double my = TRY(qor::py::value_to_float(mean_y));
+    bool in_range = true;
+    SecondMoments m;
+    m.xx = TRY(covariance_of_numbers(xs, xs, mx, mx, x, ddof, &in_range));
+    m.yy = TRY(covariance_of_numbers(y_numbers, y_numbers, my, my, y, ddof, &in_range));
+    m.xy = TRY(covariance_of_numbers(xs, y_numbers, mx, my, x, ddof, &in_range));
+    if (in_range) return m;
+    return scaled_second_moments(x, y, mean_x, mean_y, ddof);
+}
+
+PyResult<PyValue> SecondMoments::covariance() const {
+    if (!scaled) return xy;
+    return real(std::ldexp(xy.as_float(), x_shift + y_shift));
+}
+
+PyResult<SecondMoments::Correlation> SecondMoments::correlation() const {
+    const PyValue variances = TRY(xx * yy);
+    const double c = xy.as_float();
+    const bool square_in_range = c == 0.0 || std::isnormal(c * c);
+    if (std::isnormal(variances.as_float()) && square_in_range) return Correlation{xy, variances};
+    // Even powers of two bring each variance to [1, 4) and leave r unchanged; xx and yy are
+    // positive here.
+    const int half_x = std::ilogb(xx.as_float()) >> 1;
+    const int half_y = std::ilogb(yy.as_float()) >> 1;
+    const PyValue scaled_xx = real(std::ldexp(xx.as_float(), -2 * half_x));
+    const PyValue scaled_yy = real(std::ldexp(yy.as_float(), -2 * half_y));
+    return Correlation{real(std::ldexp(c, -(half_x + half_y))), TRY(scaled_xx * scaled_yy)};
 }
 
 PyResult<PyValue> std_dev_of(const PyValue& values, std::int64_t ddof) { return sqrt(covariance_of(values, values, ddof)); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "py/error.h"
 #include "py/result.h"
@@ -35,7 +36,9 @@ PyResult<PairedReturns> require_paired_returns(const PyValue& x_values, const Py
                                                std::string_view x_name, std::string_view y_name,
                                                std::int64_t min_count);
 
-// The exactly rounded sum of the items over their number; ZeroDivision when empty.
+// The exactly rounded sum of the items over their number; ZeroDivision when empty. Items
+// whose sum passes the largest double are summed scaled down, so the mean of finite items is
+// always a finite float.
 PyResult<PyValue> mean_of(const PyValue& values);
 
 // The exactly rounded sum of (x_i - mean x)(y_i - mean y) over the pairs, divided by
@@ -48,10 +51,50 @@ PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t
 PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyValue& mean_x, const PyValue& mean_y,
                                    std::int64_t ddof);
 
-// The refusal of the product of two positive variances that rounded to zero, the series
-// being so small that it falls below the smallest double, before a correlation divides by
-// its root.
-qor::py::Failure vanished_variances(const PyValue& variance_x, const PyValue& variance_y);
+// The deviations of a list's items from a mean, value_k - mean = values[k] * 2^shift, the
+// largest in [0.5, 1) (all 0 with shift 0 for a constant list). Multiplying by a power of two
+// changes no digit, so products and sums of them stay inside the doubles where the
+// deviations themselves would square past the largest double or below the smallest.
+struct ScaledDeviations {
+    std::vector<double> values;
+    int shift = 0;
+};
+PyResult<ScaledDeviations> scaled_deviations(const PyValue& values, const PyValue& mean);
+
+// The exactly rounded sum of a_k b_k over len(x) - ddof.
+PyResult<PyValue> scaled_moment(const ScaledDeviations& a, const ScaledDeviations& b, const PyValue& x,
+                                std::int64_t ddof);
+
+// The three second moments of two paired lists about their means, as covariance_about takes
+// each. Where a product or a moment of those leaves the doubles, all three are taken instead
+// from the scaled deviations, and s_xx = xx 2^(2 x_shift), s_yy = yy 2^(2 y_shift) and
+// s_xy = xy 2^(x_shift + y_shift). Either way xx (yy) is above 0 exactly when some deviation
+// of x (of y) is not 0, and every ratio of the moments is the same.
+struct SecondMoments {
+    PyValue xx;
+    PyValue yy;
+    PyValue xy;
+    int x_shift = 0;
+    int y_shift = 0;
+    bool scaled = false;
+
+    // s_xy itself: infinite when it is beyond the doubles.
+    PyResult<PyValue> covariance() const;
+
+    // xy and a product of the variances rescaled together by a power of two, so that
+    // r = xy / sqrt(variances) and r^2 = xy xy / variances never pass through a product that
+    // leaves the doubles; the moments as they are when theirs stay inside. xx and yy > 0.
+    struct Correlation {
+        PyValue xy;
+        PyValue variances;
+    };
+    PyResult<Correlation> correlation() const;
+};
+PyResult<SecondMoments> second_moments(const PyValue& x, const PyValue& y, const PyValue& mean_x,
+                                       const PyValue& mean_y, std::int64_t ddof);
+// The same always from the scaled deviations.
+PyResult<SecondMoments> scaled_second_moments(const PyValue& x, const PyValue& y, const PyValue& mean_x,
+                                              const PyValue& mean_y, std::int64_t ddof);
 
 // The square root of the covariance of the list with itself.
 PyResult<PyValue> std_dev_of(const PyValue& values, std::int64_t ddof);

@@ -9,8 +9,9 @@
 //   - the messages name the lists x and y whatever the caller calls them (a caller that
 //     wants its own names tests first), in this order: x's count, x's first non-finite item,
 //     the same for y, "x and y need the same number of observations", "x must not be
-//     constant", "y must not be constant"; any other failure is a runtime error of another
-//     kind (a residual squared beyond the doubles, the work limit);
+//     constant", "y must not be constant", and then, where the slope, the intercept or the
+//     slope's standard error is itself beyond the largest double, the sentence that says so;
+//     any other failure is a runtime error of another kind (the work limit);
 //   - the result is a new dict {"slope", "intercept", "r_squared", "slope_std_error", "n"},
 //     in this order, floats but for the int n; the same arguments give the same bits.
 

@@ -32,6 +32,10 @@ PyResult<PyValue> closed_form_where_small(const PyValue& difference, const PyVal
     return difference;
 }
 
+WideDouble closed_form_where_small(const WideDouble& difference, const WideDouble& larger, const WideDouble& closed_form) {
+    return magnitude(difference) < magnitude(larger) * WideDouble::of(small_share) ? closed_form : difference;
+}
+
 PyResult<PyValue> exactly_rounded_dot(std::span<const double> a, std::span<const double> b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::vector<double> parts(2 * n);

@@ -6,6 +6,7 @@
 
 #include <span>
 
+#include "procedures/kernels/wide_double.h"
 #include "py/result.h"
 #include "py/value.h"
 
@@ -23,6 +24,8 @@ PyResult<PyValue> exp_less_one(const PyValue& x);
 // size, of either sign: there the figures agree in most of their digits and the plain
 // difference keeps only some 2e-16 x |larger / difference| of itself.
 PyResult<PyValue> closed_form_where_small(const PyValue& difference, const PyValue& larger, const PyValue& closed_form);
+// The same choice on wide doubles, for steps taken beyond the range of doubles.
+WideDouble closed_form_where_small(const WideDouble& difference, const WideDouble& larger, const WideDouble& closed_form);
 
 // The sum of a[i] * b[i] over the shorter of the two spans, rounded once: each product is
 // split exactly into its rounded double and the rest (a fused multiply-add), and fsum adds

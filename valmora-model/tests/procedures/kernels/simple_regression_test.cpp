@@ -92,8 +92,14 @@ TEST(SimpleRegression, NearlyConstantXPassesTheVarianceTest) {
     EXPECT_NEAR(item(*fit, "slope_std_error"), 5.883477916184626e16, 1e4);
 }
 
-TEST(SimpleRegression, ResidualsBeyondTheDoublesGiveNoAnswer) {
-    EXPECT_EQ(shown(solve_ols_simple(floats({1, 2, 3}), floats({1e200, -1e200, 1e200}))), "Overflow");
+// The residuals square past the largest double; the line is taken from scaled deviations.
+TEST(SimpleRegression, ResidualsBeyondTheDoublesAreScaled) {
+    const PyResult<PyValue> fit = solve_ols_simple(floats({1, 2, 3}), floats({1e200, -1e200, 1e200}));
+    ASSERT_TRUE(fit) << shown(fit);
+    EXPECT_EQ(item(*fit, "slope"), 0.0);
+    expect_close(item(*fit, "intercept"), 3.3333333333333333333e199, "intercept");
+    EXPECT_EQ(item(*fit, "r_squared"), 0.0);
+    expect_close(item(*fit, "slope_std_error"), 1.1547005383792515290e200, "slope_std_error");
 }
 
 }  // namespace

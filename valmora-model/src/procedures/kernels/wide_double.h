@@ -1,0 +1,45 @@
+#pragma once
+
+// A double with an exponent of its own, m 2^e with 0.5 <= |m| < 1 (or m zero, infinite or not a
+// number), for the few steps an answer inside the doubles takes through products, quotients,
+// sums and square roots beyond them, on its way from inputs near either end of the range.
+// Each step rounds the mantissa exactly as the double step rounds the number, so where the
+// plain step stays among the normal doubles it gives the same bits; only the exponent is
+// never cut off. Turning one back into a double rounds once, to a subnormal or zero below the
+// doubles and to infinity above them.
+
+#include "py/result.h"
+#include "py/value.h"
+
+namespace valmora {
+
+struct WideDouble {
+    double mantissa = 0.0;
+    long exponent = 0;
+
+    static WideDouble of(double x);
+    // x 2^exponent.
+    static WideDouble of(double x, long exponent);
+    double to_double() const;
+    bool positive() const { return mantissa > 0.0; }
+
+    WideDouble operator-() const { return {-mantissa, exponent}; }
+    friend WideDouble operator*(const WideDouble& a, const WideDouble& b);
+    friend WideDouble operator/(const WideDouble& a, const WideDouble& b);
+    // The smaller term is put on the larger one's power of two first: a term beyond the
+    // doubles' precision below the other is lost, as it would be in the plain sum.
+    friend WideDouble operator+(const WideDouble& a, const WideDouble& b);
+    friend WideDouble operator-(const WideDouble& a, const WideDouble& b) { return a + (-b); }
+    friend bool operator<(const WideDouble& a, const WideDouble& b) { return (b - a).positive(); }
+    friend WideDouble magnitude(const WideDouble& x) { return {x.mantissa < 0 ? -x.mantissa : x.mantissa, x.exponent}; }
+};
+
+// sqrt(x), rounded as the double's root is; NaN below zero.
+WideDouble wide_sqrt(const WideDouble& x);
+
+// A runtime number as a wide double (the runtime's error for anything else), and a wide
+// double back as the runtime's float.
+qor::py::PyResult<WideDouble> wide_of(const qor::py::PyValue& x);
+qor::py::PyValue float_of(const WideDouble& x);
+
+}  // namespace valmora
