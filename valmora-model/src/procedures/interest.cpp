@@ -73,7 +73,7 @@ PyResult<PyValue> solve_compound_interest(std::span<const PyValue> in) {
         const PyValue interest = TRY(principal * expm1(*x));
         return outputs({{"amount", principal + interest}, {"interest", interest}});
     }
-    const PyValue amount = TRY(grown_by(principal, periodic_rate, periods));
+    const PyValue amount = TRY(grown_by_power(principal, periodic_rate, periods));
     return outputs({{"amount", amount}, {"interest", amount - principal}});
 }
 

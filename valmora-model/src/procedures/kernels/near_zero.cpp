@@ -76,6 +76,13 @@ PyResult<PyValue> grown_by(const PyValue& amount, const PyValue& rate, const PyV
     });
 }
 
+PyResult<PyValue> grown_by_power(const PyValue& amount, const PyValue& rate, const PyValue& periods) {
+    return times_factor(amount, [&](int parts) -> PyResult<PyValue> {
+        if (parts == 1) return pow(1 + rate, periods);
+        return compound_factor(rate, TRY(periods / parts));
+    });
+}
+
 PyResult<PyValue> grown_continuously(const PyValue& amount, const PyValue& exponent) {
     return times_factor(amount, [&](int parts) -> PyResult<PyValue> {
         if (parts == 1) return exp(exponent);

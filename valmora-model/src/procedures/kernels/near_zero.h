@@ -48,6 +48,9 @@ PyResult<PyValue> compound_factor(const PyValue& rate, const PyValue& periods);
 // every partial product lying between the amount and the result. A result past the largest
 // double is then the Overflow it is.
 PyResult<PyValue> grown_by(const PyValue& amount, const PyValue& rate, const PyValue& periods);
+// The same with the whole factor (1 + rate) ** periods as written, for a caller that has
+// already found the rate and its exponent away from zero.
+PyResult<PyValue> grown_by_power(const PyValue& amount, const PyValue& rate, const PyValue& periods);
 PyResult<PyValue> grown_continuously(const PyValue& amount, const PyValue& exponent);
 
 // The growth from `begin` to `end`, both positive, in total and per period over `periods`.
