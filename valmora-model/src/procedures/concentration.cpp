@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/wide_double.h"
 #include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/float_steps.h"
 #include "py/error.h"
@@ -73,11 +74,7 @@ bool past_largest(const PyResult<PyValue>& x) {
 // Scales non-negative values by the power of two that brings the largest just below 1: exact
 // for all but values under 2^-1022 of the largest, which no share or coefficient can tell
 // apart from 0. Shares and the Gini coefficient do not depend on the unit of the values.
-void scale_to_unit(std::span<double> xs) {
-    int exponent = 0;
-    std::frexp(std::ranges::max(xs), &exponent);
-    for (double& x : xs) x = std::ldexp(x, -exponent);
-}
+void scale_to_unit(std::span<double> xs) { scale_down(xs, exponent_of_largest(xs)); }
 
 // The four largest shares, as the first four of the shares sorted in descending order hold
 // them (fewer when there are fewer firms). Their exactly rounded sum does not depend on the

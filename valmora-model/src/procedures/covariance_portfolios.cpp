@@ -172,13 +172,7 @@ PyResult<PyValue> solve_tangency_portfolio(std::span<const PyValue> in) {
     for (const double m : mu) excess.push_back(TRY(counted(m - rf.as_float())));
     // Excess returns all far below 1 are scaled up by a power of two, which the solution
     // follows and the weights do not, so that the solution stays inside the doubles.
-    double largest_excess = 0.0;
-    for (const double e : excess) largest_excess = std::max(largest_excess, std::fabs(e));
-    if (0.0 < largest_excess && largest_excess < 0x1p-300) {
-        int exponent = 0;
-        std::frexp(largest_excess, &exponent);
-        for (double& e : excess) e = std::ldexp(e, -exponent);
-    }
+    if (const int exponent = exponent_of_largest(excess); exponent <= -300) scale_down(excess, exponent);
     const std::vector<double> z = TRY(cholesky_solve_floats(*L, excess));
     const double s = TRY(qor::py::math_fsum(z)).as_float();
     // The largest |z_i| by the runtime's max, the first of equals kept.

@@ -6,6 +6,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/annuity_factors.h"
 #include "procedures/kernels/near_zero.h"
+#include "procedures/kernels/wide_double.h"
 #include "procedures/kernels/payment_periods.h"
 #include "solving/formula.h"
 #include "solving/validators.h"
@@ -18,19 +19,11 @@ using namespace formula;
 
 // P r t of three floats, as written where P r is a normal double or 0. A tiny principal at a
 // tiny rate falls below the smallest normal double, and losing its digits there would lose
-// them from the interest over a long time: the three significands are multiplied instead
-// and their powers of two added apart.
+// them from the interest over a long time: the product is taken on wide doubles instead.
 PyResult<PyValue> interest_of(const PyValue& principal, const PyValue& rate, const PyValue& years) {
     const PyValue yearly = TRY(principal * rate);
     if (rate.as_float() == 0.0 || std::isnormal(yearly.as_float())) return yearly * years;
-    int p_exponent = 0;
-    int r_exponent = 0;
-    int t_exponent = 0;
-    const double p = std::frexp(principal.as_float(), &p_exponent);
-    const double r = std::frexp(rate.as_float(), &r_exponent);
-    const double t = std::frexp(years.as_float(), &t_exponent);
-    const PyValue product = TRY(real(p) * real(r) * real(t));
-    return real(std::ldexp(product.as_float(), p_exponent + r_exponent + t_exponent));
+    return float_of(TRY(wide_of(principal)) * TRY(wide_of(rate)) * TRY(wide_of(years)));
 }
 
 PyResult<PyValue> solve_simple_interest(std::span<const PyValue> in) {

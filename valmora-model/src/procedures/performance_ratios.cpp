@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/wide_double.h"
 #include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/return_series.h"
 #include "py/convert.h"
@@ -52,11 +53,8 @@ struct Risk {
 // scaled back. Where no step of the plain form left the normal range this gives its bits.
 template <class Square>
 PyResult<Risk> scaled_root_mean_square(std::span<double> deviations, double divisor, Square square) {
-    double largest = 0.0;
-    for (const double d : deviations) largest = std::max(largest, std::fabs(d));
-    if (largest == 0.0) return Risk{real(0.0)};
-    int exponent = 0;
-    std::frexp(largest, &exponent);
+    if (std::ranges::all_of(deviations, [](double d) { return d == 0.0; })) return Risk{real(0.0)};
+    const int exponent = exponent_of_largest(deviations);
     for (double& d : deviations) d = TRY(square(std::ldexp(d, -exponent)));
     const double root = std::sqrt(TRY(qor::py::math_fsum(deviations)).as_float() / divisor);
     return Risk{real(std::ldexp(root, exponent)), true, root, exponent};
@@ -73,13 +71,9 @@ PyResult<Risk> sample_std_dev(const PyValue& returns) {
     const PyValue plain = TRY(std_dev_of(returns, 1));
     if (!(plain.as_float() < smallest_plain_root)) return Risk{plain};
     std::vector<double> deviations = TRY(doubles_of(returns));
-    double largest = 0.0;
-    for (const double x : deviations) largest = std::max(largest, std::fabs(x));
-    int shift = 0;
-    if (largest < 0x1p-900) {
-        std::frexp(largest, &shift);
-        for (double& x : deviations) x = std::ldexp(x, -shift);
-    }
+    const int largest_exponent = exponent_of_largest(deviations);
+    const int shift = largest_exponent <= -900 ? largest_exponent : 0;
+    scale_down(deviations, shift);
     const double count = static_cast<double>(deviations.size());
     const double mean = TRY(qor::py::math_fsum(deviations)).as_float() / count;
     for (double& d : deviations) d = TRY(counted(d - mean));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "procedures/groups.h"
+#include "procedures/kernels/wide_double.h"
 #include "procedures/kernels/covariance_matrix.h"
 #include "procedures/kernels/float_lists.h"
 #include "procedures/kernels/sequence_items.h"
@@ -231,13 +232,6 @@ PyResult<std::optional<Fit>> fit_columns(const std::vector<Column>& A, std::span
 // scale 2^s_j and y's scale 2^t; a remainder is compared with its column's tolerance in the
 // column's own scale.
 PyResult<Fit> scaled_fit(const std::vector<Column>& A, const Column& ys, const PyValue& ybar) {
-    const auto exponent_of_largest = [](const std::vector<double>& xs) {
-        double largest = 0.0;
-        for (const double x : xs) largest = std::max(largest, std::fabs(x));
-        int exponent = 0;
-        if (largest != 0.0) std::frexp(largest, &exponent);
-        return exponent;
-    };
     const auto scaled = [](const std::vector<double>& xs, int exponent) {
         Column column;
         column.reserve(xs.size());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "procedures/kernels/wide_double.h"
 #include "py/error.h"
 #include "solving/formula.h"
 
@@ -112,14 +113,7 @@ PyResult<PyValue> product_over(const PyValue& a, const PyValue& b, const PyValue
     const PyValue product = TRY(a * b);
     const double plain = product.as_float();
     if (plain == 0.0 ? (a.as_float() == 0.0 || b.as_float() == 0.0) : std::isnormal(plain)) return product / c;
-    int a_exponent = 0;
-    int b_exponent = 0;
-    int c_exponent = 0;
-    const double a_significand = std::frexp(a.as_float(), &a_exponent);
-    const double b_significand = std::frexp(b.as_float(), &b_exponent);
-    const double c_significand = std::frexp(c.as_float(), &c_exponent);
-    const PyValue quotient = TRY(real(a_significand) * real(b_significand) / real(c_significand));
-    return real(std::ldexp(quotient.as_float(), a_exponent + b_exponent - c_exponent));
+    return float_of(TRY(wide_of(a)) * TRY(wide_of(b)) / TRY(wide_of(c)));
 }
 
 PyResult<PyValue> rate_less_log1p(const PyValue& x) {

@@ -68,8 +68,7 @@ PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end,
 // a * b / c of three floats (c not 0), as written wherever a * b is a normal double or 0. Where
 // the product passes the largest double or falls below the smallest normal one, although the
 // quotient may be an ordinary number (an amount near the largest double times a price level
-// over another), it is taken from the significands of the three, which stay in [0.5, 1), and
-// their powers of two, added apart: the same two roundings, then one exact scaling.
+// over another), it is taken on wide doubles: the same two roundings, the powers of two apart.
 PyResult<PyValue> product_over(const PyValue& a, const PyValue& b, const PyValue& c);
 
 // growth_between, also where end / begin falls below the smallest normal double and keeps few

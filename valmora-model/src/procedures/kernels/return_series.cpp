@@ -10,6 +10,7 @@
 
 #include "procedures/kernels/counted_floats.h"
 #include "procedures/kernels/float_lists.h"
+#include "procedures/kernels/wide_double.h"
 #include "py/convert.h"
 #include "py/objects.h"
 #include "pyfmt/format.h"
@@ -154,12 +155,8 @@ PyResult<ScaledDeviations> scaled_deviations(const PyValue& values, const PyValu
         d.shift = 1;
         for (std::size_t k = 0; k < xs.size(); ++k) d.values[k] = TRY(counted(xs[k] / 2 - m / 2));
     }
-    double largest = 0.0;
-    for (const double v : d.values) largest = std::max(largest, std::fabs(v));
-    if (largest == 0.0) return d;
-    int exponent = 0;
-    std::frexp(largest, &exponent);
-    for (double& v : d.values) v = std::ldexp(v, -exponent);
+    const int exponent = exponent_of_largest(d.values);
+    scale_down(d.values, exponent);
     d.shift += exponent;
     return d;
 }

@@ -1,5 +1,6 @@
 #include "procedures/kernels/wide_double.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,18 @@ WideDouble wide_sqrt(const WideDouble& x) {
     const bool odd = (x.exponent % 2) != 0;
     const double m = odd ? x.mantissa * 2 : x.mantissa;
     return normalized(std::sqrt(m), (odd ? x.exponent - 1 : x.exponent) / 2);
+}
+
+int exponent_of_largest(std::span<const double> xs) {
+    double largest = 0.0;
+    for (const double x : xs) largest = std::max(largest, std::fabs(x));
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return exponent;
+}
+
+void scale_down(std::span<double> xs, int exponent) {
+    for (double& x : xs) x = std::ldexp(x, -exponent);
 }
 
 qor::py::PyResult<WideDouble> wide_of(const qor::py::PyValue& x) {

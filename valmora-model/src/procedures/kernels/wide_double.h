@@ -8,6 +8,8 @@
 // never cut off. Turning one back into a double rounds once, to a subnormal or zero below the
 // doubles and to infinity above them.
 
+#include <span>
+
 #include "py/result.h"
 #include "py/value.h"
 
@@ -36,6 +38,14 @@ struct WideDouble {
 
 // sqrt(x), rounded as the double's root is; NaN below zero.
 WideDouble wide_sqrt(const WideDouble& x);
+
+// The power of two that brings a list's largest item in size into [0.5, 1): frexp's exponent
+// of it, 0 for a list with no nonzero item.
+int exponent_of_largest(std::span<const double> xs);
+
+// Every item divided by 2^exponent, exactly but for items pushed below the normal doubles,
+// where a quotient of results, a share or a ratio, does not see the unit.
+void scale_down(std::span<double> xs, int exponent);
 
 // A runtime number as a wide double (the runtime's error for anything else), and a wide
 // double back as the runtime's float.
