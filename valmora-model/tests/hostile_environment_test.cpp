@@ -13,6 +13,7 @@
 #include "engine/solve.h"
 #include "json/json.h"
 #include "lib/model.h"
+#include "py/work_limit.h"
 
 namespace valmora {
 namespace {
@@ -53,19 +54,24 @@ TEST(HostileEnvironment, TheReaderListsReadingsOnlyForExactlyOneAndAnswersTheSam
 }
 
 TEST(HostileEnvironment, TheCheckWritesItsLinesForAnyValueAndAnswersTheSame) {
-    // Interest past the largest double is infinite: its failed re-check is what QOR_DEBUG reports.
+    // A work budget spent before the solve begins fails it: what QOR_DEBUG reports.
     using qor::coerce::InputValue;
-    const qor::coerce::InputEntry inputs[] = {{"principal", InputValue::floating(1e308)},
-                                              {"rate", InputValue::floating(0.99)},
+    const qor::coerce::InputEntry inputs[] = {{"principal", InputValue::floating(1000)},
+                                              {"rate", InputValue::floating(0.05)},
                                               {"years", InputValue::integer(10)}};
     const auto solved = [&] {
-        return qor::json::write_json(qor::engine::answer_object(qor::engine::solve(pack_model(), "simple_interest", inputs, {})));
+        qor::py::begin_work_budget(0);
+        std::string answer =
+            qor::json::write_json(qor::engine::answer_object(qor::engine::solve(pack_model(), "simple_interest", inputs, {})));
+        EXPECT_TRUE(qor::py::end_work_budget());
+        return answer;
     };
     ::testing::internal::CaptureStderr();
     const std::string expected = solved();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     const auto [reference, reference_lines] = written_with("QOR_DEBUG", "1", solved);
-    ASSERT_EQ(reference_lines, "check failed: residual inf\n");
+    ASSERT_TRUE(reference_lines.starts_with("internal error: ")) << reference_lines;
+    ASSERT_EQ(std::ranges::count(reference_lines, '\n'), 1) << reference_lines;
     for (const std::string& value : hostile_values) {
         const auto [answer, errors] = written_with("QOR_DEBUG", value, solved);
         EXPECT_EQ(answer, expected) << value.size();

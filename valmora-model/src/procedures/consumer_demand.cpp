@@ -7,6 +7,7 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/sums_in_range.h"
+#include "procedures/kernels/wide_double.h"
 #include "py/error.h"
 #include "solving/formula.h"
 #include "solving/range_limits.h"
@@ -18,10 +19,17 @@ namespace {
 
 using namespace formula;
 
-// The demand share M / p. Where the money spent on the good falls below the normal doubles
-// (a tiny share of a small income), the price divides the income first, as the product would
-// have lost its digits.
-PyResult<PyValue> demand(const PyValue& share, const PyValue& income, const PyValue& price) {
+// The demand share M / p, with share = own / (own + other). Where the money spent on the good
+// falls below the normal doubles (a tiny share of a small income), the price divides the
+// income first, as the product would have lost its digits. Where the share itself fell below
+// them, to zero or a subnormal, a large income or a small price can still lift the demand
+// among the ordinary doubles, so the share is taken again on wide doubles.
+PyResult<PyValue> demand(const PyValue& share, const PyValue& own, const PyValue& other, const PyValue& income,
+                         const PyValue& price) {
+    if (below_normal(share)) {
+        const WideDouble own_w = TRY(wide_of(own));
+        return float_of(((own_w / (own_w + TRY(wide_of(other)))) * TRY(wide_of(income))) / TRY(wide_of(price)));
+    }
     const PyValue spent = TRY(share * income);
     if (!below_normal(spent)) return spent / price;
     const PyValue per_price = TRY(income / price);
@@ -86,8 +94,8 @@ PyResult<PyValue> solve_cobb_douglas_demand(std::span<const PyValue> in) {
     const PyValue px = TRY(require_positive("price_x", in[3]));
     const PyValue py = TRY(require_positive("price_y", in[4]));
     const PyValue share_x = TRY(share_of_sum(alpha, beta));
-    const PyValue x = TRY(demand(share_x, income, px));
-    const PyValue y = TRY(demand(TRY(share_of_sum(beta, alpha)), income, py));
+    const PyValue x = TRY(demand(share_x, alpha, beta, income, px));
+    const PyValue y = TRY(demand(TRY(share_of_sum(beta, alpha)), beta, alpha, income, py));
     return outputs(
         {{"x", x}, {"y", y}, {"utility", utility(x, y, alpha, beta, income, px, py)}, {"share_x", share_x}});
 }

@@ -6,14 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <numbers>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "procedures/groups.h"
-#include "procedures/kernels/float_steps.h"
+#include "procedures/kernels/binomial_tree.h"
 #include "procedures/kernels/option_pricing.h"
 #include "py/convert.h"
 #include "py/objects.h"
@@ -59,15 +57,9 @@ PyResult<PyValue> solve_black_scholes(std::span<const PyValue> in) {
     return outputs({{"call", bs.call}, {"put", bs.put}, {"d1", bs.d1}, {"d2", bs.d2}});
 }
 
-// u - d and e^((r - q) dt) - d, the spreads a step of the tree divides and weighs by. With
-// a move sigma sqrt(dt) below 1e-3 the three factors round next to 1 and their differences
-// lose some 2e-16 / move of themselves, so they are taken from expm1 of each exponent there.
-struct TreeSpreads {
-    PyValue up_over_down;
-    PyValue growth_over_down;
-    bool small_move;
-};
-
+// The spreads of a step's factors. With a move sigma sqrt(dt) below 1e-3 the three factors
+// round next to 1 and their differences lose some 2e-16 / move of themselves, so they are taken
+// from expm1 of each exponent there.
 PyResult<TreeSpreads> tree_spreads(const PyValue& move, const PyValue& carry, const PyValue& u, const PyValue& d) {
     PyValue spread = TRY(u - d);
     // Where u rounds to d the tree's prices never move, and the probability would divide by
@@ -78,78 +70,9 @@ PyResult<TreeSpreads> tree_spreads(const PyValue& move, const PyValue& carry, co
     return TreeSpreads{TRY(expm1(move) - fall), TRY(expm1(carry) - fall), true};
 }
 
-// S u - S d, the spread of the prices after the first step, from the spread of the factors
-// where that is taken from expm1.
-PyResult<PyValue> spread_of_prices(const PyValue& spot, const PyValue& u, const PyValue& d, const TreeSpreads& spreads) {
-    if (spreads.small_move) return spot * spreads.up_over_down;
-    return (spot * u) - (spot * d);
-}
-
-// S u^ups d^downs, the price after `ups` moves up and `downs` down. Where the move is small,
-// u and d carry their rounding into every power, up to (ups + downs) x 1.1e-16 of the price,
-// which the payoff's S - K next to the money magnifies; S e^((ups - downs) move) keeps it to
-// the last bit.
-PyResult<PyValue> price_at_expiry(const PyValue& spot, const PyValue& u, const PyValue& d, const PyValue& move,
-                                  const TreeSpreads& spreads, std::int64_t ups, std::int64_t downs) {
-    if (spreads.small_move) return spot * exp(move * whole(ups - downs));
-    return (spot * pow(u, whole(ups))) * pow(d, whole(downs));
-}
-
-// The tree's value at the root and, one level on, its two values after the first step; and
-// whether the highest price at expiry, S u^steps, the largest step on the way to any price at
-// expiry, stayed inside the doubles.
-struct RolledBack {
-    double price;
-    double up_value;
-    double down_value;
-    bool highest_in_range;
-};
-
-// The payoffs at expiry, rolled back to the root: each level back weighs the node above by
-// p, the node below by 1 - p, and discounts one step.
-PyResult<RolledBack> roll_back(const PyValue& spot, const PyValue& strike, bool call, const PyValue& u,
-                               const PyValue& d, const PyValue& move, const TreeSpreads& spreads, std::int64_t steps,
-                               const PyValue& p, const PyValue& discount) {
-    const PyValue payoff = call ? call_payoff(strike) : put_payoff(strike);
-    // The level at expiry, from the lowest price (all moves down) to the highest. Node values
-    // are floats, kept as their doubles from step to step.
-    std::vector<double> level;
-    level.reserve(static_cast<std::size_t>(steps) + 1);
-    bool highest_in_range = true;
-    for (std::int64_t j = 0; j <= steps; ++j) {
-        const PyValue price = TRY(price_at_expiry(spot, u, d, move, spreads, j, steps - j));
-        if (j == steps) highest_in_range = TRY(isfinite(price));
-        level.push_back(TRY(qor::py::value_to_float(TRY(qor::py::call_value(payoff, price)))));
-    }
-    // Back to the root, one level shorter each step; a node is only read by itself and the
-    // node below it, so each level overwrites the one before in place.
-    const double p_up = p.as_float();
-    const double p_down = TRY(1 - p).as_float();
-    const double discount_factor = discount.as_float();
-    double down_value = 0.0;
-    double up_value = 0.0;
-    for (std::int64_t i = steps; i >= 1; --i) {
-        if (i == 1) {
-            down_value = level[0];
-            up_value = level[1];
-        }
-        for (std::int64_t j = 0; j < i; ++j) {
-            const double rise = TRY(float_steps::multiply(p_up, level[j + 1]));
-            const double fall = TRY(float_steps::multiply(p_down, level[j]));
-            level[j] = TRY(float_steps::multiply(discount_factor, TRY(float_steps::add(rise, fall))));
-        }
-    }
-    return RolledBack{level[0], up_value, down_value, highest_in_range};
-}
-
 // Exercise at expiry only. Each step the price moves up by u = e^(sigma sqrt(dt)) or down by
 // d = 1/u; the risk-neutral probability of the move up grows the asset at r - q, and each
 // level back discounts at r. The delta is that of the first step.
-//
-// The price is S and K times a function of the tree alone, so where the highest price at
-// expiry (and with it the first factor S u^ups of the others), S u or a value on the tree
-// passes the largest double, the tree is rolled back on S and K scaled down by a power of
-// two, exactly, and its price scaled back up; its delta is the same.
 PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
     const OptionInputs o = TRY(require_option_inputs(in[0], in[1], in[2], in[3], in[4], in[7]));
     const PyValue n = TRY(require_whole_number("steps", in[5], whole(1), whole(most_steps)));
@@ -163,29 +86,11 @@ PyResult<PyValue> solve_binomial_option(std::span<const PyValue> in) {
     const PyValue p = TRY(spreads.growth_over_down / spreads.up_over_down);
     TRY(refuse_unless(TRY(0 < p) && TRY(p < 1), probability_message));
     const PyValue discount = TRY(exp((-o.rate) * dt));
-
-    const std::int64_t steps = n.as_int();
-    RolledBack tree = TRY(roll_back(o.spot, o.strike, call, u, d, move, spreads, steps, p, discount));
-    PyValue spread = TRY(spread_of_prices(o.spot, u, d, spreads));
-    PyValue price = real(tree.price);
-    if (!tree.highest_in_range || !std::isfinite(tree.price) || !TRY(isfinite(spread))) {
-        // The highest price at expiry is S e^(steps move), and a level back can grow by the
-        // discount of a negative rate: the scale takes off that many powers of two.
-        using qor::py::value_to_float;
-        const double growth = TRY(value_to_float(move)) * static_cast<double>(steps) +
-                              std::max(0.0, -TRY(value_to_float(o.rate)) * TRY(value_to_float(o.time)));
-        const int shift = static_cast<int>(std::min(2000.0, std::ceil(growth / std::numbers::ln2) + 2));
-        const PyValue spot = real(std::ldexp(TRY(value_to_float(o.spot)), -shift));
-        const PyValue strike = real(std::ldexp(TRY(value_to_float(o.strike)), -shift));
-        tree = TRY(roll_back(spot, strike, call, u, d, move, spreads, steps, p, discount));
-        spread = TRY(spread_of_prices(spot, u, d, spreads));
-        price = real(std::ldexp(tree.price, shift));
-        if (!TRY(isfinite(price))) return beyond_largest({"the option's price"});
-    }
-    return outputs({{"price", price},
-                    {"delta", (real(tree.up_value) - real(tree.down_value)) / spread},
-                    {"up_factor", u},
-                    {"probability_up", p}});
+    const PyValue lift = TRY((-o.rate) * o.time);
+    const BinomialTree tree{o.spot, o.strike, call, u, d, move, spreads, n.as_int(), p, discount, lift.as_float()};
+    const TreeValue value = TRY(value_on_tree(tree));
+    if (!TRY(isfinite(value.price))) return beyond_largest({"the option's price"});
+    return outputs({{"price", value.price}, {"delta", value.delta}, {"up_factor", u}, {"probability_up", p}});
 }
 
 // P = C - S e^-qT + K e^-rT, for a call strictly inside its no-arbitrage bounds. The call

@@ -21,6 +21,9 @@ constexpr double cancelled_share = 1e-3;
 constexpr std::string_view shares_message = "saving_rate and alpha are decimals between 0 and 1";
 constexpr std::string_view break_even_message = "population growth + technology growth + depreciation must be positive";
 
+// Why a steady-state capital passes the largest double.
+constexpr std::string_view power_cause = "its power 1 / (1 - alpha) grows without bound as alpha nears 1";
+
 // n + g + delta, added in this order. Where a falling population cancels all but 1e-3 of
 // the rates' sizes, the rounding of n + g would be more than some 2e-13 of the sum, so the
 // three are added exactly and rounded once.
@@ -40,8 +43,16 @@ PyResult<PyValue> steady_output(const PyValue& k, const PyValue& a, const PyValu
     return exp(log(a) + (alpha * e) * ((log(s) + log(a)) - log(d)));
 }
 
-// k* = (s A / d)^(1/(1 - alpha)) with d = n + g + delta. With alpha near 1 the exponent is
-// large and a base above 1 can raise the power past the float range: the runtime's Overflow.
+// base^e, a steady-state capital, or where that passes the largest double the refusal naming
+// it: with alpha near 1 the exponent is large and a base above 1 raises the power past the
+// doubles, the steady state's capital and the golden rule's each for bases of their own.
+PyResult<PyValue> capital_named(std::string_view quantity, const PyResult<PyValue>& base, const PyValue& e) {
+    PyResult<PyValue> capital = pow(base, e);
+    if (!capital && capital.error().kind == qor::py::ErrorKind::Overflow) return beyond_largest({quantity, power_cause});
+    return capital;
+}
+
+// k* = (s A / d)^(1/(1 - alpha)) with d = n + g + delta.
 PyResult<PyValue> solve_solow_steady_state(std::span<const PyValue> in) {
     const PyValue s = TRY(require_finite("saving_rate", in[0]));
     const PyValue alpha = TRY(require_finite("alpha", in[3]));
@@ -53,13 +64,13 @@ PyResult<PyValue> solve_solow_steady_state(std::span<const PyValue> in) {
     const PyValue d = TRY(break_even_rate(n, g, delta));
     TRY(refuse_unless(TRY(0 < d), break_even_message));
     const PyValue e = TRY(1 / (1 - alpha));
-    const PyValue k = TRY(pow((s * a) / d, e));
+    const PyValue k = TRY(capital_named("the steady-state capital", (s * a) / d, e));
     const PyValue y = TRY(steady_output(k, a, alpha, e, s, d));
     return outputs({{"capital", k},
                     {"output", y},
                     {"consumption", (1 - s) * y},
                     {"golden_rule_saving", alpha},
-                    {"golden_rule_capital", pow((alpha * a) / d, e)}});
+                    {"golden_rule_capital", capital_named("the golden-rule capital", (alpha * a) / d, e)}});
 }
 
 constexpr SolverInput solow_inputs[] = {required("saving_rate"),         required("population_growth"),
@@ -68,7 +79,7 @@ constexpr SolverInput solow_inputs[] = {required("saving_rate"),         require
 
 constexpr ProcedureRow rows[] = {
     {"solow_steady_state", solow_inputs, solve_solow_steady_state, nullptr,
-     {"the steady-state capital", "its power 1 / (1 - alpha) grows without bound as alpha nears 1"}},
+     {"the steady-state capital", power_cause}},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "py/text_forms.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/output_names.h"
 #include "solving/range_limits.h"
 
 namespace valmora {
@@ -94,6 +95,22 @@ PyResult<std::optional<PyValue>> value_for(const PyValue& container, const PyVal
     return std::optional{TRY(qor::py::get_item(container, key))};
 }
 
+bool is_infinite(const PyValue& value) {
+    if (value.is(Kind::Float)) return std::isinf(value.as_float());
+    if (value.is(Kind::List)) return std::ranges::any_of(value.as_list().items, is_infinite);
+    if (value.is(Kind::Tuple)) return std::ranges::any_of(value.as_tuple().items, is_infinite);
+    return false;
+}
+
+// The first output past the largest double, which the answer refuses by name: a re-check
+// cannot agree with an infinite value, and the question, not the program, asked for it.
+std::optional<std::string> output_past_the_doubles(const PyValue& result) {
+    for (const auto& [key, value] : result.as_dict().pairs) {
+        if (key.is(Kind::Str) && is_infinite(value)) return beyond_largest_sentence({output_name(qor::py::value_str(key))});
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::vector<PyValue>> solver_arguments(const ProcedureRow& row, const qor::engine::CoercedInputs& inputs) {
@@ -164,6 +181,9 @@ ProcedureOutcome solve_and_check(const ProcedureRow& row, std::span<const PyValu
         return ProcedureOutcome::no_answer();
     }
     if (!first->is(Kind::Dict)) return ProcedureOutcome::no_answer();
+    if (const std::optional<std::string> refusal = output_past_the_doubles(*first)) {
+        return ProcedureOutcome::message(*refusal);
+    }
     std::vector<qor::engine::OutputPair> outputs = outputs_of(*first);
     double residual = std::numeric_limits<double>::quiet_NaN();
     if (auto checked = residual_of(row, *first, inputs, arguments)) {

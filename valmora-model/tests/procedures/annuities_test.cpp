@@ -327,11 +327,11 @@ TEST(Annuities, SolversRefuseWhatTheInputReadingWouldStop) {
 // that leaves the double range, and never hang.
 TEST(Annuities, ExtremeInputs) {
     const OutcomeCase cases[] = {
-        // Products beyond the largest double are infinite floats, which the check refuses.
-        {"present_value_annuity", {num("payment", 1e308), num("rate", -0.5), num("periods", 10)}, "INTERNAL_ERROR"},
-        {"future_value_annuity", {num("payment", 1e308), num("rate", 0.5), num("periods", 10)}, "INTERNAL_ERROR"},
-        {"perpetuity", {num("payment", 1e308), num("rate", 1e-300)}, "INTERNAL_ERROR"},
-        {"growing_perpetuity", {num("first_payment", 1e308), num("rate", 0.5), num("growth", 0.49)}, "INTERNAL_ERROR"},
+        // Present and future values beyond the largest double: the answer names them.
+        {"present_value_annuity", {num("payment", 1e308), num("rate", -0.5), num("periods", 10)}, "INVALID_INPUT"},
+        {"future_value_annuity", {num("payment", 1e308), num("rate", 0.5), num("periods", 10)}, "INVALID_INPUT"},
+        {"perpetuity", {num("payment", 1e308), num("rate", 1e-300)}, "INVALID_INPUT"},
+        {"growing_perpetuity", {num("first_payment", 1e308), num("rate", 0.5), num("growth", 0.49)}, "INVALID_INPUT"},
         {"sinking_fund", {num("future_value", 1e308), num("rate", 0.5), num("periods", 1)}, "SOLVED"},
         // Powers that leave the double range: the answer says the result passes the largest
         // number.

@@ -63,9 +63,9 @@ TEST(BreakEven, ChecksInOrder) {
 
 TEST(BreakEven, ExtremeInputs) {
     constexpr double largest = std::numeric_limits<double>::max();
-    // A quantity or revenue beyond the float range is infinite, and the answer fails its check.
-    EXPECT_EQ(end_of(dispatch_native("break_even", costs(largest, largest, 0, largest))), End::internal_error);
-    EXPECT_EQ(end_of(dispatch_native("break_even", costs(largest, 1e-300, 0))), End::internal_error);
+    // A quantity or revenue beyond the float range is refused by name.
+    EXPECT_EQ(end_of(dispatch_native("break_even", costs(largest, largest, 0, largest))), End::message);
+    EXPECT_EQ(end_of(dispatch_native("break_even", costs(largest, 1e-300, 0))), End::message);
     EXPECT_EQ(end_of(dispatch_native("break_even", costs(1e-300, largest, 0))), End::answer);
 }
 
@@ -81,7 +81,9 @@ TEST(BreakEven, ThroughSolve) {
     const ValueCase target = {"break_even", {num("fixed_costs", 10000), num("price", 50), num("variable_cost", 30), num("target_profit", -10000)},
                               {{"quantity", 0}, {"revenue", 0}, {"contribution_margin", 20}, {"contribution_margin_ratio", 0.4}}};
     expect_solved_values(target);
-    expect_outcome({"break_even", {num("fixed_costs", 1e308), num("price", 1e-300), num("variable_cost", 0)}, "INTERNAL_ERROR"});
+    expect_refused({"break_even", {num("fixed_costs", 1e308), num("price", 1e-300), num("variable_cost", 0)},
+                    "Break-even and target-profit volume: with these inputs, the quantity comes out larger than the largest "
+                    "number this program can represent (about 1e308)."});
     expect_work_limit_never_answers({"break_even", {num("fixed_costs", 10000), num("price", 50), num("variable_cost", 30)}});
 }
 

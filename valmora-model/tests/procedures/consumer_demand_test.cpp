@@ -49,13 +49,13 @@ TEST(ConsumerDemand, ChecksInOrder) {
 
 TEST(ConsumerDemand, ExtremeInputs) {
     // An infinite demand: the division and the power give infinity without an error, and the
-    // answer fails its check.
+    // answer refuses it by name.
     const auto infinite = solve_as("cobb_douglas_demand", std::vector<PyValue>{F(0.3), F(0.7), F(1e300), F(1e-300), F(20)});
     ASSERT_TRUE(infinite);
     EXPECT_TRUE(std::isinf(item(*infinite, "x")));
     EXPECT_TRUE(std::isinf(item(*infinite, "utility")));
     EXPECT_EQ(item(*infinite, "share_x"), 0.3);
-    EXPECT_EQ(end_of(dispatch_native("cobb_douglas_demand", budget(0.3, 0.7, 1e300, 1e-300, 20))), End::internal_error);
+    EXPECT_EQ(end_of(dispatch_native("cobb_douglas_demand", budget(0.3, 0.7, 1e300, 1e-300, 20))), End::message);
     // A finite demand raised past the float range: the power overflows, and the answer says so.
     EXPECT_EQ(message_of(solve_as("cobb_douglas_demand", std::vector<PyValue>{F(1000), F(1), F(1e10), F(1), F(1)})),
               "Overflow");
@@ -71,7 +71,9 @@ TEST(ConsumerDemand, ThroughSolve) {
     std::vector<InputEntry> infinite = worked;
     infinite[2] = num("income", 1e300);
     infinite[3] = num("price_x", 1e-300);
-    expect_outcome({"cobb_douglas_demand", infinite, "INTERNAL_ERROR"});
+    expect_refused({"cobb_douglas_demand", infinite,
+                    "Utility-maximising demand (Cobb-Douglas): with these inputs, the quantity of x comes out larger than the "
+                    "largest number this program can represent (about 1e308)."});
     expect_work_limit_never_answers({"cobb_douglas_demand", worked});
 }
 

@@ -155,8 +155,8 @@ TEST(Elasticities, ThroughSolve) {
     const OutcomeCase extremes[] = {
         {"arc_price_elasticity", {num("price_1", 1.7e308), num("quantity_1", 1), num("price_2", 1.6e308), num("quantity_2", 2)},
          "SOLVED"},
-        // a / (2b) beyond the float range: an infinite output never passes the re-check.
-        {"point_elasticity", {num("demand_intercept", 1e308), num("demand_slope", 1e-308), num("price", 1e-308)}, "INTERNAL_ERROR"},
+        // a / (2b) beyond the float range: the answer names that output.
+        {"point_elasticity", {num("demand_intercept", 1e308), num("demand_slope", 1e-308), num("price", 1e-308)}, "INVALID_INPUT"},
         {"point_elasticity", {num("demand_intercept", 1e-300), num("demand_slope", 1e-300), num("price", 0.5)}, "SOLVED"},
     };
     for (const OutcomeCase& c : extremes) expect_outcome(c);

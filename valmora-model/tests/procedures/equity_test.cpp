@@ -360,7 +360,7 @@ TEST(Forwards, HostileInputs) {
         {"gordon_growth", gordon({{"required_return", number(0.1)}, {"growth", number(0.04)}, {"dividend", number(1e308)}}), End::message},
         {"gordon_implied_return", gordon({{"price", number(5e-324)}, {"growth", number(0.04)}, {"dividend", number(2)}}), End::message},
         {"capm", capm(0.03, 1e308, 0.09), End::answer},
-        {"capm", capm(0.03, 1.79e308, -0.99), End::internal_error},
+        {"capm", capm(0.03, 1.79e308, -0.99), End::message},
         {"wacc", wacc(1.7e308, 0, 0.12, 0.06, 0.25), End::answer},
         {"wacc", wacc(5e-324, 0, 0.12, 0.06, 0.25), End::answer},
     };

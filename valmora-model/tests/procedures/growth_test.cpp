@@ -167,19 +167,19 @@ TEST(Growth, ExtremeInputs) {
         {"doubling_time", {num("rate", std::ldexp(1.0, -53))}, "SOLVED"},
         {"doubling_time", {num("rate", 1e-17)}, "SOLVED"},
         // ln 2 over the smallest rate is beyond the double range.
-        {"doubling_time", {num("rate", 5e-324)}, "INTERNAL_ERROR"},
+        {"doubling_time", {num("rate", 5e-324)}, "INVALID_INPUT"},
         // 2 to the power 10000 overflows: the answer says so.
         {"cagr", {num("begin_value", 1), num("end_value", 2), num("years", 0.0001)}, "INVALID_INPUT"},
         // A finite power beyond any meaning still answers.
         {"cagr", {num("begin_value", 1), num("end_value", 2), num("years", 0.001)}, "SOLVED"},
-        // A ratio beyond the largest float: infinite outputs are no answer.
-        {"cagr", {num("begin_value", 1e-300), num("end_value", 1e300), num("years", 1)}, "INTERNAL_ERROR"},
+        // A ratio beyond the largest float: the answer names the growth rate past it.
+        {"cagr", {num("begin_value", 1e-300), num("end_value", 1e300), num("years", 1)}, "INVALID_INPUT"},
         // A ratio below the normal floats has lost the ending value: refused rather than a
         // growth near -100% (the true figure here is about -75% a year).
         {"cagr", {num("begin_value", 1e300), num("end_value", 1e-300), num("years", 1000)}, "INVALID_INPUT"},
         {"cagr", {num("begin_value", 2), num("end_value", DBL_MIN), num("years", 1000)}, "INVALID_INPUT"},
         {"cagr", {num("begin_value", 1), num("end_value", 5e-324), num("years", 1)}, "INVALID_INPUT"},
-        {"cagr", {num("begin_value", 5e-324), num("end_value", 1e308), num("years", 1e308)}, "INTERNAL_ERROR"},
+        {"cagr", {num("begin_value", 5e-324), num("end_value", 1e308), num("years", 1e308)}, "INVALID_INPUT"},
         {"fisher_real_rate", {num("nominal_rate", 0.99), num("inflation_rate", -1 + 1e-16)}, "SOLVED"},
     };
     for (const OutcomeCase& c : cases) expect_outcome(c);

@@ -117,7 +117,7 @@ TEST(Inflation, ExtremeInputs) {
         End end;
     } cases[] = {
         {"100,000 levels", series(many, 1000), End::answer},
-        {"the widest ratio", series({5e-324, 1.7e308}, 1e308), End::internal_error},
+        {"the widest ratio", series({5e-324, 1.7e308}, 1e308), End::message},
         {"a ratio that stays in range", series({1e-8, 1e300}, 1), End::answer},
         {"a real value that underflows", series({1e-10, 1e290}, 1e-300), End::answer},
     };

@@ -231,15 +231,15 @@ TEST(Interest, SolversRefuseWhatTheInputReadingWouldStop) {
 // that leaves the double range.
 TEST(Interest, ExtremeInputs) {
     const OutcomeCase cases[] = {
-        // A float result beyond the double range is refused by the check.
-        {"simple_interest", {num("principal", 1e308), num("rate", 0.99), num("years", 10)}, "INTERNAL_ERROR"},
-        {"simple_interest", {num("principal", 1.7e308), num("rate", 0.5), num("years", 1)}, "INTERNAL_ERROR"},
+        // A float result beyond the double range is refused by name.
+        {"simple_interest", {num("principal", 1e308), num("rate", 0.99), num("years", 10)}, "INVALID_INPUT"},
+        {"simple_interest", {num("principal", 1.7e308), num("rate", 0.5), num("years", 1)}, "INVALID_INPUT"},
         {"simple_interest", {num("principal", 1e308), num("rate", 0.5), num("years", 1)}, "SOLVED"},
-        {"present_value", {num("future_value", 1e308), num("rate", -0.5), num("periods", 1)}, "INTERNAL_ERROR"},
-        {"compound_interest", {num("principal", 1e308), num("rate", 0.5), num("years", 10)}, "INTERNAL_ERROR"},
+        {"present_value", {num("future_value", 1e308), num("rate", -0.5), num("periods", 1)}, "INVALID_INPUT"},
+        {"compound_interest", {num("principal", 1e308), num("rate", 0.5), num("years", 10)}, "INVALID_INPUT"},
         {"compound_interest", {num("principal", 1000), num("rate", 0.05), num("years", 1e308), num("periods_per_year", 100000)},
-         "INTERNAL_ERROR"},
-        {"continuous_compounding", {num("principal", 1e308), num("rate", 0.5), num("years", 10)}, "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
+        {"continuous_compounding", {num("principal", 1e308), num("rate", 0.5), num("years", 10)}, "INVALID_INPUT"},
         // Powers and exponentials that leave the double range: the answer says so.
         {"present_value", {num("future_value", 1000), num("rate", -0.9), num("periods", 400)}, "INVALID_INPUT"},
         {"present_value", {num("future_value", 1000), num("rate", -0.5), num("periods", 1e308)}, "INVALID_INPUT"},

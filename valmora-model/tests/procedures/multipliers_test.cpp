@@ -136,10 +136,10 @@ TEST(Multipliers, ExtremeInputs) {
         End end;
     } cases[] = {
         {"an output change past the float range", "spending_multiplier", given({{"mpc", 0.999}, {"spending_change", largest}}),
-         End::internal_error},
+         End::message},
         {"a money supply past the float range", "money_multiplier", given({{"reserve_ratio", 0.1}, {"monetary_base", largest}}),
-         End::internal_error},
-        {"the smallest reserve ratio", "money_multiplier", given({{"reserve_ratio", 5e-324}}), End::internal_error},
+         End::message},
+        {"the smallest reserve ratio", "money_multiplier", given({{"reserve_ratio", 5e-324}}), End::message},
         {"a tiny reserve ratio", "money_multiplier", given({{"reserve_ratio", 1e-300}, {"currency_ratio", 1e-300}}), End::answer},
         {"a huge currency ratio", "money_multiplier", given({{"reserve_ratio", 0.5}, {"currency_ratio", 1e308}}), End::answer},
     };
@@ -188,7 +188,9 @@ TEST(Multipliers, ThroughSolve) {
     const FilledTemplates full = filled_templates("spending_multiplier", {num("mpc", 0.75), num("spending_change", 0)});
     EXPECT_TRUE(full.standard);
     EXPECT_TRUE(full.short_text);
-    expect_outcome({"money_multiplier", {num("reserve_ratio", 5e-324)}, "INTERNAL_ERROR"});
+    expect_refused({"money_multiplier", {num("reserve_ratio", 5e-324)},
+                    "Money multiplier: with these inputs, the simple multiplier comes out larger than the largest number this "
+                    "program can represent (about 1e308)."});
     expect_work_limit_never_answers(
         {"spending_multiplier",
          {num("mpc", 0.8), num("tax_rate", 0.25), num("import_propensity", 0.1), num("spending_change", 100)}});

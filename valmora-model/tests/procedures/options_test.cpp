@@ -492,8 +492,8 @@ TEST(Options, HostileInputs) {
         {"implied_volatility", priced("option_price", 10.45, {{"time", number(1e308)}, {"rate", number(-0.5)}}), End::message},
         // e^(sigma sqrt(dt)) leaves the doubles.
         {"binomial_option", tree(1, {{"time", number(1e308)}}), End::message},
-        // The power u^j leaves the doubles.
-        {"binomial_option", tree(1000, {{"volatility", number(4.9)}, {"time", number(1e6)}}), End::message},
+        // The power u^j leaves the doubles; the option's price does not.
+        {"binomial_option", tree(1000, {{"volatility", number(4.9)}, {"time", number(1e6)}}), End::answer},
         // The prices at expiry pass the largest double; the option's price does not.
         {"binomial_option", tree(1000, {{"spot", number(1e308)}}), End::answer},
         // A volatility too small to move the price: u - d is 0, which is refused before the

@@ -196,12 +196,12 @@ TEST(ProjectComparison, ExtremeInputs) {
         {"discounted_payback", {num("rate", 0.99), flows({-1, 2, 5e-324})}, "INVALID_INPUT"},
         {"crossover_rate", {flows("cash_flows_a", long_project), flows("cash_flows_b", long_rival)}, "SOLVED"},
         // The differences are -2^971, 2^971, so the rate is 0 and project A's NPV, 2e308,
-        // overflows. A common NPV beyond the float range is no answer, however well the rate
-        // fits.
+        // overflows. A common NPV beyond the float range is refused by name, however well the
+        // rate fits.
         {"crossover_rate",
          {flows("cash_flows_a", {1e308, 1e308}),
           flows("cash_flows_b", {1e308 + std::ldexp(1.0, 971), 1e308 - std::ldexp(1.0, 971)})},
-         "INTERNAL_ERROR"},
+         "INVALID_INPUT"},
     };
     for (const OutcomeCase& c : cases) expect_outcome(c);
     EXPECT_EQ(output(ask("discounted_payback", {num("rate", 0.001), flows(long_project)}), "discounted_payback"),

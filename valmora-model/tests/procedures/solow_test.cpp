@@ -121,8 +121,11 @@ TEST(Solow, ChecksInOrder) {
 TEST(Solow, ExtremeInputs) {
     // alpha near 1 makes the exponent about 10^15: a base above 1 overflows, one below 1 underflows.
     const auto in = [](double s, double a, double A) { return std::vector<PyValue>{F(s), F(0.01), F(0.05), F(a), F(0.0), F(A)}; };
-    EXPECT_EQ(message_of(solve_as("solow_steady_state", in(0.2, 0.999999999999999, 1))), "Overflow");
-    EXPECT_EQ(message_of(solve_as("solow_steady_state", in(0.2, 0.5, 1e300))), "Overflow");
+    const std::string capital_past_the_doubles =
+        "with these inputs, the steady-state capital comes out larger than the largest number this program can represent "
+        "(about 1e308): its power 1 / (1 - alpha) grows without bound as alpha nears 1";
+    EXPECT_EQ(message_of(solve_as("solow_steady_state", in(0.2, 0.999999999999999, 1))), capital_past_the_doubles);
+    EXPECT_EQ(message_of(solve_as("solow_steady_state", in(0.2, 0.5, 1e300))), capital_past_the_doubles);
     const struct {
         const char* what;
         CoercedInputs inputs;

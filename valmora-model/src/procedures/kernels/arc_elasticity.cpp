@@ -1,15 +1,18 @@
 #include "procedures/kernels/arc_elasticity.h"
 #include "procedures/kernels/sums_in_range.h"
+#include "procedures/kernels/wide_double.h"
 
 #include <gmpxx.h>
 
 #include <string>
 
+#include "py/convert.h"
 #include "py/objects.h"
 #include "py/work_limit.h"
 #include "pyfmt/format.h"
 #include "pyfrac/fraction.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -64,6 +67,19 @@ PyResult<bool> ticked(bool holds) {
     return holds;
 }
 
+// (b - a) / ((a + b) / 2), the change of a pair relative to its midpoint. It is the same for
+// any common power of two of the pair, so where the change or the midpoint falls below the
+// normal doubles and would lose digits, the pair is first scaled exactly to a largest item
+// in [0.5, 1).
+PyResult<PyValue> relative_change(const PyValue& a, const PyValue& b) {
+    const PyValue change = TRY(b - a);
+    const PyValue middle = TRY(midpoint(a, b));
+    if (!below_normal(middle) && (is_zero(change) || !below_normal(change))) return change / middle;
+    double pair[] = {TRY(qor::py::value_to_float(a)), TRY(qor::py::value_to_float(b))};
+    scale_down(pair, exponent_of_largest(pair));
+    return (real(pair[1]) - real(pair[0])) / midpoint(real(pair[0]), real(pair[1]));
+}
+
 }  // namespace
 
 PyResult<bool> ExactElasticity::size_above_one() const { return ticked(size_against_one_ > 0); }
@@ -81,12 +97,11 @@ PyResult<ArcElasticity> arc_elasticity(const PyValue& x1_in, const PyValue& q1_i
     if (x1 == x2) TRY(message_if_false(PyValue::boolean(false), TRY(equal_drivers_message(driver))));
 
     // Positive values differ by less than the larger of them, so only the sums can leave the
-    // doubles, and the midpoints are taken from the halves there. Two different drivers then
-    // change by a share of at least some 1e-16 of their midpoint, never by none.
-    const PyValue dq = TRY(q2 - q1);
-    const PyValue relative_dq = TRY(dq / midpoint(q1, q2));
-    const PyValue dx = TRY(x2 - x1);
-    const PyValue relative_dx = TRY(dx / midpoint(x1, x2));
+    // doubles, and the midpoints are taken from the halves there; below the normal doubles the
+    // pairs are scaled up first. Two different drivers then change by a share of at least
+    // some 1e-16 of their midpoint, never by none.
+    const PyValue relative_dq = TRY(relative_change(q1, q2));
+    const PyValue relative_dx = TRY(relative_change(x1, x2));
     const PyValue e = TRY(relative_dq / relative_dx);
 
     return ArcElasticity{e, TRY(exact_elasticity(x1.as_float(), q1.as_float(), x2.as_float(), q2.as_float()))};
