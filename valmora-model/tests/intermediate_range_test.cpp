@@ -56,6 +56,20 @@ const LabelledCase computed[] = {
     {{"cobb_douglas_demand",
       {num("alpha", 1e-308), num("beta", 0.7), num("income", 1000), num("price_x", 9e307), num("price_y", 20)},
       {{"y", 50.0}, {"utility", 15.462474735549583538}, {"share_x", 1.4285714285714285325e-308}}}},
+    // Prices below the normal doubles, whose midpoints would keep few of their digits.
+    {{"arc_price_elasticity",
+      {num("price_1", 5e-324), num("quantity_1", 1), num("price_2", 1e-323), num("quantity_2", 2)},
+      {{"elasticity", 1.0}, {"abs_elasticity", 1.0}}},
+     {{"classification", "unit elastic"}}},
+    {{"arc_price_elasticity",
+      {num("price_1", 1e-315), num("quantity_1", 1e-315), num("price_2", 2e-315), num("quantity_2", 3e-315)},
+      {{"elasticity", 1.4999999969120897248}}},
+     {{"classification", "elastic"}}},
+    // The share of x, about 4e-507, is below the smallest double; the demand is not.
+    {{"cobb_douglas_demand",
+      {num("alpha", 5.415e-201), num("beta", 1.418e306), num("income", 5.998e149), num("price_x", 1.307e-155),
+       num("price_y", 9.178e299)},
+      {{"x", 1.7524801357127671653e-202}}}},
     // 2b past the largest double.
     {{"point_elasticity", {num("demand_intercept", 100), num("demand_slope", 1.7e308), num("price", 1e-308)},
       {{"quantity", 98.3}, {"revenue_maximizing_price", 2.9411764705882353999e-307}}}},
@@ -623,6 +637,27 @@ const LabelledCase computed[] = {
       {num("spot", 1.5e308), num("strike", 7.5e307), num("time", 1), num("rate", 0.05), num("volatility", 0.2),
        count("steps", 50), text("option_type", "put")},
       {{"price", 3.7169413194097897978e302}, {"delta", -0.000050174637979768196972}}}},
+    // The tree's highest prices pass the largest double while the strike is far below the spot:
+    // no scale of the spot and the strike keeps both among the normal doubles.
+    {{"binomial_option",
+      {num("spot", 4), num("strike", 1e-30), num("time", 20.2), num("rate", 0.05), num("volatility", 4.99),
+       count("steps", 1000), text("option_type", "put")},
+      {{"price", 3.6421897957151404e-31}, {"delta", -8.8453326577100524e-47}}}},
+    // u^1000 itself passes the largest double.
+    {{"binomial_option",
+      {num("spot", 100), num("strike", 100), num("time", 1e6), num("rate", 0.05), num("volatility", 4.9),
+       count("steps", 1000)},
+      {{"price", 99.999999999993202}, {"delta", 0.99999999999993209}}}},
+    // Deep in the money, the two values after the first step are the strike less nearly
+    // nothing: their difference is all rounding, the difference of their payoffs is not.
+    {{"binomial_option",
+      {num("spot", 1e-150), num("strike", 1), num("time", 100), num("rate", 0), num("volatility", 0.2),
+       count("steps", 1000), text("option_type", "put")},
+      {{"price", 1.0}, {"delta", -0.99999999999999945}}}},
+    {{"binomial_option",
+      {num("spot", 1e250), num("strike", 1e300), num("time", 20), num("rate", 0.05), num("volatility", 2),
+       count("steps", 1000), text("option_type", "put")},
+      {{"price", 3.6787944117145348e299}, {"delta", -1.0000000000000853}}}},
     // e^-qT and e^-rT are below the smallest double; the present values are not.
     {{"put_call_parity",
       {num("call_price", 1e-40), num("spot", 1e300), num("strike", 2e300), num("time", 7500), num("rate", 0.1),
@@ -683,6 +718,25 @@ const RefusalCase refused[] = {
     {"stackelberg", {num("price_intercept", 1.7e308), num("price_slope", 4), num("cost_leader", 1e308), num("cost_follower", 1e308)},
      "Stackelberg duopoly equilibrium: with these inputs, the leader's profit comes out larger than the largest number "
      "this program can represent (about 1e308)."},
+
+    // ---- an output past the doubles, named instead of failing its re-check ----
+    // The steady-state capital, about 278, fits; the golden-rule capital, about 7e601, does not.
+    {"solow_steady_state",
+     {num("saving_rate", 1e-300), num("population_growth", 0.01), num("depreciation", 0.05), num("alpha", 0.5),
+      num("productivity", 1e300)},
+     "Solow model steady state: with these inputs, the golden-rule capital comes out larger than the largest number "
+     "this program can represent (about 1e308): its power 1 / (1 - alpha) grows without bound as alpha nears 1."},
+    {"break_even", {num("fixed_costs", 1.7e308), num("price", 1), num("variable_cost", 0.9999999)},
+     "Break-even and target-profit volume: with these inputs, the quantity comes out larger than the largest number "
+     "this program can represent (about 1e308)."},
+    // The interest, 1.3e307, fits; the amount does not.
+    {"simple_interest", {num("principal", 1.7e308), num("rate", 0.3), num("years", 0.25)},
+     "Simple interest: with these inputs, the amount comes out larger than the largest number this program can "
+     "represent (about 1e308)."},
+    // The ratio, 1.2e311, passes the largest double; its square root, the growth rate, does not.
+    {"cagr", {num("begin_value", 1e-308), num("end_value", 1210), num("years", 2)},
+     "Compound annual growth rate: with these inputs, the total growth comes out larger than the largest number this "
+     "program can represent (about 1e308)."},
 
     // ---- correlation, regressions, diagnostics, concentration, return statistics ----
     // r = 0.5 fits; the covariance, 5e319, does not.
