@@ -2,7 +2,6 @@
 // the rate and the number of periods that match them.
 
 #include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <expected>
 #include <utility>
@@ -24,11 +23,6 @@ using namespace formula;
 
 // The bisection of the annuity rate halves at most this often; doubles are adjacent long before.
 constexpr std::int64_t most_halvings = 200;
-
-// Whether a step failed with the runtime's Overflow: a power of 1 + rate beyond the doubles.
-bool overflowed(const PyResult<PyValue>& result) {
-    return !result && result.error().kind == qor::py::ErrorKind::Overflow;
-}
 
 // A value of payments at the beginning of each period: one period more, value x (1 + rate).
 // Past the largest double it is the Overflow it is.
@@ -80,7 +74,7 @@ PyResult<PyValue> solve_sinking_fund(std::span<const PyValue> in) {
     if (!overflowed(factor)) return outputs({{"payment", future_value / factor}});
     const PyValue discounted = TRY(grown_by(TRY(future_value * rate), rate, TRY(-n)));
     const PyValue payment = qor::py::truth_value(due) ? TRY(discounted / (1 + rate)) : discounted;
-    if (!std::isnormal(payment.as_float())) return std::unexpected(std::move(factor).error());
+    if (!is_normal(payment)) return std::unexpected(std::move(factor).error());
     return outputs({{"payment", payment}});
 }
 

@@ -114,14 +114,11 @@ PyResult<PyValue> duration_as_written(const PricedBond& b) {
 // Whether a measure worked out as written left the doubles on the way: a sum that overflowed,
 // or a price or measure that came out infinite or below the normal doubles. No duration or
 // convexity truly lies there: the first flow comes at most a year in, and v exceeds 1/2.
-PyResult<bool> left_the_doubles(const PyResult<PyValue>& measured, std::string_view measure) {
-    if (!measured) {
-        if (measured.error().kind == qor::py::ErrorKind::Overflow) return true;
-        return std::unexpected(measured.error());
-    }
+PyResult<bool> measure_left_the_doubles(const PyResult<PyValue>& measured, std::string_view measure) {
+    if (!measured) return step_left_the_doubles(measured);
     for (const std::string_view symbol : {measure, std::string_view("price")}) {
         const PyValue x = TRY(item(*measured, symbol));
-        if (!TRY(isfinite(x)) || below_normal(x)) return true;
+        if (TRY(step_left_the_doubles(x))) return true;
     }
     return false;
 }
@@ -130,7 +127,7 @@ PyResult<bool> left_the_doubles(const PyResult<PyValue>& measured, std::string_v
 // doubles, the bond at unit scale has the same duration and a price scaled by a power of two.
 PyResult<PyValue> duration_of(const PricedBond& b) {
     PyResult<PyValue> plain = duration_as_written(b);
-    if (!TRY(left_the_doubles(plain, "macaulay_duration"))) return plain;
+    if (!TRY(measure_left_the_doubles(plain, "macaulay_duration"))) return plain;
     const BondAtUnitScale unit = TRY(at_unit_scale(b.bond));
     const PyValue scaled = TRY(duration_as_written(PricedBond{unit.bond, b.ytm, b.y}));
     return outputs({{"macaulay_duration", item(scaled, "macaulay_duration")},
@@ -161,7 +158,7 @@ PyResult<PyValue> convexity_as_written(const PricedBond& b) {
 // As the duration: at unit scale where the flows or the price leave the doubles.
 PyResult<PyValue> convexity_of(const PricedBond& b) {
     PyResult<PyValue> plain = convexity_as_written(b);
-    if (!TRY(left_the_doubles(plain, "convexity"))) return plain;
+    if (!TRY(measure_left_the_doubles(plain, "convexity"))) return plain;
     const BondAtUnitScale unit = TRY(at_unit_scale(b.bond));
     const PyValue scaled = TRY(convexity_as_written(PricedBond{unit.bond, b.ytm, b.y}));
     return outputs({{"convexity", item(scaled, "convexity")},

@@ -80,7 +80,7 @@ PyResult<PyValue> solve_zero_coupon_bond(std::span<const PyValue> in) {
     TRY(refuse_unless(per_year.has_value(), compounding_message));
     const PyValue m = whole(*per_year);
     const PyResult<PyValue> df = discount_power(y, t, m, whole(1));
-    if (!df && df.error().kind != qor::py::ErrorKind::Overflow) return std::unexpected(df.error());
+    if (!df && !overflowed(df)) return std::unexpected(df.error());
     const bool df_fits = df && TRY(isfinite(*df));
     if (df_fits && !below_normal(*df)) {
         const PyValue price = TRY(face * *df);
@@ -96,23 +96,6 @@ PyResult<PyValue> solve_zero_coupon_bond(std::span<const PyValue> in) {
     return outputs({{"price", price}, {"discount_factor", *df}});
 }
 
-// Whether a growth factor of the spot rates, worked out as written, left the doubles: a
-// power past the largest double, or one that fell below the normal doubles, where it has lost
-// digits (no growth factor of a rate above -100% is 0).
-PyResult<bool> left_the_doubles(const PyResult<PyValue>& growth) {
-    if (!growth) {
-        if (growth.error().kind == qor::py::ErrorKind::Overflow) return true;
-        return std::unexpected(growth.error());
-    }
-    return !TRY(isfinite(*growth)) || below_normal(*growth);
-}
-
-// Whether a product t log1p(s) holds all its digits: finite, and a normal double unless a
-// factor is 0.
-PyResult<bool> product_fits(const PyValue& product, const PyValue& t, const PyValue& log_growth) {
-    return TRY(isfinite(product)) && (!below_normal(product) || is_zero(t) || is_zero(log_growth));
-}
-
 // The forward exponent (t2 log1p(s2) - t1 log1p(s1)) / (t2 - t1). Where a product or the
 // difference of maturities leaves the normal doubles, for maturities near the largest double
 // or near the smallest, both maturities are scaled by the one power of two that brings the
@@ -124,7 +107,9 @@ PyResult<PyValue> forward_exponent(const PyValue& s1, const PyValue& t1, const P
     const PyValue grown_2 = TRY(t2 * l2);
     const PyValue grown_1 = TRY(t1 * l1);
     const PyValue apart = TRY(t2 - t1);
-    if (TRY(product_fits(grown_2, t2, l2)) && TRY(product_fits(grown_1, t1, l1)) && !below_normal(apart)) {
+    const bool products_kept = normal_or_exact_zero(grown_2, is_zero(t2) || is_zero(l2)) &&
+                               normal_or_exact_zero(grown_1, is_zero(t1) || is_zero(l1));
+    if (products_kept && !below_normal(apart)) {
         const PyValue exponent = TRY((grown_2 - grown_1) / apart);
         if (TRY(isfinite(exponent))) return exponent;
     }
@@ -152,10 +137,12 @@ PyResult<PyValue> solve_forward_rate(std::span<const PyValue> in) {
     TRY(refuse_unless(TRY(t1 < t2), maturities_message));
     const PyResult<PyValue> grown_2 = pow(1 + s2, t2);
     const PyResult<PyValue> grown_1 = pow(1 + s1, t1);
-    if (!TRY(left_the_doubles(grown_2)) && !TRY(left_the_doubles(grown_1))) {
+    // No growth factor, nor its ratio or the reciprocal of the maturities' difference, is 0
+    // for rates above -100%: one that came out so has lost its digits.
+    if (!TRY(step_left_the_doubles(grown_2)) && !TRY(step_left_the_doubles(grown_1))) {
         const PyResult<PyValue> ratio = *grown_2 / *grown_1;
         const PyResult<PyValue> root = 1 / (t2 - t1);
-        if (!TRY(left_the_doubles(ratio)) && !TRY(left_the_doubles(root))) {
+        if (!TRY(step_left_the_doubles(ratio)) && !TRY(step_left_the_doubles(root))) {
             const PyValue forward_rate = TRY(pow(*ratio, *root) - 1);
             const bool near_zero = TRY(is_near_zero(s1)) || TRY(is_near_zero(s2)) || TRY(is_near_zero(forward_rate));
             if (!near_zero) return outputs({{"forward_rate", forward_rate}});

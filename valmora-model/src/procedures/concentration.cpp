@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -26,6 +25,7 @@
 #include "py/work_limit.h"
 #include "pymath/math_module.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -63,13 +63,6 @@ std::vector<double>& doubles_of(const PyValue& floats) {
 }
 
 PyResult<PyValue> exact_sum(std::span<const double> xs) { return qor::py::math_fsum(xs); }
-
-// Whether a sum or product came out past the largest double: the exactly rounded sum fails
-// with the runtime's Overflow there, a product is infinite.
-bool past_largest(const PyResult<PyValue>& x) {
-    if (!x) return x.error().kind == qor::py::ErrorKind::Overflow;
-    return x->is(qor::py::Kind::Float) && std::isinf(x->as_float());
-}
 
 // Scales non-negative values by the power of two that brings the largest just below 1: exact
 // for all but values under 2^-1022 of the largest, which no share or coefficient can tell

@@ -42,7 +42,7 @@ constexpr std::string_view no_long_position_message =
 PyResult<double> total_in_range(std::span<const double> xs) {
     PyResult<PyValue> total = qor::py::math_fsum(xs);
     if (total) return total->as_float();
-    if (total.error().kind != qor::py::ErrorKind::Overflow) return std::unexpected(total.error());
+    if (!overflowed(total)) return std::unexpected(total.error());
     std::vector<double> halves;
     halves.reserve(xs.size());
     for (const double x : xs) halves.push_back(x / 2);
@@ -78,7 +78,7 @@ struct WideRisk {
 };
 
 WideRisk wide_risk(const WideDouble& q) {
-    return WideRisk{q.to_double(), q.mantissa > 0.0 ? wide_sqrt(q).to_double() : 0.0};
+    return WideRisk{q.to_double(), q.positive() ? wide_sqrt(q).to_double() : 0.0};
 }
 
 // The power of two, even, by which the covariance matrix is multiplied before it is factored,

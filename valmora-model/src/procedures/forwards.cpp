@@ -48,8 +48,7 @@ constexpr RangeLimit forward_or_dividends_limit{"the forward price or the divide
 // quarter exponentials, each partial product lying between the value and the result.
 PyResult<PyValue> times_exp(const PyValue& value, const PyValue& x) {
     const PyResult<PyValue> growth = exp(x);
-    if (!growth && growth.error().kind != qor::py::ErrorKind::Overflow) return growth;
-    if (growth && TRY(isfinite(*growth)) && !below_normal(*growth)) return value * *growth;
+    if (!TRY(step_left_the_doubles(growth))) return value * *growth;
     const PyValue quarter = TRY(exp(x * 0.25));
     return value * quarter * quarter * quarter * quarter;
 }

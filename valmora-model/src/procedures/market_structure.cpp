@@ -39,16 +39,10 @@ constexpr std::string_view no_interior_stackelberg_message = "one firm would not
 
 // ---- steps past the range of doubles ----
 
-// The same for a result whose exact value is not zero: a zero is one that vanished.
-bool normal(const PyValue& x) { return normal_or_zero(x) && !is_zero(x); }
-
-// Whether a float the runtime computed is finite. Ints are.
-bool finite(const PyValue& x) { return !x.is(qor::py::Kind::Float) || std::isfinite(x.as_float()); }
-
 // The refusal for the first of the outputs, each named, that lies past the largest double.
 PyResult<void> refuse_any_beyond_largest(std::initializer_list<std::pair<std::string_view, const PyValue*>> named) {
     for (const auto& [quantity, value] : named) {
-        if (!finite(*value)) return beyond_largest({quantity});
+        if (!is_finite(*value)) return beyond_largest({quantity});
     }
     return {};
 }
@@ -64,7 +58,7 @@ PyResult<PyValue> wide_monopoly(const PyValue& a_in, const PyValue& b_in, const 
                                 const PyValue& e_in) {
     const WideDouble a = TRY(wide_of(a_in)), b = TRY(wide_of(b_in)), c = TRY(wide_of(c_in)), f = TRY(wide_of(f_in)),
                e = TRY(wide_of(e_in));
-    const WideDouble two(2.0);
+    const WideDouble two = WideDouble::of(2.0);
     const WideDouble q = (a - c) / (two * b + two * e);
     const WideDouble p = a - b * q;
     const WideDouble marginal_cost = c + (two * e) * q;
@@ -74,7 +68,7 @@ PyResult<PyValue> wide_monopoly(const PyValue& a_in, const PyValue& b_in, const 
     const PyValue quantity = float_of(q), profit = float_of(p * q - ((f + c * q) + (e * q) * q));
     const PyValue loss = float_of(((b + two * e) * (withheld * withheld)) / two);
     // The row names the deadweight loss for the runtime's Overflow.
-    if (!finite(loss)) return qor::py::overflow_error();
+    if (!is_finite(loss)) return qor::py::overflow_error();
     TRY(refuse_any_beyond_largest({{"the quantity", &quantity}, {"the profit", &profit}}));
     return outputs({{"quantity", quantity},
                     {"price", float_of(p)},
@@ -102,15 +96,16 @@ PyResult<PyValue> solve_monopoly(std::span<const PyValue> in) {
     const PyValue markup = TRY(closed_form_where_small(TRY(p - marginal_cost), p, TRY(b * q)));
     const PyValue withheld =
         TRY(closed_form_where_small(TRY(competitive_q - q), competitive_q, TRY((b * q) / (b + 2 * e))));
-    if (!(normal(q) && normal(competitive_q) && finite(marginal_cost) && normal(markup) && normal(withheld))) {
+    if (!(is_normal(q) && is_normal(competitive_q) && is_finite(marginal_cost) && is_normal(markup) &&
+          is_normal(withheld))) {
         return wide_monopoly(a, b, c, f, e);
     }
     // The power fails past the largest double.
     const PyResult<PyValue> square = pow(withheld, 2);
-    if (!square && square.error().kind == qor::py::ErrorKind::Overflow) return wide_monopoly(a, b, c, f, e);
+    if (overflowed(square)) return wide_monopoly(a, b, c, f, e);
     const PyValue spread = TRY((b + 2 * e) * TRY(square));
     const PyValue profit = TRY(p * q - ((f + c * q) + (e * q) * q));
-    if (!(normal(*square) && finite(spread) && finite(profit))) return wide_monopoly(a, b, c, f, e);
+    if (!(is_normal(*square) && is_finite(spread) && is_finite(profit))) return wide_monopoly(a, b, c, f, e);
     return outputs({{"quantity", q},
                     {"price", p},
                     {"profit", profit},
@@ -126,7 +121,7 @@ PyResult<PyValue> solve_monopoly(std::span<const PyValue> in) {
 PyResult<std::optional<PyValue>> demand_left(const PyValue& a, const PyValue& own_cost, const PyValue& other_cost) {
     const PyValue doubled = TRY(2 * own_cost);
     const PyValue plain = TRY((a - doubled) + other_cost);
-    if (!finite(doubled) || !finite(plain)) return std::nullopt;
+    if (!is_finite(doubled) || !is_finite(plain)) return std::nullopt;
     const PyValue less_doubled = TRY(-doubled);
     const PyValue exact = TRY(fsum(qor::py::make_list({a, less_doubled, other_cost})));
     return std::optional{TRY(closed_form_where_small(plain, a, exact))};
@@ -171,14 +166,15 @@ PyResult<PyValue> solve_cournot(std::span<const PyValue> in) {
     if (!left_1 || !left_2) return wide_cournot(a, b, c1, c2);
     const PyValue q1 = TRY(*left_1 / (3 * b));
     const PyValue q2 = TRY(*left_2 / (3 * b));
-    if (!normal(q1) || !normal(q2)) return wide_cournot(a, b, c1, c2);
+    if (!is_normal(q1) || !is_normal(q2)) return wide_cournot(a, b, c1, c2);
     TRY(refuse_unless(TRY(0 < q1) && TRY(0 < q2), no_interior_cournot_message));
     const PyValue p = TRY(a - b * (q1 + q2));
     const PyValue markup_1 = TRY(closed_form_where_small(TRY(p - c1), p, TRY(b * q1)));
     const PyValue markup_2 = TRY(closed_form_where_small(TRY(p - c2), p, TRY(b * q2)));
     const PyValue profit_1 = TRY(markup_1 * q1);
     const PyValue profit_2 = TRY(markup_2 * q2);
-    if (!(finite(p) && normal(markup_1) && normal(markup_2) && finite(profit_1) && finite(profit_2))) {
+    if (!(is_finite(p) && is_normal(markup_1) && is_normal(markup_2) && is_finite(profit_1) &&
+          is_finite(profit_2))) {
         return wide_cournot(a, b, c1, c2);
     }
     return outputs({{"q1", q1}, {"q2", q2}, {"price", p}, {"profit_1", profit_1}, {"profit_2", profit_2}});
@@ -189,7 +185,7 @@ PyResult<PyValue> wide_stackelberg(const PyValue& a_in, const PyValue& b_in, con
                                    const PyValue& follower_in) {
     const WideDouble a = TRY(wide_of(a_in)), b = TRY(wide_of(b_in)), c_leader = TRY(wide_of(leader_in)),
                c_follower = TRY(wide_of(follower_in));
-    const WideDouble two(2.0);
+    const WideDouble two = WideDouble::of(2.0);
     const WideDouble q_leader = TRY(wide_demand_left(a_in, leader_in, follower_in)) / (two * b);
     const double a_value = TRY(qor::py::value_to_float(a_in)), leader = TRY(qor::py::value_to_float(leader_in)),
                  follower = TRY(qor::py::value_to_float(follower_in));
@@ -241,15 +237,15 @@ PyResult<PyValue> solve_stackelberg(std::span<const PyValue> in) {
     const PyValue left_to_follower =
         TRY(closed_form_where_small(TRY((a - c_follower) - b * q_leader), a, TRY(fsum(follower_terms) / 2)));
     const PyValue q_follower = TRY(left_to_follower / (2 * b));
-    if (!normal(q_leader) || !normal(q_follower)) return wide_stackelberg(a, b, c_leader, c_follower);
+    if (!is_normal(q_leader) || !is_normal(q_follower)) return wide_stackelberg(a, b, c_leader, c_follower);
     TRY(refuse_unless(TRY(0 < q_leader) && TRY(0 < q_follower), no_interior_stackelberg_message));
     const PyValue p = TRY(a - b * (q_leader + q_follower));
     const PyValue markup_leader = TRY(closed_form_where_small(TRY(p - c_leader), p, TRY((b * q_leader) / 2)));
     const PyValue markup_follower = TRY(closed_form_where_small(TRY(p - c_follower), p, TRY(b * q_follower)));
     const PyValue profit_leader = TRY(markup_leader * q_leader);
     const PyValue profit_follower = TRY(markup_follower * q_follower);
-    if (!(finite(p) && normal(markup_leader) && normal(markup_follower) && finite(profit_leader) &&
-          finite(profit_follower))) {
+    if (!(is_finite(p) && is_normal(markup_leader) && is_normal(markup_follower) && is_finite(profit_leader) &&
+          is_finite(profit_follower))) {
         return wide_stackelberg(a, b, c_leader, c_follower);
     }
     return outputs({{"q_leader", q_leader},

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -33,14 +32,6 @@ using namespace formula;
 constexpr std::string_view no_crossing_message = "the curves do not cross at a positive price and quantity";
 constexpr std::string_view market_closes_message =
     "the tax is so large that the market closes (no positive quantity or seller price)";
-
-// ---- steps past the range of doubles ----
-
-// The same for a result whose exact value is not zero: a zero is one that vanished.
-bool normal(const PyValue& x) { return normal_or_zero(x) && !is_zero(x); }
-
-// Whether a computed float is past the largest double: an infinity.
-bool past_largest(const PyValue& x) { return x.is(qor::py::Kind::Float) && std::isinf(x.as_float()); }
 
 // ---- the untaxed market ----
 
@@ -75,7 +66,8 @@ PyResult<Crossing> crossing_point(std::span<const PyValue> in) {
     const PyValue bp = TRY(b * p);
     const PyValue q = TRY(a - bp);
     Crossing m{a, b, c, d, p, q, TRY(wide_of(p)), TRY(wide_of(q)), true};
-    if (!(normal_or_zero(rise) && normal_or_zero(slopes) && (is_zero(rise) || normal(p)) && (is_zero(p) || normal(bp)))) {
+    if (!(normal_or_zero(rise) && normal_or_zero(slopes) && (is_zero(rise) || is_normal(p)) &&
+          (is_zero(p) || is_normal(bp)))) {
         const WideDouble wa = TRY(wide_of(a)), wb = TRY(wide_of(b)), wc = TRY(wide_of(c)), wd = TRY(wide_of(d));
         m.wide_price = (wa - wc) / (wb + wd);
         m.wide_quantity =
@@ -112,18 +104,18 @@ PyResult<std::optional<PyValue>> producer_surplus(const PyValue& c, const PyValu
         const PyValue dp = TRY(d * p);
         const PyValue dpp = TRY(dp * p);
         const PyValue half = TRY(dpp / 2);
-        if (!((is_zero(c) || normal(cp)) && normal(dp) && normal(dpp) && normal(half))) return std::nullopt;
+        if (!((is_zero(c) || is_normal(cp)) && is_normal(dp) && is_normal(dpp) && is_normal(half))) return std::nullopt;
         return std::optional{TRY(cp + half)};
     }
     const PyValue start = TRY(c / d);
     const PyValue x = TRY(p + start);
-    if (!normal(start) || !normal_or_zero(x)) return std::nullopt;
+    if (!is_normal(start) || !normal_or_zero(x)) return std::nullopt;
     // The power fails past the largest double, and below the smallest normal one the square
     // has lost digits.
     const PyResult<PyValue> square = pow(x, 2);
-    if (!square && square.error().kind == qor::py::ErrorKind::Overflow) return std::nullopt;
+    if (overflowed(square)) return std::nullopt;
     const PyValue scaled = TRY(d * TRY(square));
-    if (!is_zero(x) && !(normal(*square) && normal(scaled))) return std::nullopt;
+    if (!is_zero(x) && !(is_normal(*square) && is_normal(scaled))) return std::nullopt;
     return std::optional{TRY(scaled / 2)};
 }
 
@@ -139,7 +131,7 @@ WideDouble wide_producer_surplus(const WideDouble& c, const WideDouble& d, const
 PyResult<std::optional<PyValue>> consumer_surplus(const PyValue& q, const PyValue& b) {
     const PyValue qq = TRY(q * q);
     const PyValue twice_b = TRY(2 * b);
-    if (!normal(qq) || past_largest(twice_b)) return std::nullopt;
+    if (!is_normal(qq) || past_largest(twice_b)) return std::nullopt;
     return std::optional{TRY(qq / twice_b)};
 }
 
@@ -206,8 +198,8 @@ PyResult<std::optional<Incidence>> plain_incidence(std::span<const PyValue> in, 
     const PyValue slopes = TRY(b + d);
     const PyValue buyer_price = TRY(lifted / slopes);
     const PyValue b_pb = TRY(b * buyer_price);
-    if (!(normal_or_zero(rise) && normal(dt) && normal_or_zero(lifted) && normal_or_zero(slopes) &&
-          normal(buyer_price) && normal(b_pb))) {
+    if (!(normal_or_zero(rise) && is_normal(dt) && normal_or_zero(lifted) && normal_or_zero(slopes) &&
+          is_normal(buyer_price) && is_normal(b_pb))) {
         return std::nullopt;
     }
     PyValue quantity = TRY(a - b_pb);
@@ -227,7 +219,7 @@ PyResult<std::optional<Incidence>> plain_incidence(std::span<const PyValue> in, 
         TRY(closed_form_where_small(TRY(base.quantity - quantity), base.quantity, TRY(b * price_rise)));
     const PyValue revenue = TRY(t * quantity);
     const PyValue t_fall = TRY(t * quantity_fall);
-    if (!(normal(price_rise) && normal(quantity_fall) && normal_or_zero(revenue) && normal_or_zero(t_fall))) {
+    if (!(is_normal(price_rise) && is_normal(quantity_fall) && normal_or_zero(revenue) && normal_or_zero(t_fall))) {
         return std::nullopt;
     }
     return std::optional{Incidence{quantity, buyer_price, seller_price, revenue, TRY(t_fall / 2), TRY(price_rise / t)}};

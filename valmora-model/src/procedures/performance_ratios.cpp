@@ -39,7 +39,10 @@ constexpr double smallest_plain_root = 0x1p-480;
 
 // A risk (a standard or downside deviation) as its double and, where it was taken from scaled
 // deviations, as the factors significand * 2^exponent it was made of: below the normal
-// doubles the double alone has lost digits that a ratio over it still needs.
+// doubles the double alone has lost digits that a ratio over it still needs. The significand
+// is the root of the scaled squares as it comes, not brought into [0.5, 1) as a wide double's
+// mantissa is: a ratio divides by it before the power of two is put back, and where that
+// quotient lies among the subnormals it rounds at this scale.
 struct Risk {
     PyValue value;
     bool scaled = false;

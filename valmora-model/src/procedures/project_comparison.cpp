@@ -100,9 +100,7 @@ PyResult<PyValue> solve_equivalent_annual_annuity(std::span<const PyValue> in) {
     const auto [rate, cash_flows] = TRY(rate_and_flows(in));
     const PyValue n = TRY(len(cash_flows) - 1);
     const PyValue npv = TRY(npv_value(rate, cash_flows));
-    if (npv.is(qor::py::Kind::Float) && std::isinf(npv.as_float())) {
-        return beyond_largest({"the net present value"});
-    }
+    if (past_largest(npv)) return beyond_largest({"the net present value"});
     if (rate == 0) return outputs({{"eaa", npv / n}, {"npv", npv}});
     const PyValue npv_at_rate = TRY(npv * rate);
     // A small NPV at a rate near zero puts NPV x rate among the subnormals, keeping few digits
@@ -124,6 +122,9 @@ qor::py::Failure vanished_growth(const PyValue& rate, std::size_t t) {
 // A discounted flow CFt / (1 + rate)^t as m 2^e, its significand and exponent apart, where
 // the quotient passes the largest double or the power lies among the subnormals with few of
 // its digits: the significands are divided, and a subnormal power is taken in two halves.
+// Unlike a wide double's, the quotient of the significands is not brought back into
+// [0.5, 1): the one power of two the flows are scaled by is read off these exponents, and
+// flows far below the largest round among the subnormals at that scale.
 struct SplitFlow {
     double significand;
     int exponent;

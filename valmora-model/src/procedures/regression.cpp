@@ -54,59 +54,67 @@ PyResult<double> term_of(const PyResult<PyValue>& term) {
     return qor::py::value_to_float(*term);
 }
 
-// Whether the steps of a fit stayed inside the doubles: each result finite, and not below the
-// smallest normal double unless it is an exact 0. A strict watch ends the fit at the first
-// step that left them, before any test trusts it, and the fit is taken again over scaled
-// columns; the scaled fit is not watched, its small terms being negligible where they fall.
-struct RangeWatch {
-    bool strict = true;
-    bool in_range = true;
+// How a fit meets a step that leaves the doubles: a result not finite, or below the smallest
+// normal double unless it is an exact 0. The plain fit stops at the first such step, before
+// any test trusts it, and is taken again over scaled columns; the scaled fit goes on, its
+// small terms being negligible where they fall.
+enum class OutsideDoubles { stop, go_on };
 
-    void check(double result, bool exact_zero) {
-        const bool kept = std::isfinite(result) && (std::isnormal(result) || (result == 0.0 && exact_zero));
-        if (strict && !kept) in_range = false;
+// Whether a fit stops at a step that did or did not keep its digits.
+bool stops(OutsideDoubles rule, bool kept_digits) { return rule == OutsideDoubles::stop && !kept_digits; }
+
+// The terms of one of a fit's sums, and whether every one kept its digits: a normal double,
+// or a zero where the exact term is 0.
+struct Terms {
+    std::vector<double> values;
+    bool kept_digits = true;
+
+    void add(double term, bool exact_zero) {
+        values.push_back(term);
+        kept_digits = kept_digits && normal_or_exact_zero(term, exact_zero);
     }
-    bool left() const { return strict && !in_range; }
+    void clear() {
+        values.clear();
+        kept_digits = true;
+    }
 };
 
-// The exactly rounded sum of the terms; 0, not to be used, once the watch saw a step leave the
-// doubles or where the sum passes the largest double.
-PyResult<PyValue> sum_in_range(std::span<const double> terms, RangeWatch& watch) {
-    if (watch.left()) return real(0.0);
-    PyResult<PyValue> sum = qor::py::math_fsum(terms);
-    if (watch.strict && !sum && sum.error().kind == qor::py::ErrorKind::Overflow) {
-        watch.in_range = false;
-        return real(0.0);
-    }
-    return sum;
+// The exactly rounded sum of the terms; none where the fit stops at a term or at a sum past
+// the largest double.
+PyResult<std::optional<PyValue>> sum_of(const Terms& terms, OutsideDoubles rule) {
+    if (rule == OutsideDoubles::go_on) return std::optional{TRY(qor::py::math_fsum(terms.values))};
+    if (!terms.kept_digits) return std::nullopt;
+    return sum_within_doubles(terms.values);
 }
 
 // The exactly rounded sum of a_t b_t over the pairs in order.
-PyResult<PyValue> inner_product(const Column& a, const Column& b, RangeWatch& watch) {
-    std::vector<double> products;
-    products.reserve(a.size());
+PyResult<std::optional<PyValue>> inner_product(const Column& a, const Column& b, OutsideDoubles rule) {
+    Terms products;
+    products.values.reserve(a.size());
     for (std::size_t t = 0; t < a.size() && t < b.size(); ++t) {
-        products.push_back(TRY(term_of(a[t] * b[t])));
-        watch.check(products.back(), is_zero(a[t]) || is_zero(b[t]));
+        products.add(TRY(term_of(a[t] * b[t])), is_zero(a[t]) || is_zero(b[t]));
     }
-    return sum_in_range(products, watch);
+    return sum_of(products, rule);
+}
+
+// The root of the inner product of a column with itself.
+PyResult<std::optional<PyValue>> norm(const Column& a, OutsideDoubles rule) {
+    const std::optional<PyValue> square = TRY(inner_product(a, a, rule));
+    if (!square) return std::nullopt;
+    return std::optional{TRY(sqrt(*square))};
 }
 
 // The exactly rounded sum of each term squared.
-PyResult<PyValue> sum_of_squares(const Column& terms, RangeWatch& watch) {
-    std::vector<double> squares;
-    squares.reserve(terms.size());
+PyResult<std::optional<PyValue>> sum_of_squares(const Column& terms, OutsideDoubles rule) {
+    Terms squares;
+    squares.values.reserve(terms.size());
     for (const PyValue& term : terms) {
         // The runtime's power fails past the largest double, where the scaled fit does not.
         const double base = TRY(qor::py::value_to_float(term));
-        if (watch.strict && !(std::fabs(base) < largest_square_root)) {
-            watch.in_range = false;
-            return real(0.0);
-        }
-        squares.push_back(TRY(term_of(pow(term, 2))));
-        watch.check(squares.back(), base == 0.0);
+        if (stops(rule, !squares_past_largest(base))) return std::nullopt;
+        squares.add(TRY(term_of(pow(term, 2))), base == 0.0);
     }
-    return sum_in_range(squares, watch);
+    return sum_of(squares, rule);
 }
 
 // The intercept column of n 1.0s, then column j of X for j < k, read row by row; the entries
@@ -129,14 +137,14 @@ PyResult<std::vector<Column>> design_columns(const PyValue& X, std::int64_t n, s
 // cleared of the columns of Q before it as it stands after the earlier clearings (the
 // modified form), once; refused as soon as a column's remainder is negligible against it.
 // Column j is A's column divided by 2^shifts[j] (no shifts: as it is), and its tolerance is
-// taken in that scale; none where a step left the doubles before the test could be trusted.
+// taken in that scale; none where the fit stopped at a step before the test could be trusted.
 struct Factors {
     std::vector<Column> Q;
     std::vector<PyValue> R;
 };
 
 PyResult<std::optional<Factors>> factor_by_gram_schmidt(const std::vector<Column>& A, std::span<const int> shifts,
-                                                        RangeWatch& watch) {
+                                                        OutsideDoubles rule) {
     const std::size_t p = A.size();
     Factors f;
     f.Q.reserve(p);
@@ -146,83 +154,95 @@ PyResult<std::optional<Factors>> factor_by_gram_schmidt(const std::vector<Column
         Column v = a;
         for (std::size_t i = 0; i < f.Q.size(); ++i) {
             const Column& q = f.Q[i];
-            const PyValue r_ij = TRY(inner_product(q, v, watch));
-            f.R[i * p + j] = r_ij;
-            for (std::size_t t = 0; t < v.size(); ++t) v[t] = TRY(v[t] - r_ij * q[t]);
+            const std::optional<PyValue> r_ij = TRY(inner_product(q, v, rule));
+            if (!r_ij) return std::optional<Factors>();
+            f.R[i * p + j] = *r_ij;
+            for (std::size_t t = 0; t < v.size(); ++t) v[t] = TRY(v[t] - *r_ij * q[t]);
         }
-        const PyValue r_jj = TRY(sqrt(inner_product(v, v, watch)));
-        f.R[j * p + j] = r_jj;
-        const PyValue norm_a = TRY(sqrt(inner_product(a, a, watch)));
-        if (watch.left()) return std::optional<Factors>();
+        const std::optional<PyValue> r_jj = TRY(norm(v, rule));
+        if (!r_jj) return std::optional<Factors>();
+        f.R[j * p + j] = *r_jj;
+        const std::optional<PyValue> norm_a = TRY(norm(a, rule));
+        if (!norm_a) return std::optional<Factors>();
         const PyValue unit = real(shifts.empty() ? 1.0 : std::ldexp(1.0, -shifts[j]));
-        const PyValue tol = TRY(collinearity_factor * max_of(unit, norm_a));
+        const PyValue tol = TRY(collinearity_factor * max_of(unit, *norm_a));
         // The tolerance on the left: a NaN remainder is refused too.
-        TRY(refuse_unless(TRY(tol < r_jj), collinear_message));
-        for (PyValue& item : v) item = TRY(item / r_jj);
+        TRY(refuse_unless(TRY(tol < *r_jj), collinear_message));
+        for (PyValue& item : v) item = TRY(item / *r_jj);
         f.Q.push_back(std::move(v));
     }
     return std::optional<Factors>(std::move(f));
 }
 
-// beta with R beta = Qty, from the last coefficient to the first.
-PyResult<Column> back_substitute(const std::vector<PyValue>& R, const Column& Qty, RangeWatch& watch) {
+// beta with R beta = Qty, from the last coefficient to the first; none where the fit stops.
+PyResult<std::optional<Column>> back_substitute(const std::vector<PyValue>& R, const Column& Qty,
+                                                OutsideDoubles rule) {
     const std::size_t p = Qty.size();
     Column beta(p, real(0.0));
-    std::vector<double> products;
+    Terms products;
     for (const PyValue& index : range_list(0, static_cast<std::int64_t>(p), 1) | std::views::reverse) {
         const auto i = static_cast<std::size_t>(index.as_int());
         products.clear();
         for (std::size_t t = i + 1; t < p; ++t) {
-            products.push_back(TRY(term_of(R[i * p + t] * beta[t])));
-            watch.check(products.back(), is_zero(R[i * p + t]) || is_zero(beta[t]));
+            products.add(TRY(term_of(R[i * p + t] * beta[t])), is_zero(R[i * p + t]) || is_zero(beta[t]));
         }
-        const PyValue remainder = TRY(Qty[i] - sum_in_range(products, watch));
+        const std::optional<PyValue> known = TRY(sum_of(products, rule));
+        if (!known) return std::optional<Column>();
+        const PyValue remainder = TRY(Qty[i] - *known);
         beta[i] = TRY(remainder / R[i * p + i]);
-        watch.check(TRY(qor::py::value_to_float(beta[i])), is_zero(remainder));
+        if (stops(rule, normal_or_exact_zero(TRY(qor::py::value_to_float(beta[i])), is_zero(remainder)))) {
+            return std::optional<Column>();
+        }
     }
-    return beta;
+    return std::optional<Column>(std::move(beta));
 }
 
-// The coefficients and R^2 of y on the columns of A, or none where a step left the doubles.
+// The coefficients and R^2 of y on the columns of A, or none where the fit stops at a step.
 struct Fit {
     Column beta;
     PyValue r_squared;
 };
 
 PyResult<std::optional<Fit>> fit_columns(const std::vector<Column>& A, std::span<const int> shifts, const Column& ys,
-                                         const PyValue& ybar, bool strict) {
-    RangeWatch watch{strict};
-    const std::optional<Factors> f = TRY(factor_by_gram_schmidt(A, shifts, watch));
+                                         const PyValue& ybar, OutsideDoubles rule) {
+    const std::optional<Factors> f = TRY(factor_by_gram_schmidt(A, shifts, rule));
     if (!f) return std::optional<Fit>();
     Column Qty;
     Qty.reserve(f->Q.size());
-    for (const Column& q : f->Q) Qty.push_back(TRY(inner_product(q, ys, watch)));
-    Column beta = TRY(back_substitute(f->R, Qty, watch));
+    for (const Column& q : f->Q) {
+        const std::optional<PyValue> projection = TRY(inner_product(q, ys, rule));
+        if (!projection) return std::optional<Fit>();
+        Qty.push_back(*projection);
+    }
+    std::optional<Column> solved = TRY(back_substitute(f->R, Qty, rule));
+    if (!solved) return std::optional<Fit>();
+    Column beta = std::move(*solved);
 
     // Collinear columns are reported before a constant y.
     Column deviations;
     deviations.reserve(ys.size());
     for (const PyValue& y_t : ys) deviations.push_back(TRY(y_t - ybar));
-    const PyValue SST = TRY(sum_of_squares(deviations, watch));
-    if (watch.left()) return std::optional<Fit>();
-    TRY(refuse_unless(TRY(0 < SST), constant_y_message));
+    const std::optional<PyValue> SST = TRY(sum_of_squares(deviations, rule));
+    if (!SST) return std::optional<Fit>();
+    TRY(refuse_unless(TRY(0 < *SST), constant_y_message));
 
     // The fitted values from the design columns, not from Q and R.
     Column residuals;
     residuals.reserve(ys.size());
-    std::vector<double> fitted_terms;
-    fitted_terms.reserve(A.size());
+    Terms fitted_terms;
+    fitted_terms.values.reserve(A.size());
     for (std::size_t t = 0; t < ys.size(); ++t) {
         fitted_terms.clear();
         for (std::size_t c = 0; c < A.size(); ++c) {
-            fitted_terms.push_back(TRY(term_of(beta[c] * A[c][t])));
-            watch.check(fitted_terms.back(), is_zero(beta[c]) || is_zero(A[c][t]));
+            fitted_terms.add(TRY(term_of(beta[c] * A[c][t])), is_zero(beta[c]) || is_zero(A[c][t]));
         }
-        residuals.push_back(TRY(ys[t] - sum_in_range(fitted_terms, watch)));
+        const std::optional<PyValue> fitted = TRY(sum_of(fitted_terms, rule));
+        if (!fitted) return std::optional<Fit>();
+        residuals.push_back(TRY(ys[t] - *fitted));
     }
-    const PyValue SSR = TRY(sum_of_squares(residuals, watch));
-    if (watch.left()) return std::optional<Fit>();
-    const PyValue r_squared = TRY(1 - SSR / SST);
+    const std::optional<PyValue> SSR = TRY(sum_of_squares(residuals, rule));
+    if (!SSR) return std::optional<Fit>();
+    const PyValue r_squared = TRY(1 - *SSR / *SST);
     return std::optional<Fit>(Fit{std::move(beta), r_squared});
 }
 
@@ -254,7 +274,8 @@ PyResult<Fit> scaled_fit(const std::vector<Column>& A, const Column& ys, const P
     for (const PyValue& y : ys) y_numbers.push_back(TRY(qor::py::value_to_float(y)));
     const int y_shift = exponent_of_largest(y_numbers);
     const PyValue scaled_ybar = real(std::ldexp(TRY(qor::py::value_to_float(ybar)), -y_shift));
-    const Fit fit = *TRY(fit_columns(scaled_A, shifts, scaled(y_numbers, y_shift), scaled_ybar, false));
+    const Fit fit =
+        *TRY(fit_columns(scaled_A, shifts, scaled(y_numbers, y_shift), scaled_ybar, OutsideDoubles::go_on));
     Column beta;
     beta.reserve(fit.beta.size());
     for (std::size_t j = 0; j < fit.beta.size(); ++j) {
@@ -279,7 +300,7 @@ PyResult<PyValue> solve_multiple_regression(std::span<const PyValue> in) {
     const std::vector<Column> A = TRY(design_columns(X, n.as_int(), TRY(qor::py::to_machine_int(k))));
     const Column& ys = y.as_list().items;
     const PyValue ybar = TRY(mean_of(y));
-    std::optional<Fit> fit = TRY(fit_columns(A, {}, ys, ybar, true));
+    std::optional<Fit> fit = TRY(fit_columns(A, {}, ys, ybar, OutsideDoubles::stop));
     if (!fit) fit = TRY(scaled_fit(A, ys, ybar));
     const PyValue& r_squared = fit->r_squared;
     return outputs({{"coefficients", qor::py::make_list(std::move(fit->beta))},

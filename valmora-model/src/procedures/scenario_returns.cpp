@@ -42,7 +42,7 @@ constexpr RangeLimit variance_limit = {"the variance of the returns"};
 // past the largest double, and probabilities that large do not add up to 1.
 PyResult<bool> add_up_to_one(const PyValue& probabilities) {
     const PyResult<PyValue> total = qor::py::math_fsum(probabilities);
-    if (!total && total.error().kind == qor::py::ErrorKind::Overflow) return false;
+    if (overflowed(total)) return false;
     return abs(total - 1) <= 1e-9;
 }
 
@@ -94,7 +94,7 @@ PyResult<std::optional<Spread>> plain_spread(const std::vector<PyValue>& probabi
     for (std::size_t k = 0; k < returns.size(); ++k) {
         const PyValue deviation = TRY(returns[k] - E);
         const PyResult<PyValue> square = pow(deviation, 2);
-        if (!square && square.error().kind == qor::py::ErrorKind::Overflow) return std::nullopt;
+        if (overflowed(square)) return std::nullopt;
         const PyValue term = TRY(probabilities[k] * square);
         const double t = term.as_float();
         if (below_normal(t) && deviation.as_float() != 0.0 && probabilities[k].as_float() != 0.0)
@@ -102,7 +102,7 @@ PyResult<std::optional<Spread>> plain_spread(const std::vector<PyValue>& probabi
         terms.push_back(term);
     }
     const PyResult<PyValue> V = qor::py::math_fsum(qor::py::make_list(std::move(terms)));
-    if (!V && V.error().kind == qor::py::ErrorKind::Overflow) return std::nullopt;
+    if (overflowed(V)) return std::nullopt;
     return Spread{TRY(V), TRY(sqrt(V))};
 }
 
@@ -124,8 +124,7 @@ PyResult<PyValue> solve_scenario_return(std::span<const PyValue> in) {
     // Probabilities that add up to a little over 1 can take returns near the largest double
     // past it.
     const PyResult<PyValue> expected = qor::py::math_fsum(qor::py::make_list(std::move(terms)));
-    if (!expected && expected.error().kind == qor::py::ErrorKind::Overflow)
-        return beyond_largest(expected_return_limit);
+    if (overflowed(expected)) return beyond_largest(expected_return_limit);
     const PyValue E = TRY(expected);
     if (!TRY(isfinite(E))) return beyond_largest(expected_return_limit);
     std::optional<Spread> spread = TRY(plain_spread(probabilities, returns, E));

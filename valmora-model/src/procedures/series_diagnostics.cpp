@@ -2,7 +2,6 @@
 // the Durbin-Watson statistic of residuals in time order, and a constant price elasticity as
 // the slope of the least-squares line of ln Q on ln P.
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -60,19 +59,11 @@ PyResult<PyValue> solve_correlation(std::span<const PyValue> in) {
     return outputs({{"correlation", r}, {"covariance", s_xy}, {"r_squared", r * r}});
 }
 
-// Whether the square of `base` kept its digits: finite, and not below the smallest normal
-// double unless the base is 0.
-bool square_in_range(double square, double base) {
-    return std::isfinite(square) && (std::isnormal(square) || base == 0.0);
-}
-
-// The exactly rounded sum of the squares, or none where one of them (`in_range` false) or
-// their sum left the doubles.
-PyResult<std::optional<PyValue>> sum_in_range(std::span<const double> squares, bool in_range) {
-    if (!in_range) return std::optional<PyValue>();
-    PyResult<PyValue> sum = qor::py::math_fsum(squares);
-    if (!sum && sum.error().kind == qor::py::ErrorKind::Overflow) return std::optional<PyValue>();
-    return std::optional<PyValue>(TRY(std::move(sum)));
+// The exactly rounded sum of the squares, or none where one of them did not keep its digits
+// or their sum passed the largest double.
+PyResult<std::optional<PyValue>> sum_of_kept_squares(std::span<const double> squares, bool kept_digits) {
+    if (!kept_digits) return std::nullopt;
+    return sum_within_doubles(squares);
 }
 
 // The statistic from the residuals divided by a power of two that brings the largest to
@@ -101,12 +92,12 @@ PyResult<PyValue> solve_durbin_watson(std::span<const PyValue> in) {
     const std::vector<PyValue>& residuals = e.as_list().items;
     std::vector<double> terms;
     terms.reserve(residuals.size());
-    bool in_range = true;
+    bool kept_digits = true;
     for (const PyValue& e_t : residuals) {
         terms.push_back(TRY(term_of(e_t * e_t)));
-        in_range = in_range && square_in_range(terms.back(), e_t.as_float());
+        kept_digits = kept_digits && normal_or_exact_zero(terms.back(), e_t.as_float() == 0.0);
     }
-    const std::optional<PyValue> D = TRY(sum_in_range(terms, in_range));
+    const std::optional<PyValue> D = TRY(sum_of_kept_squares(terms, kept_digits));
     if (!D) return outputs({{"durbin_watson", scaled_durbin_watson(e)}});
     TRY(refuse_unless(TRY(0 < *D), zero_residuals_message));
     terms.clear();
@@ -114,11 +105,11 @@ PyResult<PyValue> solve_durbin_watson(std::span<const PyValue> in) {
         const PyValue change = TRY(residuals[t] - residuals[t - 1]);
         const double base = change.as_float();
         // The runtime's power fails past the largest double, where the scaled changes do not.
-        if (!(std::fabs(base) < largest_square_root)) return outputs({{"durbin_watson", scaled_durbin_watson(e)}});
+        if (squares_past_largest(base)) return outputs({{"durbin_watson", scaled_durbin_watson(e)}});
         terms.push_back(TRY(term_of(pow(change, 2))));
-        in_range = in_range && square_in_range(terms.back(), base);
+        kept_digits = kept_digits && normal_or_exact_zero(terms.back(), base == 0.0);
     }
-    const std::optional<PyValue> N = TRY(sum_in_range(terms, in_range));
+    const std::optional<PyValue> N = TRY(sum_of_kept_squares(terms, kept_digits));
     if (!N) return outputs({{"durbin_watson", scaled_durbin_watson(e)}});
     return outputs({{"durbin_watson", *N / *D}});
 }

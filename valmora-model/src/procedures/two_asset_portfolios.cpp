@@ -55,7 +55,7 @@ WideDouble two_asset_variance_wide(double w, double s1, double s2, double rho) {
     const WideDouble b = ((U * U) * S2) * S2;
     const WideDouble c = ((((WideDouble::of(2.0) * W) * U) * WideDouble::of(rho)) * S1) * S2;
     const WideDouble v = (a + b) + c;
-    return v.mantissa < 0.0 ? WideDouble{} : v;
+    return v.negative() ? WideDouble{} : v;
 }
 
 struct PortfolioRisk {

@@ -52,7 +52,7 @@ PyResult<PyValue> require_confidence(const PyValue& value) {
 // largest double is a gain: the value times the mean return over the horizon, which only a
 // larger gain than that can outweigh, is what passes the doubles.
 PyResult<PyValue> within_the_doubles(std::string_view quantity, PyResult<PyValue> value) {
-    if (value && value->is(qor::py::Kind::Float) && std::isinf(value->as_float())) {
+    if (value && past_largest(*value)) {
         const std::string_view name = value->as_float() < 0 ? "the expected gain over the horizon" : quantity;
         return beyond_largest({name});
     }
@@ -184,7 +184,7 @@ bool var_steps_fit(std::span<const double> w, const SquareMatrix& covariance, do
 // amount past the largest double is refused by its name.
 PyResult<PyValue> portfolio_var_in_range(std::span<const double> w, const SquareMatrix& covariance, const WideDouble& q,
                                          double z, double h, double V) {
-    const WideDouble sd = q.mantissa > 0.0 ? wide_sqrt(q) : WideDouble{};
+    const WideDouble sd = q.positive() ? wide_sqrt(q) : WideDouble{};
     WideDouble own;
     for (std::size_t i = 0; i < w.size(); ++i) {
         TRY(qor::py::work_tick());

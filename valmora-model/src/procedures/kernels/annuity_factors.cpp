@@ -7,6 +7,7 @@
 #include "py/objects.h"
 #include "py/relational.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -66,7 +67,7 @@ PyValue annuity_rate_gap(PyValue payment, PyValue periods, PyValue due, PyValue 
                                       std::span<const PyValue> arguments) -> PyResult<PyValue> {
         const PyValue rate = arguments.empty() ? PyValue::none() : arguments.front();
         PyResult<PyValue> gap = annuity_present_value(payment, rate, periods, due) - present_value;
-        if (!gap && gap.error().kind == qor::py::ErrorKind::Overflow) return real(std::numeric_limits<double>::infinity());
+        if (overflowed(gap)) return real(std::numeric_limits<double>::infinity());
         return gap;
     });
 }

@@ -85,34 +85,23 @@ PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities) 
 
 namespace {
 
-// A price's or quantity's significand in [0.5, 1) and its power of two; both exact.
-struct Split {
-    double significand;
-    int exponent;
-};
-
-Split split(double x) {
-    int exponent = 0;
-    const double significand = std::frexp(x, &exponent);
-    return {significand, exponent};
-}
-
-// Hands each good's product of the two lists to `add` as the significands of its price and
-// quantity, their rounded product and the product's power of two; goods of quantity 0 add
-// nothing. Returns the largest power of two among the products (the smallest int for none).
+// Hands each good's product of the two lists to `add` as the mantissas of its price and
+// quantity, both exact, their rounded product and the product's power of two; goods of
+// quantity 0 add nothing. Returns the largest power of two among the products (the smallest
+// long for none).
 template <class Add>
-PyResult<int> split_products(const PyValue& prices, const PyValue& quantities, Add add) {
+PyResult<long> split_products(const PyValue& prices, const PyValue& quantities, Add add) {
     const std::vector<PyValue>& p = prices.as_list().items;
     const std::vector<PyValue>& q = quantities.as_list().items;
-    int largest = std::numeric_limits<int>::min();
+    long largest = std::numeric_limits<long>::min();
     for (std::size_t i = 0; i < std::min(p.size(), q.size()); ++i) {
         const double quantity = q[i].as_float();
         if (quantity == 0.0) continue;
-        const Split a = split(p[i].as_float());
-        const Split b = split(quantity);
-        const double product = TRY(float_steps::multiply(a.significand, b.significand));
-        const int exponent = a.exponent + b.exponent;
-        add(a.significand, b.significand, product, exponent);
+        const WideDouble a = WideDouble::of(p[i].as_float());
+        const WideDouble b = WideDouble::of(quantity);
+        const double product = TRY(float_steps::multiply(a.mantissa(), b.mantissa()));
+        const long exponent = a.exponent() + b.exponent();
+        add(a.mantissa(), b.mantissa(), product, exponent);
         largest = std::max(largest, exponent);
     }
     return largest;
@@ -120,33 +109,31 @@ PyResult<int> split_products(const PyValue& prices, const PyValue& quantities, A
 
 }  // namespace
 
-PyResult<ScaledNumber> scaled_basket_cost(const PyValue& prices, const PyValue& quantities) {
+PyResult<WideDouble> scaled_basket_cost(const PyValue& prices, const PyValue& quantities) {
     thread_local std::vector<double> products;
-    thread_local std::vector<int> exponents;
+    thread_local std::vector<long> exponents;
     products.clear();
     exponents.clear();
-    const int largest = TRY(split_products(prices, quantities, [](double, double, double product, int exponent) {
+    const long largest = TRY(split_products(prices, quantities, [](double, double, double product, long exponent) {
         products.push_back(product);
         exponents.push_back(exponent);
     }));
     // The largest product lies in [0.25, 1) after the shift; one far below the smallest
     // double at this scale is far below the cost's last bit too.
     for (std::size_t i = 0; i < products.size(); ++i) products[i] = std::ldexp(products[i], exponents[i] - largest);
-    const double total = TRY(qor::py::math_fsum(products)).as_float();
-    const Split cost = split(total);
-    return ScaledNumber{cost.significand, cost.exponent + largest};
+    return WideDouble::of(TRY(qor::py::math_fsum(products)).as_float(), largest);
 }
 
 PyResult<double> scaled_cost_difference(const PyValue& later_prices, const PyValue& later_quantities,
                                         const PyValue& earlier_prices, const PyValue& earlier_quantities,
-                                        int exponent) {
+                                        long exponent) {
     thread_local std::vector<double> parts;
     parts.clear();
-    // With the significands' exact product as its rounded double plus the rest, each part is
+    // With the mantissas' exact product as its rounded double plus the rest, each part is
     // moved to the common power of two; the parts of one good are within 2^-53 of each other,
     // so only those far below the difference's last bit are lost.
     const auto adder = [exponent](double sign) {
-        return [exponent, sign](double a, double b, double product, int product_exponent) {
+        return [exponent, sign](double a, double b, double product, long product_exponent) {
             const double rest = std::fma(a, b, -product);
             parts.push_back(sign * std::ldexp(product, product_exponent - exponent));
             parts.push_back(sign * std::ldexp(rest, product_exponent - exponent));

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "procedures/kernels/wide_double.h"
 #include "py/error.h"
 #include "py/result.h"
 #include "py/value.h"
@@ -32,26 +33,21 @@ PyResult<Baskets> require_baskets(const PyValue& base_prices, const PyValue& bas
 // The sum of price x quantity over the goods (pairs up to the shorter list), exactly rounded.
 PyResult<PyValue> basket_cost(const PyValue& prices, const PyValue& quantities);
 
-// A positive number as significand x 2^exponent, the significand in [0.5, 1): the form in which
-// a basket's cost is still held, and divided by another, where the double of the cost or of
-// one of its products would pass the largest double or fall below the smallest normal one.
-struct ScaledNumber {
-    double significand;
-    int exponent;
-};
-
-// The cost of basket_cost in that form. Each good's product is taken from the significands of
-// its price and quantity, which cannot leave the doubles, and the products are summed exactly
-// at the largest one's power of two: wherever the plain cost is a normal double it is this
-// cost's significand x 2^exponent, to the bit. At least one quantity must be positive.
-PyResult<ScaledNumber> scaled_basket_cost(const PyValue& prices, const PyValue& quantities);
+// The cost of basket_cost as a wide double, the form in which a basket's cost is still held,
+// and divided by another, where the double of the cost or of one of its products would pass
+// the largest double or fall below the smallest normal one. Each good's product is taken from
+// the mantissas of its price and quantity, which cannot leave the doubles, and the products
+// are summed exactly at the largest one's power of two: wherever the plain cost is a normal
+// double it is this cost's mantissa x 2^exponent, to the bit. At least one quantity must be
+// positive.
+PyResult<WideDouble> scaled_basket_cost(const PyValue& prices, const PyValue& quantities);
 
 // The exact difference of two baskets' costs, sum later_p later_q - sum earlier_p earlier_q,
-// rounded once, in units of 2^exponent: each product is split into its rounded significand
+// rounded once, in units of 2^exponent: each product is split into its rounded mantissa
 // product and the rest, and every part is summed at that power of two.
 PyResult<double> scaled_cost_difference(const PyValue& later_prices, const PyValue& later_quantities,
                                         const PyValue& earlier_prices, const PyValue& earlier_quantities,
-                                        int exponent);
+                                        long exponent);
 
 // The refusal of a basket's cost that rounded to zero, every product of a tiny price and
 // quantity falling below the smallest double, before `consequence` divides by it.

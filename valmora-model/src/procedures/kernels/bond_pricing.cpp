@@ -72,7 +72,7 @@ PyResult<PyValue> bond_price_at_yield(const PyValue& face, const PyValue& coupon
     }
     const PyResult<PyValue> d = pow(growth, -periods);
     if (d) return ((coupon * (1 - *d)) / y) + (face * *d);
-    if (d.error().kind != qor::py::ErrorKind::Overflow) return d;
+    if (!overflowed(d)) return d;
     // d is then beyond 2^1024, so d - 1 is d to the bit.
     const PyValue quarter = TRY(pow(growth, TRY(-periods / 4)));
     const PyValue annuity = TRY(coupon / (-y));
@@ -115,7 +115,7 @@ PyResult<PyValue> PeriodDiscount::operator()(std::int64_t k) const {
 PyResult<PyValue> PeriodDiscount::times(const PyValue& amount, std::int64_t k) const {
     const PyResult<PyValue> discount = (*this)(k);
     if (discount) return amount * *discount;
-    if (discount.error().kind != qor::py::ErrorKind::Overflow) return discount;
+    if (!overflowed(discount)) return discount;
     const std::int64_t half = k / 2;
     return (amount * (*this)(half)) * (*this)(k - half);
 }
@@ -145,7 +145,7 @@ PyValue bond_yield_gap(PyValue face, PyValue coupon, PyValue periods, PyValue pr
                                    price = std::move(price)](std::span<const PyValue> arguments) -> PyResult<PyValue> {
         const PyValue y = arguments.empty() ? PyValue::none() : arguments.front();
         PyResult<PyValue> gap = bond_price_at_yield(face, coupon, periods, y) - price;
-        if (!gap && gap.error().kind == qor::py::ErrorKind::Overflow) return real(std::numeric_limits<double>::infinity());
+        if (overflowed(gap)) return real(std::numeric_limits<double>::infinity());
         return gap;
     });
 }

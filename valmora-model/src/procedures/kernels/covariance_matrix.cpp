@@ -204,18 +204,6 @@ PyResult<PyValue> quadratic_form_floats(std::span<const double> w, const SquareM
     return qor::py::math_fsum(terms);
 }
 
-bool lost_digits_below_normal(double product, double a, double b) {
-    // Below the smallest normal double a product keeps its value only where all its digits
-    // fit there: the mantissas' product is exact when its rounding error is 0, and it keeps
-    // its digits down there when scaling it back up gives it again.
-    int ea = 0;
-    int eb = 0;
-    const double ma = std::frexp(a, &ea);
-    const double mb = std::frexp(b, &eb);
-    const double high = ma * mb;
-    return std::fma(ma, mb, -high) != 0.0 || std::ldexp(product, -(ea + eb)) != high;
-}
-
 namespace {
 
 // Terms that lie within this many powers of two of each other are summed at once, on the
@@ -231,13 +219,15 @@ PyResult<WideDouble> exact_sum(std::vector<WideDouble>& terms, std::vector<doubl
     std::ranges::sort(terms, {}, &WideDouble::exponent);
     WideDouble carried;
     for (std::size_t start = 0, end = 0; start < terms.size(); start = end) {
-        while (end < terms.size() && terms[end].exponent - terms[start].exponent <= band_width) ++end;
-        const long top = terms[end - 1].exponent;
+        while (end < terms.size() && terms[end].exponent() - terms[start].exponent() <= band_width) ++end;
+        const long top = terms[end - 1].exponent();
         scratch.clear();
-        for (std::size_t k = start; k < end; ++k) scratch.push_back(std::ldexp(terms[k].mantissa, terms[k].exponent - top));
-        if (carried.mantissa != 0.0) {
+        for (std::size_t k = start; k < end; ++k) {
+            scratch.push_back(std::ldexp(terms[k].mantissa(), terms[k].exponent() - top));
+        }
+        if (carried.mantissa() != 0.0) {
             if (TRY(qor::py::math_fsum(scratch)).as_float() == 0.0) continue;
-            scratch.push_back(std::ldexp(carried.mantissa, carried.exponent - top));
+            scratch.push_back(std::ldexp(carried.mantissa(), carried.exponent() - top));
         }
         carried = WideDouble::of(TRY(qor::py::math_fsum(scratch)).as_float(), top);
     }
@@ -256,7 +246,8 @@ PyResult<QuadraticForm> quadratic_form_in_range(std::span<const double> w, const
         for (std::size_t j = 0; j < n; ++j) {
             const double partial = TRY(counted(w[i] * S.at(i, j)));
             const double term = TRY(counted(partial * w[j]));
-            left = left || left_the_doubles(partial, w[i], S.at(i, j)) || left_the_doubles(term, partial, w[j]);
+            left = left || product_left_the_doubles(partial, w[i], S.at(i, j)) ||
+                   product_left_the_doubles(term, partial, w[j]);
             terms.push_back(term);
         }
     }
@@ -264,7 +255,7 @@ PyResult<QuadraticForm> quadratic_form_in_range(std::span<const double> w, const
         // Terms inside the doubles can still add up past the largest one.
         PyResult<PyValue> sum = qor::py::math_fsum(terms);
         if (sum) return QuadraticForm{WideDouble::of(sum->as_float()), true};
-        if (sum.error().kind != qor::py::ErrorKind::Overflow) return std::unexpected(sum.error());
+        if (!overflowed(sum)) return std::unexpected(sum.error());
     }
     std::vector<WideDouble> wide_terms;
     wide_terms.reserve(n * n);
@@ -272,7 +263,7 @@ PyResult<QuadraticForm> quadratic_form_in_range(std::span<const double> w, const
         for (std::size_t j = 0; j < n; ++j) {
             const WideDouble term =
                 TRY(counted((WideDouble::of(w[i]) * WideDouble::of(S.at(i, j))) * WideDouble::of(w[j])));
-            if (term.mantissa != 0.0) wide_terms.push_back(term);
+            if (term.mantissa() != 0.0) wide_terms.push_back(term);
         }
     }
     return QuadraticForm{TRY(exact_sum(wide_terms, terms)), false};

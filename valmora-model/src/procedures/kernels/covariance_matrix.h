@@ -9,10 +9,8 @@
 // The procedures keep a validated matrix and its factor as doubles; the value-form routines,
 // on lists of row lists, give the same results for matrices of numbers.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -21,6 +19,7 @@
 #include "procedures/kernels/wide_double.h"
 #include "py/result.h"
 #include "py/value.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -72,19 +71,6 @@ PyResult<PyValue> cholesky_solve(const PyValue& L, const PyValue& b);
 PyResult<PyValue> quadratic_form_floats(std::span<const double> w, const SquareMatrix& S);
 PyResult<PyValue> quadratic_form(const PyValue& w, const PyValue& S);
 
-// Whether a * b, which came out as `product` below the smallest normal double, lost digits
-// there.
-bool lost_digits_below_normal(double product, double a, double b);
-
-// Whether a * b, which came out as `product`, left the doubles: infinite from finite factors,
-// or below the smallest normal double with digits lost there. Every term of a long quadratic
-// form asks it, so the ordinary answer is worked out inline.
-inline bool left_the_doubles(double product, double a, double b) {
-    if (std::isinf(product)) return std::isfinite(a) && std::isfinite(b);
-    if (!(std::fabs(product) < std::numeric_limits<double>::min()) || a == 0.0 || b == 0.0) return false;
-    return lost_digits_below_normal(product, a, b);
-}
-
 // A product of doubles taken left to right as a plain formula takes it, which notes whether
 // any partial product left the doubles on the way.
 class PlainProduct {
@@ -92,7 +78,7 @@ public:
     explicit PlainProduct(double first) : value_(first) {}
     PlainProduct& times(double x) {
         const double product = value_ * x;
-        left_ = left_ || left_the_doubles(product, value_, x);
+        left_ = left_ || product_left_the_doubles(product, value_, x);
         value_ = product;
         return *this;
     }

@@ -7,6 +7,7 @@
 #include "procedures/kernels/wide_double.h"
 #include "py/error.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 
 namespace valmora {
 
@@ -42,8 +43,8 @@ PyResult<PyValue> times_factor(const PyValue& amount, Factor factor) {
     const bool plain_only = amount.as_float() == 0.0 || !std::isfinite(amount.as_float());
     PyResult<PyValue> whole_factor = factor(1);
     if (!whole_factor) {
-        if (whole_factor.error().kind != qor::py::ErrorKind::Overflow || plain_only) return whole_factor;
-    } else if (plain_only || std::isnormal(whole_factor->as_float())) {
+        if (!overflowed(whole_factor) || plain_only) return whole_factor;
+    } else if (plain_only || is_normal(*whole_factor)) {
         return amount * *whole_factor;
     }
     const PyValue root = TRY(factor(4));
@@ -115,7 +116,7 @@ PyResult<GrowthBetween> growth_between_any(const PyValue& begin, const PyValue& 
 PyResult<PyValue> product_over(const PyValue& a, const PyValue& b, const PyValue& c) {
     const PyValue product = TRY(a * b);
     const double plain = product.as_float();
-    if (plain == 0.0 ? (a.as_float() == 0.0 || b.as_float() == 0.0) : std::isnormal(plain)) return product / c;
+    if (normal_or_exact_zero(plain, a.as_float() == 0.0 || b.as_float() == 0.0)) return product / c;
     return float_of(TRY(wide_of(a)) * TRY(wide_of(b)) / TRY(wide_of(c)));
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ namespace {
 // quotient is multiplied back: the mean of finite items is never beyond the doubles.
 PyResult<PyValue> mean_of_numbers(std::span<const double> numbers, const PyValue& values) {
     PyResult<PyValue> sum = qor::py::math_fsum(numbers);
-    if (sum || sum.error().kind != qor::py::ErrorKind::Overflow) return sum / len(values);
+    if (!overflowed(sum)) return sum / len(values);
     const int shift = std::bit_width(numbers.size());
     std::vector<double> scaled(numbers.size());
     for (std::size_t k = 0; k < numbers.size(); ++k) scaled[k] = std::ldexp(numbers[k], -shift);
@@ -38,41 +38,47 @@ PyResult<PyValue> mean_of_numbers(std::span<const double> numbers, const PyValue
     return real(std::ldexp(mean.as_float(), shift));
 }
 
-// Whether a product of two deviations kept all its digits: finite, and not below the
-// smallest normal double unless one of its factors is 0.
-bool product_in_range(double product, double a, double b) {
-    return std::isfinite(product) &&
-           (std::fabs(product) >= std::numeric_limits<double>::min() || a == 0.0 || b == 0.0);
-}
-
 // Whether two lists are one: the variance of a list reads it once.
 bool same_list(const PyValue& x, const PyValue& y) { return x.shared_payload() && x.shared_payload() == y.shared_payload(); }
 
-// fsum((x_i - mx)(y_i - my)) / (len(x) - ddof). The products are the runtime's float steps on
-// the items' doubles: an int item enters float arithmetic as its double. With `in_range`, a
-// product or a moment that left the doubles (or a sum that overflowed) sets it to false
-// instead of failing, and the moment returned is then not to be used.
-PyResult<PyValue> covariance_of_numbers(std::span<const double> xs, std::span<const double> ys, double mx, double my,
-                                        const PyValue& x, std::int64_t ddof, bool* in_range = nullptr) {
-    const std::size_t pairs = std::min(xs.size(), ys.size());
-    std::vector<double> products(pairs);
-    for (std::size_t k = 0; k < pairs; ++k) {
+// The products (x_i - mx)(y_i - my), the runtime's float steps on the items' doubles: an int
+// item enters float arithmetic as its double. `kept_digits` says whether every product is a
+// normal double, or a zero with a factor 0.
+struct DeviationProducts {
+    std::vector<double> products;
+    bool kept_digits = true;
+};
+
+PyResult<DeviationProducts> deviation_products(std::span<const double> xs, std::span<const double> ys, double mx,
+                                               double my) {
+    DeviationProducts d;
+    d.products.resize(std::min(xs.size(), ys.size()));
+    for (std::size_t k = 0; k < d.products.size(); ++k) {
         const double dx = TRY(counted(xs[k] - mx));
         const double dy = TRY(counted(ys[k] - my));
-        products[k] = TRY(counted(dx * dy));
-        if (in_range && !product_in_range(products[k], dx, dy)) *in_range = false;
+        d.products[k] = TRY(counted(dx * dy));
+        d.kept_digits = d.kept_digits && normal_or_exact_zero(d.products[k], dx == 0.0 || dy == 0.0);
     }
-    if (in_range && !*in_range) return real(0.0);
-    PyResult<PyValue> s = qor::py::math_fsum(products);
-    if (in_range && !s && s.error().kind == qor::py::ErrorKind::Overflow) {
-        *in_range = false;
-        return real(0.0);
-    }
-    const PyValue moment = TRY(s / (len(x) - whole(ddof)));
-    if (in_range) {
-        const double m = moment.as_float();
-        if (m != 0.0 && !std::isnormal(m)) *in_range = false;
-    }
+    return d;
+}
+
+// fsum((x_i - mx)(y_i - my)) / (len(x) - ddof).
+PyResult<PyValue> covariance_of_numbers(std::span<const double> xs, std::span<const double> ys, double mx, double my,
+                                        const PyValue& x, std::int64_t ddof) {
+    const DeviationProducts d = TRY(deviation_products(xs, ys, mx, my));
+    return qor::py::math_fsum(d.products) / (len(x) - whole(ddof));
+}
+
+// The same moment, or none where a product or the moment left the doubles or their sum passed
+// the largest double.
+PyResult<std::optional<PyValue>> moment_within_doubles(std::span<const double> xs, std::span<const double> ys,
+                                                       double mx, double my, const PyValue& x, std::int64_t ddof) {
+    const DeviationProducts d = TRY(deviation_products(xs, ys, mx, my));
+    if (!d.kept_digits) return std::nullopt;
+    const std::optional<PyValue> sum = TRY(sum_within_doubles(d.products));
+    if (!sum) return std::nullopt;
+    const PyValue moment = TRY(*sum / (len(x) - whole(ddof)));
+    if (!normal_or_zero(moment.as_float())) return std::nullopt;
     return moment;
 }
 
@@ -193,13 +199,18 @@ PyResult<SecondMoments> second_moments(const PyValue& x, const PyValue& y, const
     const std::span<const double> y_numbers = same ? std::span<const double>(xs) : std::span<const double>(ys);
     const double mx = TRY(qor::py::value_to_float(mean_x));
     const double my = TRY(qor::py::value_to_float(mean_y));
-    bool in_range = true;
+    // The first moment that leaves the doubles sends all three to the scaled deviations.
+    const std::optional<PyValue> xx = TRY(moment_within_doubles(xs, xs, mx, mx, x, ddof));
+    if (!xx) return scaled_second_moments(x, y, mean_x, mean_y, ddof);
+    const std::optional<PyValue> yy = TRY(moment_within_doubles(y_numbers, y_numbers, my, my, y, ddof));
+    if (!yy) return scaled_second_moments(x, y, mean_x, mean_y, ddof);
+    const std::optional<PyValue> xy = TRY(moment_within_doubles(xs, y_numbers, mx, my, x, ddof));
+    if (!xy) return scaled_second_moments(x, y, mean_x, mean_y, ddof);
     SecondMoments m;
-    m.xx = TRY(covariance_of_numbers(xs, xs, mx, mx, x, ddof, &in_range));
-    m.yy = TRY(covariance_of_numbers(y_numbers, y_numbers, my, my, y, ddof, &in_range));
-    m.xy = TRY(covariance_of_numbers(xs, y_numbers, mx, my, x, ddof, &in_range));
-    if (in_range) return m;
-    return scaled_second_moments(x, y, mean_x, mean_y, ddof);
+    m.xx = *xx;
+    m.yy = *yy;
+    m.xy = *xy;
+    return m;
 }
 
 PyResult<PyValue> SecondMoments::covariance() const {
@@ -210,8 +221,7 @@ PyResult<PyValue> SecondMoments::covariance() const {
 PyResult<SecondMoments::Correlation> SecondMoments::correlation() const {
     const PyValue variances = TRY(xx * yy);
     const double c = xy.as_float();
-    const bool square_in_range = c == 0.0 || std::isnormal(c * c);
-    if (std::isnormal(variances.as_float()) && square_in_range) return Correlation{xy, variances};
+    if (is_normal(variances) && normal_or_exact_zero(c * c, c == 0.0)) return Correlation{xy, variances};
     // Even powers of two bring each variance to [1, 4) and leave r unchanged; xx and yy are
     // positive here.
     const int half_x = std::ilogb(xx.as_float()) >> 1;

@@ -37,20 +37,12 @@ PyResult<std::optional<PyValue>> residual_sum_of_squares(const PyValue& x, const
     for (std::size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
         const PyValue e = TRY((ys[i] - a) - b * xs[i]);
         // The runtime's power fails past the largest double, where a product would not.
-        if (!(std::fabs(TRY(qor::py::value_to_float(e))) < largest_square_root)) return std::optional<PyValue>();
+        if (squares_past_largest(TRY(qor::py::value_to_float(e)))) return std::optional<PyValue>();
         const double square = TRY(qor::py::value_to_float(TRY(pow(e, 2))));
-        if (!std::isnormal(square) && !is_zero(e)) return std::optional<PyValue>();
+        if (!normal_or_exact_zero(square, is_zero(e))) return std::optional<PyValue>();
         squares.push_back(square);
     }
-    PyResult<PyValue> sum = qor::py::math_fsum(squares);
-    if (!sum && sum.error().kind == qor::py::ErrorKind::Overflow) return std::optional<PyValue>();
-    return std::optional<PyValue>(TRY(std::move(sum)));
-}
-
-// Whether a computed float is an ordinary double, or 0 where `zero` says 0 is exact.
-PyResult<bool> in_range(const PyResult<PyValue>& value, bool zero) {
-    const double v = TRY(qor::py::value_to_float(TRY(value)));
-    return std::isnormal(v) || (zero && v == 0.0);
+    return sum_within_doubles(squares);
 }
 
 // The line from the deviations scaled by powers of two, x_i - mean x = u_i 2^p and
@@ -114,7 +106,7 @@ PyResult<PyValue> solve_ols_simple(const PyValue& x_values, const PyValue& y_val
     const PyValue& cov_xy = m.xy;
     // The factor n - 1 of the moments cancels in the slope.
     const PyValue b = TRY(cov_xy / var_x);
-    if (!TRY(in_range(b, is_zero(cov_xy)))) return scaled_line(x, y, mean_x, mean_y);
+    if (!normal_or_exact_zero(b, is_zero(cov_xy))) return scaled_line(x, y, mean_x, mean_y);
     const PyValue b_mean_x = TRY(b * mean_x);
     if (!TRY(isfinite(b_mean_x))) return scaled_line(x, y, mean_x, mean_y);
     const PyValue a = TRY(mean_y - b_mean_x);
@@ -125,7 +117,9 @@ PyResult<PyValue> solve_ols_simple(const PyValue& x_values, const PyValue& y_val
     const PyValue SST = TRY(var_y * (n - 1));
     const PyValue S_xx = TRY(var_x * (n - 1));
     const PyValue variance_share = TRY((*SSR / (n - 2)) / S_xx);
-    if (!TRY(isfinite(SST)) || !TRY(in_range(variance_share, is_zero(*SSR)))) return scaled_line(x, y, mean_x, mean_y);
+    if (!TRY(isfinite(SST)) || !normal_or_exact_zero(variance_share, is_zero(*SSR))) {
+        return scaled_line(x, y, mean_x, mean_y);
+    }
     return outputs({{"slope", b},
                     {"intercept", a},
                     {"r_squared", 1 - *SSR / SST},

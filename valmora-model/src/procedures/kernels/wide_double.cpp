@@ -8,57 +8,51 @@
 
 namespace valmora {
 
-namespace {
+WideDouble WideDouble::of(double x) { return of(x, 0); }
 
-WideDouble normalized(double mantissa, long exponent) {
-    if (mantissa == 0.0 || !std::isfinite(mantissa)) return {mantissa, 0};
+WideDouble WideDouble::of(double x, long exponent) {
+    if (x == 0.0 || !std::isfinite(x)) return {x, 0};
     int shift = 0;
-    const double m = std::frexp(mantissa, &shift);
+    const double m = std::frexp(x, &shift);
     return {m, exponent + shift};
 }
 
-}  // namespace
-
-WideDouble WideDouble::of(double x) { return normalized(x, 0); }
-
-WideDouble WideDouble::of(double x, long exponent) { return normalized(x, exponent); }
-
 double WideDouble::to_double() const {
-    if (mantissa == 0.0 || !std::isfinite(mantissa)) return mantissa;
+    if (mantissa_ == 0.0 || !std::isfinite(mantissa_)) return mantissa_;
     // Far past either end the result is infinite or zero; the bound keeps ldexp's int exact.
-    if (exponent > 4096) return std::copysign(std::numeric_limits<double>::infinity(), mantissa);
-    if (exponent < -4096) return std::copysign(0.0, mantissa);
-    return std::ldexp(mantissa, static_cast<int>(exponent));
+    if (exponent_ > 4096) return std::copysign(std::numeric_limits<double>::infinity(), mantissa_);
+    if (exponent_ < -4096) return std::copysign(0.0, mantissa_);
+    return std::ldexp(mantissa_, static_cast<int>(exponent_));
 }
 
 WideDouble operator*(const WideDouble& a, const WideDouble& b) {
-    return normalized(a.mantissa * b.mantissa, a.exponent + b.exponent);
+    return WideDouble::of(a.mantissa_ * b.mantissa_, a.exponent_ + b.exponent_);
 }
 
 WideDouble operator/(const WideDouble& a, const WideDouble& b) {
-    return normalized(a.mantissa / b.mantissa, a.exponent - b.exponent);
+    return WideDouble::of(a.mantissa_ / b.mantissa_, a.exponent_ - b.exponent_);
 }
 
 WideDouble operator+(const WideDouble& a, const WideDouble& b) {
-    if (a.mantissa == 0.0 || b.mantissa == 0.0 || !std::isfinite(a.mantissa) || !std::isfinite(b.mantissa)) {
-        if (a.mantissa == 0.0 && b.mantissa != 0.0) return b;
-        if (b.mantissa == 0.0 && a.mantissa != 0.0) return a;
-        return normalized(a.mantissa + b.mantissa, 0);
+    if (a.mantissa_ == 0.0 || b.mantissa_ == 0.0 || !std::isfinite(a.mantissa_) || !std::isfinite(b.mantissa_)) {
+        if (a.mantissa_ == 0.0 && b.mantissa_ != 0.0) return b;
+        if (b.mantissa_ == 0.0 && a.mantissa_ != 0.0) return a;
+        return WideDouble::of(a.mantissa_ + b.mantissa_);
     }
-    const WideDouble& larger = a.exponent >= b.exponent ? a : b;
-    const WideDouble& smaller = a.exponent >= b.exponent ? b : a;
+    const WideDouble& larger = a.exponent_ >= b.exponent_ ? a : b;
+    const WideDouble& smaller = a.exponent_ >= b.exponent_ ? b : a;
     // A term 2^-1100 of the other is far below its last bit.
-    const long shift = smaller.exponent - larger.exponent;
+    const long shift = smaller.exponent_ - larger.exponent_;
     if (shift < -1100) return larger;
-    return normalized(larger.mantissa + std::ldexp(smaller.mantissa, static_cast<int>(shift)), larger.exponent);
+    return WideDouble::of(larger.mantissa_ + std::ldexp(smaller.mantissa_, static_cast<int>(shift)), larger.exponent_);
 }
 
 WideDouble wide_sqrt(const WideDouble& x) {
-    if (x.mantissa <= 0.0 || !std::isfinite(x.mantissa)) return WideDouble::of(std::sqrt(x.mantissa));
+    if (x.mantissa() <= 0.0 || !std::isfinite(x.mantissa())) return WideDouble::of(std::sqrt(x.mantissa()));
     // An even exponent halves exactly; the mantissa's root rounds as the double's does.
-    const bool odd = (x.exponent % 2) != 0;
-    const double m = odd ? x.mantissa * 2 : x.mantissa;
-    return normalized(std::sqrt(m), (odd ? x.exponent - 1 : x.exponent) / 2);
+    const bool odd = (x.exponent() % 2) != 0;
+    const double m = odd ? x.mantissa() * 2 : x.mantissa();
+    return WideDouble::of(std::sqrt(m), (odd ? x.exponent() - 1 : x.exponent()) / 2);
 }
 
 int exponent_of_largest(std::span<const double> xs) {

@@ -15,17 +15,24 @@
 
 namespace valmora {
 
-struct WideDouble {
-    double mantissa = 0.0;
-    long exponent = 0;
+class WideDouble {
+public:
+    // Zero.
+    WideDouble() = default;
 
+    // x, and x 2^exponent, with the mantissa brought into [0.5, 1) by its power of two.
     static WideDouble of(double x);
-    // x 2^exponent.
     static WideDouble of(double x, long exponent);
-    double to_double() const;
-    bool positive() const { return mantissa > 0.0; }
 
-    WideDouble operator-() const { return {-mantissa, exponent}; }
+    // m and e of m 2^e: 0.5 <= |m| < 1, or m zero, infinite or not a number with e 0.
+    double mantissa() const { return mantissa_; }
+    long exponent() const { return exponent_; }
+
+    double to_double() const;
+    bool positive() const { return mantissa_ > 0.0; }
+    bool negative() const { return mantissa_ < 0.0; }
+
+    WideDouble operator-() const { return {-mantissa_, exponent_}; }
     friend WideDouble operator*(const WideDouble& a, const WideDouble& b);
     friend WideDouble operator/(const WideDouble& a, const WideDouble& b);
     // The smaller term is put on the larger one's power of two first: a term beyond the
@@ -33,7 +40,18 @@ struct WideDouble {
     friend WideDouble operator+(const WideDouble& a, const WideDouble& b);
     friend WideDouble operator-(const WideDouble& a, const WideDouble& b) { return a + (-b); }
     friend bool operator<(const WideDouble& a, const WideDouble& b) { return (b - a).positive(); }
-    friend WideDouble magnitude(const WideDouble& x) { return {x.mantissa < 0 ? -x.mantissa : x.mantissa, x.exponent}; }
+    friend WideDouble magnitude(const WideDouble& x) {
+        return {x.mantissa_ < 0 ? -x.mantissa_ : x.mantissa_, x.exponent_};
+    }
+
+private:
+    // Only for a mantissa and exponent that already keep the rule: every other pair is
+    // brought to it by `of`, so that the steps, which read the mantissa as the double they
+    // round, never meet one outside [0.5, 1).
+    WideDouble(double mantissa, long exponent) : mantissa_(mantissa), exponent_(exponent) {}
+
+    double mantissa_ = 0.0;
+    long exponent_ = 0;
 };
 
 // sqrt(x), rounded as the double's root is; NaN below zero.
