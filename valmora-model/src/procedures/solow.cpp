@@ -48,7 +48,7 @@ PyResult<PyValue> steady_output(const PyValue& k, const PyValue& a, const PyValu
 // doubles, the steady state's capital and the golden rule's each for bases of their own.
 PyResult<PyValue> capital_named(std::string_view quantity, const PyResult<PyValue>& base, const PyValue& e) {
     PyResult<PyValue> capital = pow(base, e);
-    if (!capital && capital.error().kind == qor::py::ErrorKind::Overflow) return beyond_largest({quantity, power_cause});
+    if (overflowed(capital)) return beyond_largest({quantity, power_cause});
     return capital;
 }
 

@@ -66,13 +66,11 @@ PyResult<std::optional<PlainTree>> plain_roll_back(const BinomialTree& tree) {
     level.reserve(static_cast<std::size_t>(steps) + 1);
     bool any_payoff = false;
     for (std::int64_t j = 0; j <= steps; ++j) {
-        PyResult<PyValue> price = price_at_expiry(tree, j, steps - j);
-        if (!price) {
-            if (price.error().kind == qor::py::ErrorKind::Overflow) return std::nullopt;
-            return std::unexpected(price.error());
-        }
-        if (!TRY(isfinite(*price))) return std::nullopt;
-        level.push_back(TRY(value_to_float(TRY(qor::py::call_value(payoff, *price)))));
+        PyResult<PyValue> step = price_at_expiry(tree, j, steps - j);
+        if (overflowed(step)) return std::nullopt;
+        const PyValue price = TRY(std::move(step));
+        if (!TRY(isfinite(price))) return std::nullopt;
+        level.push_back(TRY(value_to_float(TRY(qor::py::call_value(payoff, price)))));
         any_payoff = any_payoff || level.back() > 0.0;
     }
     // Back to the root, one level shorter each step; a node is only read by itself and the
@@ -112,7 +110,7 @@ bool plain_price_holds(const BinomialTree& tree, const PlainTree& plain) {
 // Whether up - down keeps its digits: both values zero or ordinary, their difference zero or
 // ordinary and not below 2^-10 of the larger.
 bool plain_difference_holds(double up, double down) {
-    if (!normal_or_zero(PyValue::floating(up)) || !normal_or_zero(PyValue::floating(down))) return false;
+    if (!normal_or_zero(up) || !normal_or_zero(down)) return false;
     const double difference = up - down;
     if (difference == 0.0) return up == 0.0 && down == 0.0;
     return !below_normal(difference) && std::fabs(difference) >= cancelling_share * std::max(std::fabs(up), std::fabs(down));
@@ -155,8 +153,7 @@ WideDouble wide_price_at_expiry(const BinomialTree& tree, std::int64_t ups, std:
 WideDouble wide_payoff(const BinomialTree& tree, const WideDouble& price) {
     const WideDouble strike = wide_of_float(tree.strike);
     const WideDouble gain = tree.call ? price - strike : strike - price;
-    const WideDouble zero = WideDouble::of(0.0);
-    return gain < zero ? zero : gain;
+    return gain.negative() ? WideDouble{} : gain;
 }
 
 struct WideWeights {
