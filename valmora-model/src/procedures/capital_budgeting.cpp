@@ -133,16 +133,10 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     const PyValue pv_outflows =
         TRY(within_doubles("the present value of the outflows", TRY(-discounted.sum())));
     // The rate at which the outflows' worth grows into the terminal value, which keeps its
-    // digits where the two are nearly equal.
+    // digits where the two are nearly equal, and its root where their ratio alone passes the
+    // largest double.
     const GrowthBetween growth = TRY(growth_between(pv_outflows, terminal_value, n));
-    PyValue mirr = growth.per_period;
-    // Outflows worth little beside the terminal value can carry the ratio of the two past the
-    // largest double though its n-th root is an ordinary rate: the rate then comes from the
-    // difference of their logarithms.
-    if (!TRY(isfinite(mirr))) {
-        mirr = TRY(within_doubles("the modified internal rate of return",
-                                  TRY(expm1((log(terminal_value) - log(pv_outflows)) / n))));
-    }
+    const PyValue mirr = TRY(within_doubles("the modified internal rate of return", growth.per_period));
     return outputs({{"mirr", mirr}, {"terminal_value", terminal_value}, {"pv_outflows", pv_outflows}});
 }
 

@@ -113,7 +113,8 @@ bool plain_difference_holds(double up, double down) {
     if (!normal_or_zero(up) || !normal_or_zero(down)) return false;
     const double difference = up - down;
     if (difference == 0.0) return up == 0.0 && down == 0.0;
-    return !below_normal(difference) && std::fabs(difference) >= cancelling_share * std::max(std::fabs(up), std::fabs(down));
+    const double larger = std::max(std::fabs(up), std::fabs(down));
+    return !below_normal(difference) && std::fabs(difference) >= cancelling_share * larger;
 }
 
 // ---- the roll-back on wide doubles -------------------------------------------------------
@@ -190,7 +191,9 @@ PyResult<WideTree> wide_roll_back(const BinomialTree& tree) {
     const std::int64_t steps = tree.steps;
     std::vector<WideDouble> level;
     level.reserve(static_cast<std::size_t>(steps) + 1);
-    for (std::int64_t j = 0; j <= steps; ++j) level.push_back(wide_payoff(tree, wide_price_at_expiry(tree, j, steps - j)));
+    for (std::int64_t j = 0; j <= steps; ++j) {
+        level.push_back(wide_payoff(tree, wide_price_at_expiry(tree, j, steps - j)));
+    }
     const WideWeights weights = wide_weights(tree);
     WideTree values;
     for (std::int64_t i = steps; i >= 1; --i) {
@@ -238,7 +241,7 @@ WideDouble wide_spread_of_prices(const BinomialTree& tree) {
 }
 
 bool wide_difference_holds(const WideDouble& up, const WideDouble& down) {
-    const WideDouble larger = std::max(magnitude(up), magnitude(down), [](const auto& a, const auto& b) { return a < b; });
+    const WideDouble larger = magnitude(up) < magnitude(down) ? magnitude(down) : magnitude(up);
     return !(magnitude(up - down) < WideDouble::of(cancelling_share) * larger);
 }
 
@@ -251,7 +254,8 @@ PyResult<PyValue> delta_from_differences(const BinomialTree& tree) {
 PyResult<TreeValue> value_on_tree(const BinomialTree& tree) {
     if (const std::optional<PlainTree> plain = TRY(plain_roll_back(tree)); plain && plain_price_holds(tree, *plain)) {
         const PyValue spread = TRY(spread_of_prices(tree));
-        if (!below_normal(spread) && TRY(isfinite(spread)) && plain_difference_holds(plain->up_value, plain->down_value)) {
+        const bool spread_holds = !below_normal(spread) && TRY(isfinite(spread));
+        if (spread_holds && plain_difference_holds(plain->up_value, plain->down_value)) {
             return TreeValue{real(plain->price), TRY((real(plain->up_value) - real(plain->down_value)) / spread)};
         }
         return TreeValue{real(plain->price), TRY(delta_from_differences(tree))};
