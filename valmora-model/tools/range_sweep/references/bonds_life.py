@@ -130,7 +130,13 @@ def bond_ytm(i):
     for _ in range(12):
         slope = -mp.fsum(k * (c + (face if k == n else 0)) * (1 + y) ** (-k - 1) for k in range(1, n + 1))
         y = y - gap(y) / slope
-    return {"ytm": y * m, "current_yield": face * rate / price}
+    # The price equation rounds against the size of its flows, so the yield is fixed only to
+    # that rounding over the equation's slope: a yield near zero, as with a coupon near the
+    # smallest double, is kept to its data's own scale.
+    flows = mp.fsum(c * (1 + y) ** -k for k in range(1, n + 1)) + face * (1 + y) ** -n
+    slope = mp.fsum(k * (c + (face if k == n else 0)) * (1 + y) ** (-k - 1) for k in range(1, n + 1))
+    allowance = m * 8 * mp.mpf(2) ** -52 * (flows + price) / slope
+    return {"ytm": (y * m, mp.mpf(1e-12), allowance), "current_yield": face * rate / price}
 
 
 def zero_coupon_bond(i):

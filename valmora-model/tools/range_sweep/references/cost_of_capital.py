@@ -1,5 +1,6 @@
 # References for the cost of capital, consumer demand, elasticities, break-even, the
 # multipliers and the Solow steady state.
+from fractions import Fraction
 
 def rate(x, lo, hi):
     if not (lo < x < hi): raise Refuse("rate")
@@ -30,8 +31,16 @@ def cobb_douglas_demand(i):
 
 
 def arc(x1, q1, x2, q2):
+    # Exactly, on the doubles: the class of an elasticity within 1e-600 of 1 turns on digits
+    # that no working precision short of the inputs' whole span keeps (as the program's exact
+    # arc elasticity keeps them).
+    x1, q1, x2, q2 = (Fraction(float(v)) for v in (x1, q1, x2, q2))
     if min(x1, q1, x2, q2) <= 0 or x1 == x2: raise Refuse("arc")
     return ((q2 - q1) / ((q1 + q2) / 2)) / ((x2 - x1) / ((x1 + x2) / 2))
+
+
+def exact_mpf(q):
+    return mp.mpf(q.numerator) / q.denominator
 
 
 def price_class(e):
@@ -41,20 +50,20 @@ def price_class(e):
 
 
 def arc_price_elasticity(i):
-    e = arc(f(i['price_1']), f(i['quantity_1']), f(i['price_2']), f(i['quantity_2']))
-    return {"elasticity": e, "abs_elasticity": abs(e), "classification": price_class(e)}
+    e = arc(i['price_1'], i['quantity_1'], i['price_2'], i['quantity_2'])
+    return {"elasticity": exact_mpf(e), "abs_elasticity": exact_mpf(abs(e)), "classification": price_class(e)}
 
 
 def income_elasticity(i):
-    e = arc(f(i['income_1']), f(i['quantity_1']), f(i['income_2']), f(i['quantity_2']))
+    e = arc(i['income_1'], i['quantity_1'], i['income_2'], i['quantity_2'])
     label = ("inferior good" if e < 0 else "neutral" if e == 0 else
              "normal good (luxury)" if e > 1 else "normal good (necessity)")
-    return {"elasticity": e, "classification": label}
+    return {"elasticity": exact_mpf(e), "classification": label}
 
 
 def cross_price_elasticity(i):
-    e = arc(f(i['price_other_1']), f(i['quantity_1']), f(i['price_other_2']), f(i['quantity_2']))
-    return {"elasticity": e, "relationship": "substitutes" if e > 0 else "complements" if e < 0 else "independent"}
+    e = arc(i['price_other_1'], i['quantity_1'], i['price_other_2'], i['quantity_2'])
+    return {"elasticity": exact_mpf(e), "relationship": "substitutes" if e > 0 else "complements" if e < 0 else "independent"}
 
 
 def point_elasticity(i):

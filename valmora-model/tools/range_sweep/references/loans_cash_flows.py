@@ -46,9 +46,17 @@ def _balance(p, rate, n, pmt, k):
     return p * _share(rate, n - k) / _share(rate, n)
 
 
+# The interest a loan pays is what its payments leave over its principal: the program forms
+# that difference from doubles at the principal's scale, where it keeps its value to some ulps
+# of the terms (the data's own scale, whatever the rate).
+def _difference_allowance(*terms):
+    return 4 * mp.mpf(2) ** -52 * mp.fsum(abs(t) for t in terms)
+
+
 def loan_payment(i):
     p, rate, n, pmt = _loan(i)
-    return {'payment': pmt, 'number_of_payments': f(n), 'total_paid': pmt * n, 'total_interest': pmt * n - p}
+    total_interest = (pmt * n - p, mp.mpf(1e-12), _difference_allowance(pmt * n, p))
+    return {'payment': pmt, 'number_of_payments': f(n), 'total_paid': pmt * n, 'total_interest': total_interest}
 
 
 def loan_balance(i):
@@ -60,8 +68,10 @@ def loan_balance(i):
 def loan_cumulative_interest(i):
     p, rate, n, pmt = _loan(i)
     k = _whole(i['payments_made'], 1, n, 'payments_made')
-    repaid = p - _balance(p, rate, n, pmt, k)
-    return {'cumulative_interest': pmt * k - repaid, 'principal_repaid': repaid}
+    # Without interest the principal repaid is the payments made, exactly.
+    repaid = pmt * k if rate == 0 else p - _balance(p, rate, n, pmt, k)
+    return {'cumulative_interest': (pmt * k - repaid, mp.mpf(1e-12), _difference_allowance(pmt * k, repaid)),
+            'principal_repaid': repaid}
 
 
 def loan_payment_split(i):
@@ -148,12 +158,23 @@ def payback_period(i):
     return {'payback': _payback(_flows(i['cash_flows']))}
 
 
+# One unit in the last place of a double, relative to its value.
+_ULP = mp.mpf(2) ** -52
+
+
 def crossover_rate(i):
     a = _flows(i['cash_flows_a'], 'cash_flows_a')
     b = _flows(i['cash_flows_b'], 'cash_flows_b')
     if len(a) != len(b): raise Refuse('lengths')
     r = _irr([x - y for x, y in zip(a, b)])
-    return {'crossover_rate': r, 'npv_at_crossover': _npv(r, a)}
+    # The NPV at the crossover is read at a rate that is itself a double: it moves by the
+    # NPV's slope times the rate's last place, and its sum rounds against the size of its terms,
+    # a small difference of large flows at their own scale.
+    v = 1 / (1 + r)
+    terms = mp.fsum(abs(x) * v ** t for t, x in enumerate(a))
+    slope = mp.fsum(t * abs(x) * v ** (t + 1) for t, x in enumerate(a))
+    allowance = 4 * _ULP * (terms + slope * max(abs(r), abs(1 + r)))
+    return {'crossover_rate': r, 'npv_at_crossover': (_npv(r, a), mp.mpf(1e-12), allowance)}
 
 
 def discounted_payback(i):

@@ -25,12 +25,43 @@ def _producer_surplus(c, d, p):
     return d * (p + c / d) ** 2 / 2
 
 
+# One unit in the last place of a double, relative to its value.
+_ULP = mp.mpf(2) ** -52
+
+
+# The solvers' differences (a - c, a - bP, P + c/d, the buyer's price less the tax) round
+# against the size of their terms: where they cancel, an answer is right to that scale and no
+# further, which is the data's own scale and not a range of the doubles. Each output below
+# carries that rounding as an absolute allowance (4 ulps of each difference's terms, carried
+# through the steps after it).
+def _difference_rounding(*terms):
+    return 4 * _ULP * mp.fsum(abs(t) for t in terms)
+
+
+def _crossing_rounding(a, b, c, d, p):
+    p_off = _difference_rounding(a, c) / (b + d)
+    q_off = _difference_rounding(a, b * p) + b * p_off
+    return p_off, q_off
+
+
+def _producer_surplus_rounding(c, d, p, p_off):
+    if c >= 0: return (abs(c) + d * abs(p)) * p_off
+    gap = p + c / d
+    gap_off = _difference_rounding(p, c / d) + p_off
+    return d * (abs(gap) * gap_off + gap_off ** 2 / 2)
+
+
 @_wide
 def market_equilibrium(i):
     a, b, c, d, p, q = _crossing(i)
     cs = q * q / (2 * b)
     ps = _producer_surplus(c, d, p)
-    return {"price": p, "quantity": q, "consumer_surplus": cs, "producer_surplus": ps, "total_surplus": cs + ps}
+    p_off, q_off = _crossing_rounding(a, b, c, d, p)
+    cs_off = (abs(q) * q_off + q_off ** 2 / 2) / b
+    ps_off = _producer_surplus_rounding(c, d, p, p_off)
+    tol = mp.mpf(1e-12)
+    return {"price": (p, tol, p_off), "quantity": (q, tol, q_off), "consumer_surplus": (cs, tol, cs_off),
+            "producer_surplus": (ps, tol, ps_off), "total_surplus": (cs + ps, tol, cs_off + ps_off)}
 
 
 @_wide
@@ -44,8 +75,12 @@ def per_unit_tax(i):
     if not (q > 0 and seller > 0): raise Refuse("the market closes")
     rise = d * t / (b + d)
     fall = b * rise
-    return {"quantity": q, "buyer_price": buyer, "seller_price": seller, "tax_revenue": t * q,
-            "deadweight_loss": t * fall / 2, "buyer_share": rise / t}
+    buyer_off = _difference_rounding(a, c, d * t) / (b + d)
+    q_off = _difference_rounding(a, b * buyer) + b * buyer_off
+    seller_off = _difference_rounding(buyer, t) + buyer_off
+    tol = mp.mpf(1e-12)
+    return {"quantity": (q, tol, q_off), "buyer_price": (buyer, tol, buyer_off), "seller_price": (seller, tol, seller_off),
+            "tax_revenue": (t * q, tol, t * q_off), "deadweight_loss": t * fall / 2, "buyer_share": rise / t}
 
 
 @_wide

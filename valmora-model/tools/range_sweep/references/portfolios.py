@@ -65,7 +65,10 @@ def min_variance_two_asset(i):
     var = s1 * s1 * s2 * s2 * (1 - rho * rho) / D
     # D cancels s1^2 + s2^2 when the correlation is near 1: the weights carry that rounding.
     tol = max(mp.mpf(1e-12), mp.mpf(1e-15) * S / D)
-    return {"weight_1": (w1, tol), "weight_2": ((s1 * s1 - rho * s1 * s2) / D, tol),
+    # The weights sum to 1, and each rounds against that 1: a weight far below it is kept to
+    # some ulps of 1, its data's own scale.
+    share = 4 * mp.mpf(2) ** -52
+    return {"weight_1": (w1, tol, share), "weight_2": ((s1 * s1 - rho * s1 * s2) / D, tol, share),
             "std_dev": (mp.sqrt(var), tol)}
 
 

@@ -86,8 +86,13 @@ def multiple_regression(i):
     if sst <= 0: raise Refuse("constant y")
     ssr = mp.fsum((y[t] - mp.fsum(beta[c] * A[c][t] for c in range(p))) ** 2 for t in range(n))
     r2 = 1 - ssr / sst
+    # R^2 is a share of 1, and 1 - SSR/SST rounds against that 1: a fit that explains almost
+    # nothing (or an adjusted R^2 near zero) keeps its value only to some ulps of 1.
+    share_rounding = 16 * mp.mpf(2) ** -52
+    adjust = mp.mpf(n - 1) / (n - k - 1)
     # The coefficients are a list, which the judge does not read; the tests hold them.
-    return {"r_squared": r2, "adj_r_squared": 1 - (1 - r2) * (n - 1) / (n - k - 1)}
+    return {"r_squared": (r2, mp.mpf(1e-12), share_rounding),
+            "adj_r_squared": (1 - (1 - r2) * adjust, mp.mpf(1e-12), share_rounding * adjust)}
 
 def returns(text, upper=1):
     xs = at_least(nums(text), 3)
