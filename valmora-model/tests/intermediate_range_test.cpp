@@ -770,11 +770,12 @@ const RefusalCase refused[] = {
       num("correlation", 0.1)},
      "Two-asset portfolio return and risk: with these inputs, the portfolio's variance comes out larger than the "
      "largest number this program can represent (about 1e308)."},
-    // The mean return over a horizon near the largest double, times the value, is a gain past it.
+    // The mean return over a horizon near the largest double, times the value, is a gain past it:
+    // the value at risk is about -4.5e310.
     {"parametric_var",
      {num("mean", 0.0005), num("std_dev", 0.012), num("confidence", 0.99), num("horizon", 9e307),
       num("portfolio_value", 1e6)},
-     "Parametric (normal) value at risk and expected shortfall: with these inputs, the expected gain over the horizon "
+     "Parametric (normal) value at risk and expected shortfall: with these inputs, the size of the value at risk "
      "comes out larger than the largest number this program can represent (about 1e308)."},
     {"portfolio_var",
      {text("weights", "9e307, 6e307"), text("covariance", "[[0.0004, 0.00006], [0.00006, 0.0009]]"),
@@ -787,8 +788,20 @@ const RefusalCase refused[] = {
     {"price_indices",
      {text("base_prices", "2, 5"), text("base_quantities", "100, 50"), text("current_prices", "9e307, 9e307"),
       text("current_quantities", "150, 40")},
-     "Laspeyres, Paasche and Fisher price indices: with these inputs, a value this procedure computes comes out "
-     "larger than the largest number this program can represent (about 1e308)."},
+     "Laspeyres, Paasche and Fisher price indices: with these inputs, the Laspeyres index comes out larger than the "
+     "largest number this program can represent (about 1e308)."},
+    // Real GDP is about 1e310; the base year's GDP fits.
+    {"gdp_deflator",
+     {text("base_prices", "3.6e307, 9e307"), text("base_quantities", "100, 50"), text("current_prices", "3, 6"),
+      text("current_quantities", "120, 60")},
+     "Nominal GDP, real GDP and the GDP deflator: with these inputs, the real GDP comes out larger than the largest "
+     "number this program can represent (about 1e308)."},
+    // The price where the curves cross, 6e309, is past the largest double, and above it the price buyers pay.
+    {"per_unit_tax",
+     {num("demand_intercept", 100), num("demand_slope", 1e-308), num("supply_intercept", -20),
+      num("supply_slope", 1e-308), num("tax", 3)},
+     "Per-unit tax incidence (linear curves): with these inputs, the price buyers pay comes out larger than the "
+     "largest number this program can represent (about 1e308)."},
     // The amount and the future value themselves pass the largest double, 1.8e536 and 2e536.
     {"compound_interest", {num("principal", 1e-300), num("rate", 0.9), num("years", 3000)},
      "Compound interest: with these inputs, the amount comes out larger than the largest number this program can "

@@ -55,7 +55,8 @@ WideDouble closed_form_quantity(const WideDouble& a, const WideDouble& b, const 
 // a - bP = c + dP, so P = (a - c) / (b + d) and Q = a - bP. Where a and bP agree in nearly
 // all their digits, the plain Q keeps only what they do not share, and can come out at or
 // below zero for curves that do cross; whether they cross is then decided by the closed form.
-PyResult<Crossing> crossing_point(std::span<const PyValue> in) {
+// A price past the largest double is refused as `price_name`, what the answer shows of it.
+PyResult<Crossing> crossing_point(std::span<const PyValue> in, std::string_view price_name) {
     const PyValue a = TRY(require_positive("demand_intercept", in[0]));
     const PyValue b = TRY(require_positive("demand_slope", in[1]));
     const PyValue c = TRY(require_finite("supply_intercept", in[2]));
@@ -83,7 +84,7 @@ PyResult<Crossing> crossing_point(std::span<const PyValue> in) {
         m.quantity = float_of(closed);
         m.plain = false;
     }
-    if (past_largest(m.price)) return beyond_largest({"the price where the curves cross"});
+    if (past_largest(m.price)) return beyond_largest({price_name});
     return m;
 }
 
@@ -136,7 +137,7 @@ PyResult<std::optional<PyValue>> consumer_surplus(const PyValue& q, const PyValu
 }
 
 PyResult<PyValue> solve_market_equilibrium(std::span<const PyValue> in) {
-    Crossing m = TRY(crossing_point(in));
+    Crossing m = TRY(crossing_point(in, "the price where the curves cross"));
     std::optional<PyValue> cs, ps;
     if (m.plain) {
         cs = TRY(consumer_surplus(m.quantity, m.b));
@@ -254,7 +255,8 @@ PyResult<Incidence> wide_incidence(std::span<const PyValue> in, const Crossing& 
 }
 
 PyResult<PyValue> solve_per_unit_tax(std::span<const PyValue> in) {
-    const Crossing base = TRY(crossing_point(in.first(4)));
+    // A tax raises the price buyers pay above the crossing.
+    const Crossing base = TRY(crossing_point(in.first(4), "the price buyers pay"));
     const PyValue t = TRY(require_positive("tax", in[4]));
     std::optional<Incidence> plain;
     if (base.plain) plain = TRY(plain_incidence(in, base, t));

@@ -116,13 +116,12 @@ PyResult<PyValue> scaled_cost_change(const WideDouble& later_cost, const PyValue
 
 // Laspeyres and Paasche from the scaled costs, and Fisher as the square root of their scaled
 // product, which the doubles may not hold. Both divisors are checked before either index: an
-// index past the largest double is refused as a value beyond it.
+// index past the largest double is infinite, the answer's limit.
 PyResult<PyValue> scaled_price_indices(const Baskets& b) {
     const ScaledCosts base_basket = TRY(scaled_costs(b.current_prices, b.base_prices, b.base_quantities));
     const ScaledCosts current_basket = TRY(scaled_costs(b.current_prices, b.base_prices, b.current_quantities));
     const WideDouble laspeyres = scaled_ratio(100, base_basket.current, base_basket.base);
     const WideDouble paasche = scaled_ratio(100, current_basket.current, current_basket.base);
-    if (std::isinf(laspeyres.to_double()) || std::isinf(paasche.to_double())) return qor::py::overflow_error();
     return outputs({{"laspeyres", float_of(laspeyres)},
                     {"paasche", float_of(paasche)},
                     {"fisher", float_of(wide_sqrt(laspeyres * paasche))}});
@@ -144,14 +143,14 @@ PyResult<PyValue> solve_price_indices(std::span<const PyValue> in) {
 }
 
 // The GDP figures from scaled costs, where one of them or a ratio of them left the doubles.
-// Nominal or real GDP past the largest double, the deflator or real growth, is refused as a
-// value this procedure computes beyond it; real GDP or the base year's GDP that rounds to zero
-// is refused as the divisor it is.
+// Nominal or real GDP past the largest double, the deflator or real growth, is refused by its
+// name; real GDP or the base year's GDP that rounds to zero is refused as the divisor it is.
 PyResult<PyValue> scaled_gdp_deflator(const Baskets& b) {
     const WideDouble nominal_gdp = TRY(scaled_basket_cost(b.current_prices, b.current_quantities));
     const WideDouble real_gdp = TRY(scaled_basket_cost(b.base_prices, b.current_quantities));
     const WideDouble base_year = TRY(scaled_basket_cost(b.base_prices, b.base_quantities));
-    if (std::isinf(nominal_gdp.to_double()) || std::isinf(real_gdp.to_double())) return qor::py::overflow_error();
+    if (std::isinf(nominal_gdp.to_double())) return beyond_largest({"the nominal GDP"});
+    if (std::isinf(real_gdp.to_double())) return beyond_largest({"the real GDP"});
     if (real_gdp.to_double() == 0) {
         return vanished_cost(b.base_prices, b.current_quantities, "real GDP", "the deflator divides by it");
     }
@@ -160,7 +159,8 @@ PyResult<PyValue> scaled_gdp_deflator(const Baskets& b) {
     }
     const WideDouble growth = scaled_ratio(1, real_gdp, base_year);
     const double deflator = scaled_ratio(100, nominal_gdp, real_gdp).to_double();
-    if (std::isinf(deflator) || std::isinf(growth.to_double())) return qor::py::overflow_error();
+    if (std::isinf(deflator)) return beyond_largest({"the deflator"});
+    if (std::isinf(growth.to_double())) return beyond_largest({"the real growth"});
     const PyValue inflation = TRY(scaled_cost_change(nominal_gdp, b.current_prices, b.current_quantities, real_gdp,
                                                      b.base_prices, b.current_quantities));
     const PyValue real_growth = TRY(scaled_cost_change(real_gdp, b.base_prices, b.current_quantities, base_year,

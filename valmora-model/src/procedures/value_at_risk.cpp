@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,12 +50,12 @@ PyResult<PyValue> require_confidence(const PyValue& value) {
 }
 
 // A loss measure past the largest double is itself the answer's limit. One below minus the
-// largest double is a gain: the value times the mean return over the horizon, which only a
-// larger gain than that can outweigh, is what passes the doubles.
+// largest double is a gain, the value times the mean return over the horizon outweighing the
+// risk: the measure's size is what passes the doubles.
 PyResult<PyValue> within_the_doubles(std::string_view quantity, PyResult<PyValue> value) {
     if (value && past_largest(*value)) {
-        const std::string_view name = value->as_float() < 0 ? "the expected gain over the horizon" : quantity;
-        return beyond_largest({name});
+        if (value->as_float() < 0) return beyond_largest({"the size of " + std::string(quantity)});
+        return beyond_largest({quantity});
     }
     return value;
 }

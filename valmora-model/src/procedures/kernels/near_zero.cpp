@@ -94,13 +94,15 @@ PyResult<PyValue> grown_continuously(const PyValue& amount, const PyValue& expon
 
 PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end, const PyValue& periods) {
     const PyValue ratio = TRY(end / begin);
+    // A ratio past the largest double can still have a root among the ordinary doubles: its
+    // exponent is the difference of the two values' logarithms, which no ratio rounds.
+    if (!TRY(isfinite(ratio))) {
+        return GrowthBetween{TRY(ratio - 1), TRY(expm1(TRY(log(end) - log(begin)) / periods))};
+    }
     const PyValue plain_total = TRY(ratio - 1);
     const bool nearly_equal = TRY(is_near_zero(plain_total));
     PyValue total = nearly_equal ? TRY((end - begin) / begin) : plain_total;
-    // A ratio past the largest double can still have a root among the ordinary doubles: the
-    // root of each value, divided.
-    PyValue per_period = TRY(isfinite(ratio)) ? TRY(pow(ratio, 1 / periods) - 1)
-                                              : TRY(pow(end, 1 / periods) / pow(begin, 1 / periods) - 1);
+    PyValue per_period = TRY(pow(ratio, 1 / periods) - 1);
     if (TRY(is_near_zero(per_period))) per_period = TRY(expm1((nearly_equal ? log1p(total) : log(ratio)) / periods));
     return GrowthBetween{std::move(total), std::move(per_period)};
 }

@@ -62,7 +62,8 @@ struct GrowthBetween {
 // Both rates as written, except near zero, where they cancel: where the two values are nearly
 // equal, rounding their ratio takes most of the growth's digits, so the total is the exact
 // difference end - begin over begin; and where the rate per period is near zero, it is expm1
-// of its exponent ln(end / begin) / periods.
+// of its exponent ln(end / begin) / periods. Where end / begin passes the largest double, so
+// does the total, and the rate per period is expm1 of (ln end - ln begin) / periods.
 PyResult<GrowthBetween> growth_between(const PyValue& begin, const PyValue& end, const PyValue& periods);
 
 // a * b / c of three floats (c not 0), as written wherever a * b is a normal double or 0. Where
