@@ -1,5 +1,6 @@
 #include "procedures/kernels/cash_flows.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -31,20 +32,76 @@ PyResult<PyValue> scaled(const PyValue& cf, const PyValue* scale) {
     return cf * *scale;
 }
 
-// cf * v ** t. Near a root close to zero, a rate far beyond 100%, the power of v can fall
-// among the subnormals or to zero though the term, a large flow times it, is an ordinary
-// double: the power is then taken in two halves, each multiplied in turn.
-PyResult<PyValue> term_at(const PyValue& cf, const PyValue& v, std::size_t t) {
-    const PyValue power = TRY(pow(v, whole(t)));
-    if (t < 2 || !below_normal(power)) return cf * power;
+// |cf| as a double, for a float or a machine int; none for a value of another kind.
+std::optional<double> flow_size(const PyValue& cf) {
+    if (cf.is(qor::py::Kind::Float)) return std::fabs(cf.as_float());
+    if (cf.is_integer_like()) return std::fabs(static_cast<double>(cf.integer_like_value()));
+    return std::nullopt;
+}
+
+// Whether cf * v ** t can be an ordinary double though `power`, v ** t in doubles, is
+// subnormal or zero. Such a double is its bits' count of steps of 2^-1074, and pow lands
+// within a step of v ** t, so v ** t is below (count + 1) 2^-1074 and the term below 2^-1022
+// wherever |cf| (count + 1) is below 2^52; comparing with 2^51 leaves room for the roundings
+// of that product, of an int flow's conversion and of the halves. Most terms of a long list
+// fall far below it while the bisection tries a small v: a term that is subnormal anyway
+// keeps its one power, where the halves would cost two more powers and more of the slow
+// arithmetic on subnormals. The test itself stays on ordinary doubles for that reason.
+bool may_be_normal_term(const PyValue& cf, const PyValue& power) {
+    const std::optional<double> size = flow_size(cf);
+    if (!size || !power.is(qor::py::Kind::Float)) return true;
+    const auto steps = std::bit_cast<std::uint64_t>(std::fabs(power.as_float()));
+    return !(*size * static_cast<double>(steps + 1) < 0x1p51);
+}
+
+// cf * v ** (t // 2) * v ** (t - t // 2): two powers each closer to 1 than v ** t. Out of
+// the loop's way, since few terms of any list need it.
+[[gnu::cold]] PyResult<PyValue> term_in_halves(const PyValue& cf, const PyValue& v, std::size_t t) {
     const std::size_t half = t / 2;
     return cf * pow(v, whole(half)) * pow(v, whole(t - half));
+}
+
+// The powers v ** 0, v ** 1, v ** 2, ... in turn. A higher power of a float v between 0 and
+// 1 is smaller and pow lands within a fraction of a step of it, so once one power has
+// underflowed to zero every later one is zero as well: those are given without pow, the
+// costliest step of a long list, whose powers of a v well below 1 mostly vanish while the
+// bisection tries it.
+class PowersInTurn {
+public:
+    explicit PowersInTurn(const PyValue& v)
+        : v_(v), shrinking_(v.is(qor::py::Kind::Float) && 0.0 < v.as_float() && v.as_float() < 1.0) {}
+
+    PyResult<PyValue> next() {
+        const std::size_t t = t_++;
+        if (vanished_) return real(0.0);
+        PyValue power = TRY(pow(v_, whole(t)));
+        vanished_ = shrinking_ && power.as_float() == 0.0;
+        return power;
+    }
+
+private:
+    PyValue v_;
+    bool shrinking_;
+    bool vanished_ = false;
+    std::size_t t_ = 0;
+};
+
+// cf * v ** t, given `power`, v ** t in doubles. Near a root close to zero, a rate far beyond
+// 100%, the power can fall among the subnormals or to zero though the term, a large flow
+// times it, is an ordinary double: the power is then taken in two halves instead.
+PyResult<PyValue> term_at(const PyValue& cf, const PyValue& v, std::size_t t, const PyValue& power) {
+    if (t >= 2 && below_normal(power) && may_be_normal_term(cf, power)) return term_in_halves(cf, v, t);
+    return cf * power;
 }
 
 // sum([cf * v ** t for (t, cf) in enumerate(flows)])
 PyResult<PyValue> polynomial_at(std::span<const PyValue> flows, const PyValue& v, const PyValue* scale = nullptr) {
     SummedTerms terms(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) terms.add(TRY(term_at(TRY(scaled(flows[t], scale)), v, t)));
+    PowersInTurn powers(v);
+    for (std::size_t t = 0; t < flows.size(); ++t) {
+        const PyValue cf = TRY(scaled(flows[t], scale));
+        terms.add(TRY(term_at(cf, v, t, TRY(powers.next()))));
+    }
     return terms.sum();
 }
 

@@ -73,6 +73,38 @@ TEST(CashFlowCore, NpvPolynomialIsPOfV) {
     EXPECT_EQ(shown(qor::py::call_value(q, PyValue::floating(1.0))), "10.0");
 }
 
+// Flows at the given periods, zero at every other one up to the last.
+PyValue flows_at(std::initializer_list<std::pair<std::size_t, double>> placed) {
+    std::vector<double> flows;
+    for (const auto& [t, cf] : placed) {
+        if (flows.size() <= t) flows.resize(t + 1, 0.0);
+        flows[t] = cf;
+    }
+    return floats(flows);
+}
+
+TEST(CashFlowCore, NpvPolynomialKeepsTermsWhosePowersLeaveTheDoubles) {
+    // 0.5 ** t is zero in doubles from t = 1076 on and subnormal from t = 1023 on; a flow
+    // large enough brings its term back among the ordinary doubles, a small one leaves it
+    // where it is, and the later powers that vanish take no term with them.
+    struct Case {
+        PyValue flows;
+        double v;
+        double expected;
+    };
+    const Case cases[] = {
+        {flows_at({{1100, 0x1p1000}}), 0.5, 0x1p-100},
+        {flows_at({{1080, 3.0}, {1100, 0x1p1000}}), 0.5, 0x1p-100},
+        {flows_at({{1030, 0x1p1000}, {1100, 0x1p1000}, {1200, 1.0}}), 0.5, 0x1p-30 + 0x1p-100},
+        {flows_at({{1040, 3.0}}), 0.5, 0x1.8p-1039},
+        {flows_at({{2100, 0x1p1000}}), 0.5, 0.0},
+    };
+    for (const Case& c : cases) {
+        const PyValue p = npv_polynomial(c.flows);
+        EXPECT_EQ(as_double(qor::py::call_value(p, PyValue::floating(c.v))), c.expected) << c.expected;
+    }
+}
+
 TEST(CashFlowCore, IrrCoreFindsTheOneRate) {
     struct Case {
         std::vector<double> flows;
