@@ -8,6 +8,7 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/return_series.h"
+#include "procedures/kernels/wide_double.h"
 #include "solving/formula.h"
 #include "solving/range_limits.h"
 #include "solving/validators.h"
@@ -33,6 +34,24 @@ PyValue beta_of(const SecondMoments& m, const PyValue& ratio) {
     return real(std::ldexp(ratio.as_float(), m.y_shift - m.x_shift));
 }
 
+// Whether a mean the results take lost digits below the normal doubles that the scaled moments
+// kept: a result of ordinary size (a huge beta times a tiny mean) still needs them.
+bool means_lost_digits(const SecondMoments& m, const PyValue& mean_x, const PyValue& mean_y) {
+    return m.scaled && (below_normal(mean_x) || below_normal(mean_y));
+}
+
+// Beta as the scaled ratio S_ma / S_mm and its power of two, never rounded among the subnormals.
+WideDouble wide_beta(const SecondMoments& m, const PyValue& ratio) {
+    return WideDouble::of(ratio.as_float(), m.y_shift - m.x_shift);
+}
+
+// alpha = mean_a - beta mean_m, from the means with their digits where the plain ones lost some.
+PyResult<PyValue> alpha_of(const SecondMoments& m, const PyValue& ratio, const PyValue& mean_market,
+                           const PyValue& mean_asset) {
+    if (!means_lost_digits(m, mean_market, mean_asset)) return mean_asset - beta_of(m, ratio) * mean_market;
+    return float_of(m.y_mean - wide_beta(m, ratio) * m.x_mean);
+}
+
 PyResult<PyValue> solve_beta_regression(std::span<const PyValue> in) {
     const PairedReturns pair = TRY(require_paired_returns(in[0], in[1], "asset_returns", "market_returns", least_periods));
     const PyValue& A = pair.x;
@@ -43,9 +62,10 @@ PyResult<PyValue> solve_beta_regression(std::span<const PyValue> in) {
     const SecondMoments m = TRY(second_moments(M, A, mean_market, mean_asset, 1));
     TRY(refuse_unless(TRY(0 < m.xx), constant_market_message));
     TRY(refuse_unless(TRY(0 < m.yy), constant_asset_message));
-    const PyValue beta = beta_of(m, TRY(m.xy / m.xx));
+    const PyValue ratio = TRY(m.xy / m.xx);
+    const PyValue beta = beta_of(m, ratio);
     if (!TRY(isfinite(beta))) return beyond_largest({"beta"});
-    const PyValue alpha = TRY(mean_asset - beta * mean_market);
+    const PyValue alpha = TRY(alpha_of(m, ratio, mean_market, mean_asset));
     // Beyond the doubles only where beta times the mean market return is, the asset's mean
     // return being below 1.
     if (!TRY(isfinite(alpha))) return beyond_largest({"alpha"});
@@ -54,6 +74,24 @@ PyResult<PyValue> solve_beta_regression(std::span<const PyValue> in) {
     // From the moments, not the correlation squared: the two can differ in the last bit.
     const PyValue r_squared = TRY((c.xy * c.xy) / c.variances);
     return outputs({{"beta", beta}, {"alpha", alpha}, {"correlation", correlation}, {"r_squared", r_squared}});
+}
+
+// Treynor = (mean_p - rf) / beta and Jensen's alpha = mean_p - (rf + beta (mean_m - rf)), from
+// the means with their digits where the plain ones lost some.
+struct PortfolioMeasures {
+    PyValue treynor;
+    PyValue jensen_alpha;
+};
+PyResult<PortfolioMeasures> portfolio_measures(const SecondMoments& m, const PyValue& ratio, const PyValue& mean_m,
+                                               const PyValue& mean_p, const PyValue& rf) {
+    if (!means_lost_digits(m, mean_m, mean_p)) {
+        const PyValue beta = beta_of(m, ratio);
+        return PortfolioMeasures{TRY((mean_p - rf) / beta), TRY(mean_p - (rf + beta * (mean_m - rf)))};
+    }
+    const WideDouble beta = wide_beta(m, ratio);
+    const WideDouble rate = TRY(wide_of(rf));
+    return PortfolioMeasures{float_of((m.y_mean - rate) / beta),
+                             float_of(m.y_mean - (rate + beta * (m.x_mean - rate)))};
 }
 
 // The portfolio's own variance is never tested: a constant portfolio has beta 0 and is
@@ -68,15 +106,16 @@ PyResult<PyValue> solve_treynor_jensen(std::span<const PyValue> in) {
     const PyValue mean_m = TRY(mean_of(M));
     const SecondMoments m = TRY(second_moments(M, P, mean_m, mean_p, 1));
     TRY(refuse_unless(TRY(0 < m.xx), constant_market_message));
-    const PyValue beta = beta_of(m, TRY(m.xy / m.xx));
+    const PyValue ratio = TRY(m.xy / m.xx);
+    const PyValue beta = beta_of(m, ratio);
     if (!TRY(isfinite(beta))) return beyond_largest({"beta"});
     TRY(refuse_unless(TRY(1e-9 < abs(beta)), zero_beta_message));
-    const PyValue jensen_alpha = TRY(mean_p - (rf + beta * (mean_m - rf)));
+    const PortfolioMeasures measures = TRY(portfolio_measures(m, ratio, mean_m, mean_p, rf));
     // Beyond the doubles only where beta is nearly so: the returns and the rate are below 1.
-    if (!TRY(isfinite(jensen_alpha))) return beyond_largest({"Jensen's alpha"});
+    if (!TRY(isfinite(measures.jensen_alpha))) return beyond_largest({"Jensen's alpha"});
     return outputs({{"beta", beta},
-                    {"treynor", (mean_p - rf) / beta},
-                    {"jensen_alpha", jensen_alpha},
+                    {"treynor", measures.treynor},
+                    {"jensen_alpha", measures.jensen_alpha},
                     {"mean_portfolio_return", mean_p},
                     {"mean_market_return", mean_m}});
 }

@@ -246,6 +246,17 @@ PyResult<std::optional<Fit>> fit_columns(const std::vector<Column>& A, std::span
     return std::optional<Fit>(Fit{std::move(beta), r_squared});
 }
 
+// y's mean in the scale of y's items divided by 2^shift. A mean below the normal doubles has
+// lost digits that the deviations of items as small still need; it is taken again from the
+// items brought near 1, which is exact.
+PyResult<PyValue> mean_in_scale(std::span<const double> ys, const PyValue& ybar, int shift) {
+    const double mean = TRY(qor::py::value_to_float(ybar));
+    if (!below_normal(mean) || shift >= 0) return real(std::ldexp(mean, -shift));
+    std::vector<double> scaled(ys.begin(), ys.end());
+    scale_down(scaled, shift);
+    return TRY(qor::py::math_fsum(scaled)) / whole(static_cast<std::int64_t>(scaled.size()));
+}
+
 // Each column of X and y divided by the power of two that brings its largest entry to
 // [0.5, 1), the intercept's column of 1s as it is. Over such columns the fit's sums stay inside
 // the doubles, Q is the same and coefficient j comes out as beta_j 2^(s_j - t) for column
@@ -273,7 +284,7 @@ PyResult<Fit> scaled_fit(const std::vector<Column>& A, const Column& ys, const P
     y_numbers.reserve(ys.size());
     for (const PyValue& y : ys) y_numbers.push_back(TRY(qor::py::value_to_float(y)));
     const int y_shift = exponent_of_largest(y_numbers);
-    const PyValue scaled_ybar = real(std::ldexp(TRY(qor::py::value_to_float(ybar)), -y_shift));
+    const PyValue scaled_ybar = TRY(mean_in_scale(y_numbers, ybar, y_shift));
     const Fit fit =
         *TRY(fit_columns(scaled_A, shifts, scaled(y_numbers, y_shift), scaled_ybar, OutsideDoubles::go_on));
     Column beta;

@@ -82,6 +82,29 @@ PyResult<std::optional<PyValue>> moment_within_doubles(std::span<const double> x
     return moment;
 }
 
+// The deviations of the items xs_k 2^shift from m 2^shift, scaled as ScaledDeviations keeps
+// them.
+PyResult<ScaledDeviations> deviations_about(std::span<const double> xs, double m, int shift) {
+    ScaledDeviations d;
+    d.shift = shift;
+    d.mean = WideDouble::of(m, shift);
+    d.values.resize(xs.size());
+    bool finite = true;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        d.values[k] = TRY(counted(xs[k] - m));
+        finite = finite && std::isfinite(d.values[k]);
+    }
+    // Items of both signs near the largest double lie further apart than it: their halves do not.
+    if (!finite) {
+        d.shift += 1;
+        for (std::size_t k = 0; k < xs.size(); ++k) d.values[k] = TRY(counted(xs[k] / 2 - m / 2));
+    }
+    const int exponent = exponent_of_largest(d.values);
+    scale_down(d.values, exponent);
+    d.shift += exponent;
+    return d;
+}
+
 }  // namespace
 
 PyResult<PyValue> require_returns(std::string_view name, const PyValue& values, std::int64_t min_count,
@@ -146,25 +169,18 @@ PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyV
                                  x, ddof);
 }
 
-PyResult<ScaledDeviations> scaled_deviations(const PyValue& values, const PyValue& mean) {
-    const std::vector<double> xs = TRY(doubles_of(values));
+PyResult<ScaledDeviations> scaled_deviations(const PyValue& values, const PyValue& about) {
+    return deviations_about(TRY(doubles_of(values)), TRY(qor::py::value_to_float(about)), 0);
+}
+
+PyResult<ScaledDeviations> scaled_deviations_from_mean(const PyValue& values, const PyValue& mean) {
+    std::vector<double> xs = TRY(doubles_of(values));
     const double m = TRY(qor::py::value_to_float(mean));
-    ScaledDeviations d;
-    d.values.resize(xs.size());
-    bool finite = true;
-    for (std::size_t k = 0; k < xs.size(); ++k) {
-        d.values[k] = TRY(counted(xs[k] - m));
-        finite = finite && std::isfinite(d.values[k]);
-    }
-    // Items of both signs near the largest double lie further apart than it: their halves do not.
-    if (!finite) {
-        d.shift = 1;
-        for (std::size_t k = 0; k < xs.size(); ++k) d.values[k] = TRY(counted(xs[k] / 2 - m / 2));
-    }
-    const int exponent = exponent_of_largest(d.values);
-    scale_down(d.values, exponent);
-    d.shift += exponent;
-    return d;
+    const int lift = below_normal(m) ? -exponent_of_largest(xs) : 0;
+    if (lift <= 0) return deviations_about(xs, m, 0);
+    scale_down(xs, -lift);
+    const double lifted_mean = TRY(mean_of_numbers(xs, values)).as_float();
+    return deviations_about(xs, lifted_mean, -lift);
 }
 
 PyResult<PyValue> scaled_moment(const ScaledDeviations& a, const ScaledDeviations& b, const PyValue& x,
@@ -177,9 +193,9 @@ PyResult<PyValue> scaled_moment(const ScaledDeviations& a, const ScaledDeviation
 
 PyResult<SecondMoments> scaled_second_moments(const PyValue& x, const PyValue& y, const PyValue& mean_x,
                                               const PyValue& mean_y, std::int64_t ddof) {
-    const ScaledDeviations dx = TRY(scaled_deviations(x, mean_x));
+    const ScaledDeviations dx = TRY(scaled_deviations_from_mean(x, mean_x));
     const bool same = same_list(x, y);
-    const ScaledDeviations dy = same ? ScaledDeviations{} : TRY(scaled_deviations(y, mean_y));
+    const ScaledDeviations dy = same ? ScaledDeviations{} : TRY(scaled_deviations_from_mean(y, mean_y));
     const ScaledDeviations& dy_used = same ? dx : dy;
     SecondMoments m;
     m.xx = TRY(scaled_moment(dx, dx, x, ddof));
@@ -188,6 +204,8 @@ PyResult<SecondMoments> scaled_second_moments(const PyValue& x, const PyValue& y
     m.x_shift = dx.shift;
     m.y_shift = dy_used.shift;
     m.scaled = true;
+    m.x_mean = dx.mean;
+    m.y_mean = dy_used.mean;
     return m;
 }
 

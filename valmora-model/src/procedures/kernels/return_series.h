@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "procedures/kernels/wide_double.h"
 #include "py/error.h"
 #include "py/result.h"
 #include "py/value.h"
@@ -51,15 +52,22 @@ PyResult<PyValue> covariance_of(const PyValue& x, const PyValue& y, std::int64_t
 PyResult<PyValue> covariance_about(const PyValue& x, const PyValue& y, const PyValue& mean_x, const PyValue& mean_y,
                                    std::int64_t ddof);
 
-// The deviations of a list's items from a mean, value_k - mean = values[k] * 2^shift, the
+// The deviations of a list's items from a value, value_k - about = values[k] * 2^shift, the
 // largest in [0.5, 1) (all 0 with shift 0 for a constant list). Multiplying by a power of two
 // changes no digit, so products and sums of them stay inside the doubles where the
-// deviations themselves would square past the largest double or below the smallest.
+// deviations themselves would square past the largest double or below the smallest. `mean`
+// is the value they are taken about.
 struct ScaledDeviations {
     std::vector<double> values;
     int shift = 0;
+    WideDouble mean;
 };
-PyResult<ScaledDeviations> scaled_deviations(const PyValue& values, const PyValue& mean);
+PyResult<ScaledDeviations> scaled_deviations(const PyValue& values, const PyValue& about);
+
+// The same about the list's mean as mean_of takes it. A mean below the normal doubles has lost
+// digits that the deviations of items as small still need: the items are then brought near 1
+// by a power of two, which is exact, and the mean is taken again in that scale, with its digits.
+PyResult<ScaledDeviations> scaled_deviations_from_mean(const PyValue& values, const PyValue& mean);
 
 // The exactly rounded sum of a_k b_k over len(x) - ddof.
 PyResult<PyValue> scaled_moment(const ScaledDeviations& a, const ScaledDeviations& b, const PyValue& x,
@@ -69,7 +77,9 @@ PyResult<PyValue> scaled_moment(const ScaledDeviations& a, const ScaledDeviation
 // each. Where a product or a moment of those leaves the doubles, all three are taken instead
 // from the scaled deviations, and s_xx = xx 2^(2 x_shift), s_yy = yy 2^(2 y_shift) and
 // s_xy = xy 2^(x_shift + y_shift). Either way xx (yy) is above 0 exactly when some deviation
-// of x (of y) is not 0, and every ratio of the moments is the same.
+// of x (of y) is not 0, and every ratio of the moments is the same. Scaled moments keep the
+// means their deviations were taken about, with every digit where the means of mean_of lost
+// some below the normal doubles.
 struct SecondMoments {
     PyValue xx;
     PyValue yy;
@@ -77,6 +87,8 @@ struct SecondMoments {
     int x_shift = 0;
     int y_shift = 0;
     bool scaled = false;
+    WideDouble x_mean;
+    WideDouble y_mean;
 
     // s_xy itself: infinite when it is beyond the doubles.
     PyResult<PyValue> covariance() const;

@@ -50,8 +50,8 @@ PyResult<std::optional<PyValue>> residual_sum_of_squares(const PyValue& x, const
 // (v_i - b' u_i) 2^q, and R^2 is the same in either unit. Only an output itself can be beyond
 // the doubles here, and then it is refused by name.
 PyResult<PyValue> scaled_line(const PyValue& x, const PyValue& y, const PyValue& mean_x, const PyValue& mean_y) {
-    const ScaledDeviations u = TRY(scaled_deviations(x, mean_x));
-    const ScaledDeviations v = TRY(scaled_deviations(y, mean_y));
+    const ScaledDeviations u = TRY(scaled_deviations_from_mean(x, mean_x));
+    const ScaledDeviations v = TRY(scaled_deviations_from_mean(y, mean_y));
     const PyValue uu = TRY(scaled_moment(u, u, x, 1));
     const PyValue vv = TRY(scaled_moment(v, v, x, 1));
     const PyValue uv = TRY(scaled_moment(u, v, x, 1));
@@ -59,11 +59,10 @@ PyResult<PyValue> scaled_line(const PyValue& x, const PyValue& y, const PyValue&
     const int unit = v.shift - u.shift;
     const PyValue b = real(std::ldexp(scaled_b.as_float(), unit));
     if (!TRY(isfinite(b))) return beyond_largest({"the slope"});
-    // b mean_x from b' and the mean's own fraction, so that neither a subnormal slope nor a
-    // product past the largest double loses it; its half where the whole is too large.
-    int mean_exponent = 0;
-    const double mean_fraction = std::frexp(mean_x.as_float(), &mean_exponent);
-    const double product = TRY(counted(scaled_b.as_float() * mean_fraction));
+    // b mean_x from b' and the mean's own fraction, so that neither a subnormal slope or mean
+    // nor a product past the largest double loses it; its half where the whole is too large.
+    const int mean_exponent = static_cast<int>(u.mean.exponent());
+    const double product = TRY(counted(scaled_b.as_float() * u.mean.mantissa()));
     PyValue a = TRY(mean_y - real(std::ldexp(product, unit + mean_exponent)));
     if (!TRY(isfinite(a))) a = TRY(2 * (mean_y / 2 - real(std::ldexp(product, unit + mean_exponent - 1))));
     if (!TRY(isfinite(a))) return beyond_largest({"the intercept"});
