@@ -63,6 +63,14 @@ PyResult<Risk> scaled_root_mean_square(std::span<double> deviations, double divi
     return Risk{real(std::ldexp(root, exponent)), true, root, exponent};
 }
 
+// Whether a risk is above zero. One taken from scaled deviations is: some deviation was not 0,
+// even where the risk itself rounds to 0 below the normal doubles, and the ratio over it is
+// still an answer.
+PyResult<bool> positive(const Risk& risk) {
+    if (risk.scaled) return risk.significand > 0.0;
+    return 0 < risk.value;
+}
+
 PyResult<double> product_square(double d) { return counted(d * d); }
 
 // The sample standard deviation of the returns as the return kernel takes it. Returns so
@@ -124,7 +132,7 @@ PyResult<PyValue> solve_sharpe_ratio(std::span<const PyValue> in) {
     const PyValue p = TRY(require_whole_number("periods_per_year", in[2], whole(1), whole(most_periods_per_year)));
     const Risk risk = TRY(sample_std_dev(R));
     const PyValue s = risk.value;
-    TRY(refuse_unless(TRY(0 < s), all_equal_message));
+    TRY(refuse_unless(TRY(positive(risk)), all_equal_message));
     const PyValue mean = TRY(mean_of(R));
     const PyValue e = TRY(mean - rf);
     // Returns that differ by less than 1e-300 have a standard deviation so small that the
@@ -140,7 +148,7 @@ PyResult<PyValue> solve_sharpe_ratio(std::span<const PyValue> in) {
 // The Sortino ratio (mean - T) / DD once the downside deviation DD is known.
 PyResult<PyValue> sortino_outputs(const PyValue& R, const PyValue& T, const Risk& risk) {
     const PyValue DD = risk.value;
-    TRY(refuse_unless(TRY(0 < DD), none_below_target_message));
+    TRY(refuse_unless(TRY(positive(risk)), none_below_target_message));
     const PyValue mean = TRY(mean_of(R));
     const PyValue sortino = TRY(excess_over_risk(R, mean, T, risk));
     if (!TRY(isfinite(sortino))) return beyond_largest({"the Sortino ratio"});
@@ -187,7 +195,7 @@ PyResult<PyValue> solve_information_ratio(std::span<const PyValue> in) {
     const PyValue A = qor::py::make_list(std::move(active));
     const Risk risk = TRY(sample_std_dev(A));
     const PyValue TE = risk.value;
-    TRY(refuse_unless(TRY(0 < TE), constant_active_message));
+    TRY(refuse_unless(TRY(positive(risk)), constant_active_message));
     const PyValue mean = TRY(mean_of(A));
     const PyValue ratio = TRY(excess_over_risk(A, mean, real(0.0), risk));
     return outputs({{"information_ratio", ratio}, {"tracking_error", TE}, {"mean_active_return", mean}});
