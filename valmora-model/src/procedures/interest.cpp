@@ -9,6 +9,7 @@
 #include "procedures/kernels/wide_double.h"
 #include "procedures/kernels/payment_periods.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -48,6 +49,34 @@ PyResult<PyValue> solve_present_value(std::span<const PyValue> in) {
     return outputs({{"present_value", present_value}, {"discount_factor", discount_factor}});
 }
 
+// P (e^x - 1) for an exponent x taken on wide doubles: as written where x is a normal double,
+// and below them, where e^x - 1 is x itself to the last bit, as the wide product, so that x
+// keeps the digits a double there would not.
+PyResult<PyValue> interest_of_exponent(const PyValue& principal, const WideDouble& exponent) {
+    const double x = exponent.to_double();
+    if (std::isnormal(x)) return principal * expm1(real(x));
+    return float_of(TRY(wide_of(principal)) * exponent);
+}
+
+// Whether the exponent m t log1p(r / m) came out with all its digits: a normal double, or an
+// exact 0 of a zero rate or time. A periodic rate r / m below the normal doubles has lost
+// some of them on the way, though the exponent may be an ordinary number.
+bool exponent_kept_its_digits(const PyValue& exponent, const PyValue& periodic_rate, const PyValue& rate,
+                              const PyValue& years) {
+    if (is_zero(rate) || is_zero(years)) return true;
+    return is_normal(exponent) && is_normal(periodic_rate);
+}
+
+// m t log1p(r / m) on wide doubles, for a rate near zero: below the normal doubles log1p(r / m)
+// is r / m itself to the last bit, and neither it nor the number of periods m t is rounded to
+// a double on the way.
+PyResult<WideDouble> wide_exponent(const PyValue& rate, const PyValue& m, const PyValue& years,
+                                   const PyValue& periodic_rate) {
+    const WideDouble log_growth = below_normal(periodic_rate) ? TRY(wide_of(rate)) / TRY(wide_of(m))
+                                                              : TRY(wide_of(TRY(log1p(periodic_rate))));
+    return TRY(wide_of(m)) * TRY(wide_of(years)) * log_growth;
+}
+
 // Both compounding procedures may overflow their growth factor for high rates over long
 // horizons; that is the runtime's Overflow, not a message for the user, where the amount
 // itself passes the largest double. A factor beyond the doubles on its own, with a principal
@@ -63,7 +92,10 @@ PyResult<PyValue> solve_compound_interest(std::span<const PyValue> in) {
     const PyValue periodic_rate = TRY(rate / m);
     const PyValue periods = TRY(m * years);
     if (const auto x = TRY(small_exponent(periodic_rate, periods))) {
-        const PyValue interest = TRY(principal * expm1(*x));
+        const PyValue interest =
+            TRY(exponent_kept_its_digits(*x, periodic_rate, rate, years)
+                    ? principal * expm1(*x)
+                    : interest_of_exponent(principal, TRY(wide_exponent(rate, m, years, periodic_rate))));
         return outputs({{"amount", principal + interest}, {"interest", interest}});
     }
     const PyValue amount = TRY(grown_by_power(principal, periodic_rate, periods));
@@ -76,7 +108,11 @@ PyResult<PyValue> solve_continuous_compounding(std::span<const PyValue> in) {
     const PyValue years = TRY(require_non_negative("years", in[2]));
     const PyValue x = TRY(rate * years);
     const PyValue amount = TRY(grown_continuously(principal, x));
-    const PyValue interest = TRY(is_near_zero(x)) ? TRY(principal * expm1(x)) : TRY(amount - principal);
+    PyValue interest = TRY(is_near_zero(x)) ? TRY(principal * expm1(x)) : TRY(amount - principal);
+    // A tiny rate over a tiny time can fall below the normal doubles though a large principal
+    // brings the interest back among them: the exponent's digits lost there are the interest's.
+    if (product_left_the_doubles(x.as_float(), rate.as_float(), years.as_float()))
+        interest = TRY(interest_of_exponent(principal, TRY(wide_of(rate)) * TRY(wide_of(years))));
     return outputs({{"amount", amount}, {"interest", interest}});
 }
 
