@@ -6,8 +6,10 @@
 
 #include "procedures/groups.h"
 #include "procedures/kernels/arc_elasticity.h"
+#include "procedures/kernels/wide_double.h"
 #include "py/objects.h"
 #include "solving/formula.h"
+#include "solving/range_limits.h"
 #include "solving/validators.h"
 
 namespace valmora {
@@ -69,16 +71,34 @@ PyResult<PyValue> revenue_maximizing_price(const PyValue& a, const PyValue& b) {
     return (a / 2) / b;
 }
 
+// The point on the demand curve where bP fell below the normal doubles and lost digits there,
+// though the elasticity -bP / q can be an ordinary number (a tiny slope at a tiny price on a
+// small intercept): q, the elasticity and the revenue are taken on wide doubles, where bP
+// keeps them, and each rounded once.
+PyResult<PyValue> point_elasticity_below_normal(const PyValue& a, const PyValue& b, const PyValue& p) {
+    const WideDouble price = TRY(wide_of(p));
+    const WideDouble slope_times_price = TRY(wide_of(b)) * price;
+    const WideDouble q = TRY(wide_of(a)) - slope_times_price;
+    TRY(refuse_unless(q.positive(), choke_price_message));
+    return outputs({{"quantity", float_of(q)},
+                    {"elasticity", float_of(-slope_times_price / q)},
+                    {"revenue", float_of(price * q)},
+                    {"revenue_maximizing_price", revenue_maximizing_price(a, b)}});
+}
+
 // E = (dQ/dP)(P/Q) = -bP / (a - bP), with the revenue P Q and the price a / (2b) at which
 // revenue is greatest (where E = -1).
 PyResult<PyValue> solve_point_elasticity(std::span<const PyValue> in) {
     const PyValue a = TRY(require_positive("demand_intercept", in[0]));
     const PyValue b = TRY(require_positive("demand_slope", in[1]));
     const PyValue p = TRY(require_positive("price", in[2]));
-    const PyValue q = TRY(a - b * p);
+    const PyValue slope_times_price = TRY(b * p);
+    if (product_left_the_doubles(slope_times_price.as_float(), b.as_float(), p.as_float()))
+        return point_elasticity_below_normal(a, b, p);
+    const PyValue q = TRY(a - slope_times_price);
     TRY(refuse_unless(TRY(0 < q), choke_price_message));
     return outputs({{"quantity", q},
-                    {"elasticity", ((-b) * p) / q},
+                    {"elasticity", (-slope_times_price) / q},
                     {"revenue", p * q},
                     {"revenue_maximizing_price", revenue_maximizing_price(a, b)}});
 }
