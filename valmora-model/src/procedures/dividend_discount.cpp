@@ -10,6 +10,7 @@
 #include "procedures/groups.h"
 #include "procedures/kernels/float_steps.h"
 #include "procedures/kernels/small_differences.h"
+#include "procedures/kernels/wide_double.h"
 #include "py/convert.h"
 #include "py/objects.h"
 #include "pymath/math_module.h"
@@ -87,13 +88,26 @@ PyResult<PyValue> implied_return(const PyValue& plain, const PyValue& yield, con
     return qor::py::math_fsum(terms);
 }
 
+// D1 / P0. Where D1 = D0 (1 + g) fell below the normal doubles and lost digits there, though
+// the yield, a tiny dividend over a tiny price, is an ordinary number, the quotient is taken
+// from D0 on wide doubles, rounded once.
+PyResult<PyValue> dividend_yield(const PyValue& d1, const PyValue& price, const PyValue& dividend, const PyValue& g) {
+    const PyValue plain = TRY(d1 / price);
+    if (dividend.is_none() || !below_normal(d1)) return plain;
+    const PyValue growth = TRY(1 + g);
+    const double d0 = TRY(qor::py::value_to_float(dividend));
+    if (!product_left_the_doubles(TRY(qor::py::value_to_float(d1)), d0, TRY(qor::py::value_to_float(growth))))
+        return plain;
+    return float_of(WideDouble::of(d0) * TRY(wide_of(growth)) / TRY(wide_of(price)));
+}
+
 // r = D1 / P0 + g, for a positive D1 and an implied return inside (-100%, 100%).
 PyResult<PyValue> solve_gordon_implied_return(std::span<const PyValue> in) {
     const PyValue price = TRY(require_positive("price", in[0]));
     const PyValue g = TRY(growth_rate("growth", in[1]));
     const PyValue d1 = TRY(resolve_next_dividend(in[2], in[3], g));
     TRY(refuse_unless(TRY(0 < d1), dividend_not_positive_message));
-    const PyValue yield = TRY(d1 / price);
+    const PyValue yield = TRY(dividend_yield(d1, price, in[2], g));
     const PyValue r = TRY(implied_return(TRY(yield + g), yield, g, price, in[2], in[3]));
     TRY(refuse_unless(TRY(-1 < r) && TRY(r < 1), implied_return_message));
     return outputs({{"required_return", r}, {"dividend_yield", yield}, {"next_dividend", d1}});
