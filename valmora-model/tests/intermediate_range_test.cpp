@@ -82,6 +82,12 @@ const LabelledCase computed[] = {
       {{"output", 8.9582028559081346275e-129}, {"consumption", 8.9582028559081346275e-129},
        {"golden_rule_capital", 9.9661765781934398565}}}},
 
+    // Slope times price falls below the smallest double; the elasticity does not.
+    {{"point_elasticity",
+      {num("demand_intercept", 6.524e-219), num("demand_slope", 6.74e-281), num("price", 2.327e-243)},
+      {{"elasticity", -2.4040435315757205259e-305}, {"quantity", 6.5239999999999994369e-219},
+       {"revenue_maximizing_price", 4.8397626112759640820e+61}}}},
+
     // ---- markets and market structure ----
     // b + d past the largest double: the curves still cross, at an ordinary quantity.
     {{"market_equilibrium",
@@ -187,7 +193,8 @@ const LabelledCase computed[] = {
       {{"beta", 2.999999999999999562e+158}, {"treynor", 6.0000000000000010009e-161},
        {"jensen_alpha", 5.9999999999999992489e+155}}}},
     {{"treynor_jensen",
-      {text("portfolio_returns", "0.03, -0.01, 0.04, 0.02"), text("market_returns", "2e-300, -1e-300, 3e-300, 1e-300"),
+      {text("portfolio_returns", "0.03, -0.01, 0.04, 0.02"),
+       text("market_returns", "2e-300, -1e-300, 3e-300, 1e-300"),
        num("risk_free", 0.0)},
       {{"beta", 1.2571428571428570911e+298}, {"treynor", 1.5909090909090910077e-300},
        {"jensen_alpha", 0.0042857142857142869045}}}},
@@ -225,7 +232,8 @@ const LabelledCase computed[] = {
     // The squared active deviations vanish (the first), which made the active returns look
     // constant, or lose digits.
     {{"information_ratio",
-      {text("portfolio_returns", "3e-200, 1e-200, 2e-200"), text("benchmark_returns", "0, 0, 0")},
+      {text("portfolio_returns", "3e-200, 1e-200, 2e-200"),
+       text("benchmark_returns", "0, 0, 0")},
       {{"information_ratio", 2.0}, {"tracking_error", 9.999999999999999821e-201},
        {"mean_active_return", 1.9999999999999999642e-200}}}},
     {{"information_ratio",
@@ -243,6 +251,66 @@ const LabelledCase computed[] = {
     {{"scenario_return",
       {text("probabilities", "0.25, 0.25, 0.5"), text("returns", "1e-170, -1e-170, 2e-170")},
       {{"expected_return", 9.9999999999999998335e-171}, {"std_dev", 1.2247448713915890287e-170}}}},
+
+    // x's items are subnormal: their mean, rounded there, put every deviation off.
+    {{"correlation", {text("x", "0.0, 0.0, 5e-324, 5e-324, 5e-324"), text("y", "2, 4, 5, 4, 5")},
+      {{"correlation", 0.7453559924999298988}, {"r_squared", 0.55555555555555555556}}}},
+    {{"correlation", {text("x", "2e-321, 4e-321, 6e-321, 8e-321, 1e-320"), text("y", "2, 4, 5, 4, 5")},
+      {{"correlation", 0.77453279823422300378}, {"r_squared", 0.599901055540535601}}}},
+    // y's items (the first) or both lists are subnormal, so a mean lost digits; x's subnormal
+    // mean (the last) also fed the intercept.
+    {{"ols_simple", {text("x", "1, 2, 3, 4, 5"), text("y", "0.0, 0.0, 5e-324, 5e-324, 5e-324")},
+      {{"r_squared", 0.75}}}},
+    {{"ols_simple", {text("x", "0.0, 0.0, 5e-324, 5e-324, 5e-324"), text("y", "0.0, 5e-324, 5e-324, 1e-323, 1e-323")},
+      {{"slope", 1.1666666666666666667}, {"r_squared", 0.58333333333333333333},
+       {"slope_std_error", 0.56927504255331102129}}}},
+    {{"ols_simple",
+      {text("x", "1.031e-312, 2.062e-312, 3.092e-312, 4.123e-312, 5.154e-312"),
+       text("y", "4.777e-204, 8.872e-204, 1.41e-203, 1.774e-203, 2.298e-203")},
+      {{"slope", 4.3925339070500102792e+108}, {"intercept", 1.1032814583697054087e-205},
+       {"r_squared", 0.99728898546888684008}, {"slope_std_error", 1.3222388294574974458e+107}}}},
+    // y's items are subnormal: its mean, and so the total sum of squares, lost digits.
+    {{"multiple_regression",
+      {text("X", "[[1, 2], [2, 1], [3, 4], [4, 3], [5, 6]]"), text("y", "0.0, 0.0, 5e-324, 5e-324, 5e-324")},
+      {{"r_squared", 0.77777777777777777778}, {"adj_r_squared", 0.55555555555555555556}}}},
+    // The asset's returns (the first) or the market's are subnormal; a huge beta times the
+    // market's rounded mean put alpha off.
+    {{"beta_regression",
+      {text("asset_returns", "5e-324, -0.0, 5e-324, 0.0, -5e-324"),
+       text("market_returns", "0.015, -0.005, 0.02, 0.01, -0.015")},
+      {{"correlation", 0.92241006940213622137}, {"r_squared", 0.85084033613445376057}}}},
+    {{"beta_regression",
+      {text("asset_returns", "1e-300, 3e-300, 2e-300, 5e-300"), text("market_returns", "0.0, 5e-324, 5e-324, 5e-324")},
+      {{"beta", 4.7227192438372482154e+23}, {"alpha", 9.9999999999999977639e-301},
+       {"correlation", 0.68313005106397327732}, {"r_squared", 0.4666666666666667374}}}},
+    // Subnormal returns whose means lost digits: beta, a Treynor ratio over a small beta, and
+    // alpha from a huge beta.
+    {{"treynor_jensen",
+      {text("portfolio_returns", "5e-324, -0.0, 5e-324, 0.0"),
+       text("market_returns", "5e-324, -5e-324, 1e-323, 5e-324"),
+       num("risk_free", 0.002)},
+      {{"beta", 0.31578947368421052632}, {"treynor", -0.0063333333333333334652},
+       {"jensen_alpha", -0.0013684210526315789759}}}},
+    {{"treynor_jensen",
+      {text("portfolio_returns", "1e-315, 0.0, 3e-315, 1e-315"),
+       text("market_returns", "1e-307, 2e-307, 5e-307, 4e-307"),
+       num("risk_free", 0.0)},
+      {{"beta", 5.0000000022897319196e-9}, {"treynor", 2.4999999975296717923e-307},
+       {"mean_market_return", 2.9999999999999999256e-307}}}},
+    {{"treynor_jensen",
+      {text("portfolio_returns", "1e-300, 3e-300, 2e-300, 5e-300"),
+       text("market_returns", "0.0, 5e-324, 5e-324, 5e-324"),
+       num("risk_free", 0.0)},
+      {{"beta", 4.7227192438372482154e+23}, {"jensen_alpha", 9.9999999999999977639e-301},
+       {"mean_portfolio_return", 2.7499999999999999446e-300}}}},
+    // The downside deviation or tracking error rounds to 0 below the normal doubles, though a
+    // return is below the target or the active returns vary.
+    {{"sortino_ratio", {text("returns", "5e-324, 0.0, -0.0, 5e-324, -5e-324"), num("target", 0.0)},
+      {{"sortino", 0.44721359549995793928}}}},
+    {{"information_ratio",
+      {text("portfolio_returns", "5e-324, 0.0, 5e-324, 0.0"),
+       text("benchmark_returns", "5e-324, 5e-324, 1e-323, 5e-324")},
+      {{"information_ratio", -1.5}}}},
 
     // ---- portfolios and value at risk ----
     // The weight's square (the first) or its square times the variance's leaves the doubles
@@ -423,6 +491,22 @@ const LabelledCase computed[] = {
       {num("present_value", 1e-160), num("payment", 500), num("rate", 1e-160)},
       {{"periods", 1.9999999999999999773e-163}}}},
 
+    // Rate times years falls below the smallest double; a huge principal brings the interest back.
+    {{"compound_interest",
+      {num("principal", 4.229e243), num("rate", 6.701e-255), num("years", 5.585e-128)},
+      {{"interest", 1.5827068446499998904e-138}, {"amount", 4.2289999999999996357e+243}}}},
+    // A subnormal rate over 12 periods a year keeps few digits in rate / 12; the interest is ordinary.
+    {{"compound_interest",
+      {num("principal", 1e300), num("rate", 5e-324), num("years", 3.3), num("periods_per_year", 12)},
+      {{"interest", 1.6304166312761135936e-23}, {"amount", 1.0000000000000000525e+300}}}},
+    // rate * years is subnormal (few digits) or below the smallest double; the interest is not.
+    {{"continuous_compounding",
+      {num("principal", 5.124e307), num("rate", 1.591e-206), num("years", 1.88e-108)},
+      {{"interest", 1.5326293919999998419e-6}, {"amount", 5.1239999999999997433e+307}}}},
+    {{"continuous_compounding",
+      {num("principal", 2.409e297), num("rate", 1.504e-196), num("years", 1.205e-287)},
+      {{"interest", 4.3658788800000002057e-186}, {"amount", 2.4089999999999999923e+297}}}},
+
     // ---- loans, capital budgeting, project comparison, dividend discount ----
     // At rates near zero the interest's remainders, some i^2 in size, fall among the
     // subnormals or vanish; the interest, about P i k (2n - k + 1) / (2n), does not.
@@ -513,6 +597,14 @@ const LabelledCase computed[] = {
       {{"price", 9.1743119266055132453e+297},
        {"terminal_value", 1.7333333333336411913e-99},
        {"pv_terminal", 9.1273574154455813859e-108}}}},
+
+    // D0 (1 + g) is subnormal and keeps few digits; the yield over a tiny price is ordinary.
+    {{"gordon_implied_return",
+      {num("price", 1e-310), num("dividend", 5e-324), num("growth", 0.04)},
+      {{"dividend_yield", 5.1382827167489797613e-14}, {"required_return", 0.040000000000051383660}}}},
+    {{"gordon_implied_return",
+      {num("price", 2e-308), num("dividend", 1e-320), num("growth", 0.04)},
+      {{"dividend_yield", 5.1999421093499521038e-13}, {"required_return", 0.040000000000519995044}}}},
 
     // ---- bonds, term structure, forwards, life tables and contingencies ----
     // The face times the coupon rate falls below the normal doubles; the current yield does not.
