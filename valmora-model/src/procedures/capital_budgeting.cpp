@@ -40,6 +40,27 @@ PyResult<PyValue> solve_npv(std::span<const PyValue> in) {
     return outputs({{"npv", within_doubles("the net present value", TRY(npv_value(rate, cash_flows)))}});
 }
 
+// The direct sum of CFt (1 + rate)^-t with the runtime power, each flow first multiplied by
+// `flow_scale` where one is given.
+PyResult<PyValue> direct_npv(std::span<const PyValue> flows, const PyValue& rate, const PyValue* flow_scale) {
+    SummedTerms terms(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) {
+        const PyValue discount = TRY(pow(1 + rate, -whole(t)));
+        terms.add(TRY(flow_scale ? flows[t] * *flow_scale * discount : flows[t] * discount));
+    }
+    return terms.sum();
+}
+
+// The gap between an NPV among the subnormals and the direct sum, relative to the yardstick,
+// both taken of the flows lifted by 2^lift, exactly. The NPV is rounded to the subnormals'
+// fixed step of 2^-1074, so half that step is its own rounding, not disagreement.
+PyResult<PyValue> lifted_npv_gap(double npv, const PyValue& rate, std::span<const PyValue> flows, int lift) {
+    const PyValue lifted = lifted_flows(flows, lift);
+    const PyValue direct = TRY(direct_npv(TRY(SequenceItems::of(lifted)).items(), rate, nullptr));
+    const PyValue gap = TRY(abs(real(std::ldexp(npv, lift)) - direct) - std::ldexp(1.0, lift - 1075));
+    return TRY(max_of(0.0, gap)) / npv_scale(rate, lifted);
+}
+
 // The NPV again as the direct sum of CFt (1 + rate)^-t with the runtime power, a second
 // computation that differs from the nested one in its last bits. The difference is measured
 // against the discounted size of the flows, not against the NPV: an NPV of zero or nearly
@@ -52,15 +73,7 @@ PyResult<PyValue> recheck_npv(const PyValue& first, const PyValue& fresh) {
     const PyValue rate = TRY(item(fresh, "rate"));
     const PyValue cash_flows = TRY(item(fresh, "cash_flows"));
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
-    const auto direct_sum = [&](const PyValue* flow_scale) -> PyResult<PyValue> {
-        SummedTerms terms(flows.size());
-        for (std::size_t t = 0; t < flows.size(); ++t) {
-            const PyValue discount = TRY(pow(1 + rate, -whole(t)));
-            terms.add(TRY(flow_scale ? flows[t] * *flow_scale * discount : flows[t] * discount));
-        }
-        return terms.sum();
-    };
-    PyValue direct = TRY(direct_sum(nullptr));
+    PyValue direct = TRY(direct_npv(flows.items(), rate, nullptr));
     PyValue scale = TRY(npv_scale(rate, cash_flows));
     PyValue seen = npv;
     // Flows near the largest double can carry the direct sum or the yardstick past it though
@@ -69,10 +82,16 @@ PyResult<PyValue> recheck_npv(const PyValue& first, const PyValue& fresh) {
         const int shift = flows_exponent(flows.items());
         if (shift > 0 && npv.is(qor::py::Kind::Float)) {
             const PyValue flow_scale = real(std::ldexp(1.0, -shift));
-            direct = TRY(direct_sum(&flow_scale));
+            direct = TRY(direct_npv(flows.items(), rate, &flow_scale));
             scale = TRY(npv_scale(rate, cash_flows, &flow_scale));
             seen = real(std::ldexp(npv.as_float(), -shift));
         }
+    }
+    // Flows among the subnormals keep few digits in their products with the discount factor,
+    // and the yardstick is as small as they are.
+    if (scale.is(qor::py::Kind::Float) && below_normal(scale.as_float()) && npv.is(qor::py::Kind::Float)) {
+        const int lift = tiny_flows_lift(flows.items());
+        if (lift > 0) return lifted_npv_gap(npv.as_float(), rate, flows.items(), lift);
     }
     const PyValue residual = TRY(abs(seen - direct) / scale);
     // A direct sum that lost its value (NaN) is a failed check, not agreement.

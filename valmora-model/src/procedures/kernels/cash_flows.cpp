@@ -3,10 +3,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "procedures/kernels/near_zero.h"
 #include "procedures/kernels/sequence_items.h"
@@ -137,22 +139,26 @@ PyResult<PyValue> npv_near_zero(const PyValue& rate, std::span<const PyValue> fl
 // The number of sign changes between neighbouring non-zero flows; zeros keep their
 // periods for the NPV but never separate two signs. The first non-zero flow, if any, comes
 // with it.
+// Whether any non-zero flow lies among the subnormals comes with them, read on the same pass.
 struct SignChanges {
     PyValue count;
     const PyValue* first_non_zero = nullptr;
+    bool any_subnormal = false;
 };
 
 PyResult<SignChanges> sign_changes(std::span<const PyValue> flows) {
     std::int64_t changes = 0;
     const PyValue* first = nullptr;
     const PyValue* previous = nullptr;
+    bool any_subnormal = false;
     for (const PyValue& cf : flows) {
         if (cf == 0) continue;
         if (previous && TRY(is_positive(*previous)) != TRY(is_positive(cf))) ++changes;
         if (!first) first = &cf;
         previous = &cf;
+        any_subnormal = any_subnormal || below_normal(cf);
     }
-    return SignChanges{whole(changes), first};
+    return SignChanges{whole(changes), first, any_subnormal};
 }
 
 // Horner's rule over the flows from the last to the first, the first taken as `first`.
@@ -163,18 +169,36 @@ PyResult<PyValue> nested_npv(const PyValue& v, std::span<const PyValue> flows, c
     return total;
 }
 
+// The NPV of the flows with the first one taken as `first_flow`, by Horner's rule in v or,
+// near a zero rate, by the flows' changes.
+PyResult<PyValue> plain_discounted_flows(const PyValue& rate, const PyValue& v, std::span<const PyValue> flows,
+                                         const PyValue& first_flow, bool near_zero_rate) {
+    const auto npv_of = [&](const PyValue* scale) {
+        return near_zero_rate ? npv_near_zero(rate, flows, first_flow, scale)
+                              : nested_npv(v, flows, first_flow, scale);
+    };
+    return in_flows_range(TRY(npv_of(nullptr)), flows, npv_of);
+}
+
 // The NPV of the flows with the first one taken as `first`, or as it stands where that is null.
+// Flows among the subnormals, or so small that their discounted values fall there, lose
+// digits in every product with v; an NPV below the normal doubles is then taken of the flows
+// lifted by a power of two (see tiny_flows_lift) and put back once, rounding only there.
 PyResult<PyValue> discounted_flows(const PyValue& rate, const PyValue& cash_flows, const PyValue* first) {
     const PyValue v = TRY(1.0 / (1.0 + rate));
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
     if (flows.size() == 0) return real(0.0);
     const PyValue& first_flow = first ? *first : flows[0];
     const bool near_zero_rate = TRY(is_near_zero(rate));
-    const auto npv_of = [&](const PyValue* scale) {
-        return near_zero_rate ? npv_near_zero(rate, flows.items(), first_flow, scale)
-                              : nested_npv(v, flows.items(), first_flow, scale);
-    };
-    return in_flows_range(TRY(npv_of(nullptr)), flows.items(), npv_of);
+    PyValue npv = TRY(plain_discounted_flows(rate, v, flows.items(), first_flow, near_zero_rate));
+    if (!npv.is(qor::py::Kind::Float) || !below_normal(npv.as_float())) return npv;
+    const int lift = first_flow.is(qor::py::Kind::Float) ? tiny_flows_lift(flows.items()) : 0;
+    if (lift == 0) return npv;
+    const SequenceItems lifted = TRY(SequenceItems::of(lifted_flows(flows.items(), lift)));
+    const PyValue lifted_first = real(std::ldexp(first_flow.as_float(), lift));
+    const PyValue lifted_npv = TRY(plain_discounted_flows(rate, v, lifted.items(), lifted_first, near_zero_rate));
+    if (!lifted_npv.is(qor::py::Kind::Float)) return npv;
+    return real(std::ldexp(lifted_npv.as_float(), -lift));
 }
 
 }  // namespace
@@ -186,6 +210,34 @@ PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows) {
 PyResult<PyValue> later_flows_npv(const PyValue& rate, const PyValue& cash_flows) {
     const PyValue none_at_start = real(0.0);
     return discounted_flows(rate, cash_flows, &none_at_start);
+}
+
+int tiny_flows_lift(std::span<const PyValue> flows) {
+    double largest = 0.0;
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const PyValue& cf : flows) {
+        if (!cf.is(qor::py::Kind::Float) || !std::isfinite(cf.as_float())) return 0;
+        const double size = std::fabs(cf.as_float());
+        if (size == 0.0) continue;
+        largest = std::fmax(largest, size);
+        smallest = std::fmin(smallest, size);
+    }
+    if (largest == 0.0) return 0;
+    int largest_exponent = 0;
+    int smallest_exponent = 0;
+    std::frexp(largest, &largest_exponent);
+    std::frexp(smallest, &smallest_exponent);
+    constexpr int smallest_lifted_exponent = -958;
+    constexpr int largest_lifted_exponent = 960;
+    const int lift = std::max(-largest_exponent, smallest_lifted_exponent - smallest_exponent);
+    return std::max(0, std::min(lift, largest_lifted_exponent - largest_exponent));
+}
+
+PyValue lifted_flows(std::span<const PyValue> flows, int lift) {
+    std::vector<PyValue> lifted;
+    lifted.reserve(flows.size());
+    for (const PyValue& cf : flows) lifted.push_back(real(std::ldexp(cf.as_float(), lift)));
+    return qor::py::make_list(std::move(lifted));
 }
 
 int flows_exponent(std::span<const PyValue> flows) {
@@ -212,6 +264,14 @@ PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows, cons
 
 PyResult<PyValue> npv_residual(const PyValue& rate, const PyValue& cash_flows) {
     const PyValue npv = TRY(npv_value(rate, cash_flows));
+    // An NPV below the normal doubles, near a root of flows that are tiny themselves, keeps
+    // few digits: the measure, which no common power of two of the flows changes, is then
+    // taken of the lifted flows.
+    if (npv.is(qor::py::Kind::Float) && below_normal(npv.as_float())) {
+        const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
+        const int lift = tiny_flows_lift(flows.items());
+        if (lift > 0) return npv_residual(rate, lifted_flows(flows.items(), lift));
+    }
     const PyValue scale = TRY(npv_scale(rate, cash_flows));
     if (!scale.is(qor::py::Kind::Float) || std::isfinite(scale.as_float()) || !npv.is(qor::py::Kind::Float)) {
         return abs(npv) / scale;
@@ -242,6 +302,13 @@ PyResult<PyValue> irr_core(const PyValue& cash_flows) {
     if (!(changes.count == 1)) {
         return qor::py::value_error("the cash flows change sign " + TRY(qor::py::format_value_text(changes.count, "")) +
                                     " times: the internal rate of return is not unique, so none is given");
+    }
+
+    // The rate is the same for the flows times any power of two: flows among the subnormals,
+    // whose products with v keep few digits or none, are lifted first.
+    if (changes.any_subnormal) {
+        const int lift = tiny_flows_lift(flows.items());
+        if (lift > 0) return irr_core(lifted_flows(flows.items(), lift));
     }
 
     // P(v) has the sign of the first non-zero flow just above v = 0 and the other sign

@@ -31,7 +31,9 @@ inline constexpr std::string_view not_recovered_message = "the investment is not
 // The net present value sum CFt (1 + rate)^-t, by Horner's rule in v = 1 / (1 + rate) from
 // the last flow to the first, starting from the float 0.0; near a zero rate (below 1e-4 in
 // size), as the sum of the flows and of each flow's change by discounting. A rate of exactly
-// -1 fails with ZeroDivision, even for no flows.
+// -1 fails with ZeroDivision, even for no flows. An NPV below the normal doubles, which the
+// products of tiny flows with v leave with few digits, is taken of the flows lifted by
+// tiny_flows_lift and rounded back once.
 PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows);
 
 // The same NPV of the flows after time 0, which keep their periods: CF0 counts as 0.0.
@@ -44,13 +46,24 @@ PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows, cons
 
 // |NPV of the flows at the rate| relative to npv_scale at that rate: how far the rate is from
 // a root. Where the yardstick passes the largest double, both are taken of the flows times
-// 2^-e (see flows_exponent), so that the measure keeps its meaning.
+// 2^-e (see flows_exponent), and where the NPV falls below the normal doubles, of the flows
+// lifted by tiny_flows_lift, so that the measure keeps its meaning.
 PyResult<PyValue> npv_residual(const PyValue& rate, const PyValue& cash_flows);
 
 // The e of the largest finite float flow in size, m 2^e with 0.5 <= m < 1, or 0 for none:
 // the flows times 2^-e are below 1 in size, exactly, but for flows so much smaller than the
 // largest that they fall among the subnormals.
 int flows_exponent(std::span<const PyValue> flows);
+
+// The power of two, 2^k with k > 0, by which flows below the normal doubles are lifted exactly
+// before a step that only their ratios decide: it brings the largest flow in size into
+// [0.5, 1), or, where that would leave the smallest nonzero one among the subnormals, brings
+// that one to 2^-958, so that its products with discount factors keep their digits, as far as
+// the largest stays below 2^960. 0 where no lift is needed or any flow is not a finite float.
+int tiny_flows_lift(std::span<const PyValue> flows);
+
+// The flows times 2^lift, as a list of floats: exact, as no flow is pushed past either end.
+PyValue lifted_flows(std::span<const PyValue> flows, int lift);
 
 // A sum over the flows, `plain`, that came out infinite or NaN where flows near the largest
 // double carry it, or its partial sums, past that double though the sum itself may be in
