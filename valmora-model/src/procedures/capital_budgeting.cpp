@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "procedures/groups.h"
 #include "procedures/kernels/cash_flows.h"
@@ -99,18 +100,48 @@ PyResult<PyValue> recheck_npv(const PyValue& first, const PyValue& fresh) {
     return residual;
 }
 
+// The profitability index with the present value of the later flows and the NPV it comes from.
+struct ProfitabilityIndex {
+    PyValue index;
+    PyValue pv_future;
+    PyValue npv;
+};
+
+PyResult<ProfitabilityIndex> profitability_of(const PyValue& rate, const PyValue& cash_flows, const PyValue& investment) {
+    PyValue pv_future =
+        TRY(within_doubles("the present value of the later flows", TRY(later_flows_npv(rate, cash_flows))));
+    // Near a zero rate the NPV of a project near break-even would be little but the rounding
+    // of the later flows' worth; the NPV of all the flows keeps its digits there.
+    PyValue npv = TRY(is_near_zero(rate)) ? TRY(npv_value(rate, cash_flows)) : TRY(pv_future + investment);
+    PyValue index = TRY(pv_future / -investment);
+    return ProfitabilityIndex{std::move(index), std::move(pv_future), std::move(npv)};
+}
+
+// The index of flows so small that the later flows' worth falls below the normal doubles,
+// where it and the investment keep few digits: the index, a ratio, is taken of the flows
+// lifted by a power of two, and the two values are put back by it, rounding once.
+PyResult<ProfitabilityIndex> lifted_profitability(const PyValue& rate, std::span<const PyValue> flows, int lift) {
+    const PyValue lifted = lifted_flows(flows, lift);
+    const ProfitabilityIndex at_lift = TRY(profitability_of(rate, lifted, TRY(qor::py::get_item(lifted, whole(0)))));
+    const auto put_back = [lift](const PyValue& x) {
+        return x.is(qor::py::Kind::Float) ? real(std::ldexp(x.as_float(), -lift)) : x;
+    };
+    return ProfitabilityIndex{at_lift.index, put_back(at_lift.pv_future), put_back(at_lift.npv)};
+}
+
 PyResult<PyValue> solve_profitability_index(std::span<const PyValue> in) {
     const PyValue rate = TRY(decimal_rate("rate", in[0]));
     const PyValue cash_flows = TRY(flow_list(in[1]));
     const PyValue investment = TRY(qor::py::get_item(cash_flows, whole(0)));
     TRY(refuse_unless(TRY(investment < 0), first_flow_not_negative_message));
-    const PyValue pv_future =
-        TRY(within_doubles("the present value of the later flows", TRY(later_flows_npv(rate, cash_flows))));
-    // Near a zero rate the NPV of a project near break-even would be little but the rounding
-    // of the later flows' worth; the NPV of all the flows keeps its digits there.
-    const PyValue npv = TRY(is_near_zero(rate)) ? TRY(npv_value(rate, cash_flows)) : TRY(pv_future + investment);
-    const PyValue index = TRY(within_doubles("the profitability index", TRY(pv_future / -investment)));
-    return outputs({{"profitability_index", index}, {"pv_future", pv_future}, {"npv", npv}});
+    ProfitabilityIndex plain = TRY(profitability_of(rate, cash_flows, investment));
+    if (below_normal(plain.pv_future)) {
+        const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
+        const int lift = tiny_flows_lift(flows.items());
+        if (lift > 0) plain = TRY(lifted_profitability(rate, flows.items(), lift));
+    }
+    const PyValue index = TRY(within_doubles("the profitability index", plain.index));
+    return outputs({{"profitability_index", index}, {"pv_future", plain.pv_future}, {"npv", plain.npv}});
 }
 
 PyResult<PyValue> solve_payback_period(std::span<const PyValue> in) {
@@ -127,6 +158,29 @@ PyResult<bool> any_flow(std::span<const PyValue> flows, Test test) {
     return false;
 }
 
+// The worth of the inflows compounded to the end at the reinvestment rate and of the outflows
+// discounted to the start at the finance rate, over n periods.
+struct MirrValues {
+    PyValue terminal_value;
+    PyValue pv_outflows;
+};
+
+PyResult<MirrValues> mirr_values(std::span<const PyValue> flows, const PyValue& finance_rate,
+                                 const PyValue& reinvest_rate, const PyValue& n) {
+    SummedTerms compounded(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) {
+        if (TRY(0 < flows[t])) compounded.add(TRY(flows[t] * compound_factor(reinvest_rate, TRY(n - whole(t)))));
+    }
+    // Every term is positive, so a terminal value beyond the largest double is truly that large.
+    PyValue terminal_value = TRY(within_doubles("the terminal value", TRY(compounded.sum())));
+    SummedTerms discounted(flows.size());
+    for (std::size_t t = 0; t < flows.size(); ++t) {
+        if (TRY(flows[t] < 0)) discounted.add(TRY(flows[t] / compound_factor(finance_rate, whole(t))));
+    }
+    PyValue pv_outflows = TRY(within_doubles("the present value of the outflows", TRY(-discounted.sum())));
+    return MirrValues{std::move(terminal_value), std::move(pv_outflows)};
+}
+
 PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     const PyValue cash_flows = TRY(flow_list(in[0]));
     const PyValue finance_rate = TRY(decimal_rate("finance_rate", in[1]));
@@ -139,24 +193,28 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
 
     // A zero flow enters neither sum but still counts in n.
     const PyValue n = TRY(len(cash_flows) - 1);
-    SummedTerms compounded(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) {
-        if (TRY(0 < flows[t])) compounded.add(TRY(flows[t] * compound_factor(reinvest_rate, TRY(n - whole(t)))));
+    MirrValues values = TRY(mirr_values(flows.items(), finance_rate, reinvest_rate, n));
+    // Flows so small that either value falls below the normal doubles keep few digits in their
+    // products with the rates' factors: the rate, which only the values' ratio decides, is
+    // taken of the flows lifted by a power of two, and the values are put back by it.
+    const int lift = below_normal(values.terminal_value) || below_normal(values.pv_outflows)
+                         ? tiny_flows_lift(flows.items())
+                         : 0;
+    if (lift > 0) {
+        const SequenceItems lifted = TRY(SequenceItems::of(lifted_flows(flows.items(), lift)));
+        values = TRY(mirr_values(lifted.items(), finance_rate, reinvest_rate, n));
     }
-    // Every term is positive, so a terminal value beyond the largest double is truly that large.
-    const PyValue terminal_value = TRY(within_doubles("the terminal value", TRY(compounded.sum())));
-    SummedTerms discounted(flows.size());
-    for (std::size_t t = 0; t < flows.size(); ++t) {
-        if (TRY(flows[t] < 0)) discounted.add(TRY(flows[t] / compound_factor(finance_rate, whole(t))));
-    }
-    const PyValue pv_outflows =
-        TRY(within_doubles("the present value of the outflows", TRY(-discounted.sum())));
     // The rate at which the outflows' worth grows into the terminal value, which keeps its
     // digits where the two are nearly equal, and its root where their ratio alone passes the
     // largest double.
-    const GrowthBetween growth = TRY(growth_between(pv_outflows, terminal_value, n));
+    const GrowthBetween growth = TRY(growth_between(values.pv_outflows, values.terminal_value, n));
     const PyValue mirr = TRY(within_doubles("the modified internal rate of return", growth.per_period));
-    return outputs({{"mirr", mirr}, {"terminal_value", terminal_value}, {"pv_outflows", pv_outflows}});
+    const auto put_back = [lift](const PyValue& x) {
+        return lift > 0 && x.is(qor::py::Kind::Float) ? real(std::ldexp(x.as_float(), -lift)) : x;
+    };
+    return outputs({{"mirr", mirr},
+                    {"terminal_value", put_back(values.terminal_value)},
+                    {"pv_outflows", put_back(values.pv_outflows)}});
 }
 
 PyResult<PyValue> solve_irr(std::span<const PyValue> in) {

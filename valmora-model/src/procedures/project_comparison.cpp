@@ -147,11 +147,20 @@ PyResult<SplitFlow> split_discounted(const PyValue& flow, const PyValue& rate, s
     return SplitFlow{significand, exponent};
 }
 
+// Whether a flow divided by its growth kept its digits: it came out a normal double or zero,
+// or is the flow itself, as at a growth of 1. Finite flows are floats.
+bool kept_its_digits(const PyValue& discounted, const PyValue& flow) {
+    if (!discounted.is(qor::py::Kind::Float)) return true;
+    const double quotient = discounted.as_float();
+    return normal_or_zero(quotient) || (flow.is(qor::py::Kind::Float) && quotient == flow.as_float());
+}
+
 // The payback period of the discounted flows CFt / (1 + rate)^t. Every flow is discounted
 // before any is judged; since 1 + rate > 0, each keeps its sign. The payback depends only on
-// the flows' ratios, so where a discounted flow passes the largest double, or a power of
-// 1 + rate lies among the subnormals, every discounted flow is taken times one power of two
-// that brings the largest to about 1.
+// the flows' ratios, so where a discounted flow passes the largest double or lies among the
+// subnormals (from flows that small, keeping few of their digits), or a power of 1 + rate
+// lies there, every discounted flow is taken times one power of two that brings the largest
+// to about 1.
 PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
     const auto [rate, cash_flows] = TRY(rate_and_flows(in));
     const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
@@ -162,7 +171,7 @@ PyResult<PyValue> solve_discounted_payback(std::span<const PyValue> in) {
         const PyValue growth = TRY(compound_factor(rate, whole(static_cast<std::int64_t>(t))));
         if (is_zero(growth)) return vanished_growth(rate, t);
         discounted.push_back(TRY(flows[t] / growth));
-        in_range = in_range && !below_normal(growth) && TRY(isfinite(discounted.back()));
+        in_range = in_range && !below_normal(growth) && kept_its_digits(discounted.back(), flows[t]);
     }
     if (!in_range) {
         std::vector<SplitFlow> split;
