@@ -136,6 +136,10 @@ PyResult<PyValue> npv_near_zero(const PyValue& rate, std::span<const PyValue> fl
     return undiscounted.sum() + changes.sum();
 }
 
+// How near 1 + rate comes to 0 before the rate's last place moves it by more than 2^-33 of
+// itself.
+constexpr double near_minus_100 = 0x1p-20;
+
 // The number of sign changes between neighbouring non-zero flows; zeros keep their
 // periods for the NPV but never separate two signs. The first non-zero flow, if any, comes
 // with it.
@@ -201,6 +205,38 @@ PyResult<PyValue> discounted_flows(const PyValue& rate, const PyValue& cash_flow
     return real(std::ldexp(lifted_npv.as_float(), -lift));
 }
 
+// |NPV| relative to npv_scale, as npv_residual describes it, at the rate as it stands.
+PyResult<PyValue> npv_measure(const PyValue& rate, const PyValue& cash_flows) {
+    const PyValue npv = TRY(npv_value(rate, cash_flows));
+    // An NPV below the normal doubles, near a root of flows that are tiny themselves, keeps
+    // few digits: the measure, which no common power of two of the flows changes, is then
+    // taken of the lifted flows.
+    if (npv.is(qor::py::Kind::Float) && below_normal(npv.as_float())) {
+        const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
+        const int lift = tiny_flows_lift(flows.items());
+        if (lift > 0) return npv_measure(rate, lifted_flows(flows.items(), lift));
+    }
+    const PyValue scale = TRY(npv_scale(rate, cash_flows));
+    if (!scale.is(qor::py::Kind::Float) || std::isfinite(scale.as_float()) || !npv.is(qor::py::Kind::Float)) {
+        return abs(npv) / scale;
+    }
+    const int shift = flows_exponent(TRY(SequenceItems::of(cash_flows)).items());
+    if (shift <= 0) return abs(npv) / scale;
+    const PyValue flow_scale = real(std::ldexp(1.0, -shift));
+    return abs(real(std::ldexp(npv.as_float(), -shift))) / npv_scale(rate, cash_flows, &flow_scale);
+}
+
+// Whether the NPV changes sign between the doubles either side of the rate, or vanishes at one:
+// the root then lies within the rate's last place, as near as any double can come.
+PyResult<bool> root_within_last_place(double rate, const PyValue& cash_flows) {
+    const double below = std::nextafter(rate, -std::numeric_limits<double>::infinity());
+    const double above = std::nextafter(rate, std::numeric_limits<double>::infinity());
+    if (!(below > -1.0)) return false;
+    const PyValue npv_below = TRY(npv_value(real(below), cash_flows));
+    const PyValue npv_above = TRY(npv_value(real(above), cash_flows));
+    return TRY(npv_below * npv_above <= 0);
+}
+
 }  // namespace
 
 PyResult<PyValue> npv_value(const PyValue& rate, const PyValue& cash_flows) {
@@ -263,23 +299,14 @@ PyResult<PyValue> npv_scale(const PyValue& rate, const PyValue& cash_flows, cons
 }
 
 PyResult<PyValue> npv_residual(const PyValue& rate, const PyValue& cash_flows) {
-    const PyValue npv = TRY(npv_value(rate, cash_flows));
-    // An NPV below the normal doubles, near a root of flows that are tiny themselves, keeps
-    // few digits: the measure, which no common power of two of the flows changes, is then
-    // taken of the lifted flows.
-    if (npv.is(qor::py::Kind::Float) && below_normal(npv.as_float())) {
-        const SequenceItems flows = TRY(SequenceItems::of(cash_flows));
-        const int lift = tiny_flows_lift(flows.items());
-        if (lift > 0) return npv_residual(rate, lifted_flows(flows.items(), lift));
+    // Within about 1e-6 of -100%, the rate's own rounding moves 1 + rate, and so the NPV, by
+    // more than the measure could show: a rate whose neighbours bracket the root is as near
+    // as a double gets.
+    if (rate.is(qor::py::Kind::Float) && std::fabs(1.0 + rate.as_float()) < near_minus_100 &&
+        TRY(root_within_last_place(rate.as_float(), cash_flows))) {
+        return real(0.0);
     }
-    const PyValue scale = TRY(npv_scale(rate, cash_flows));
-    if (!scale.is(qor::py::Kind::Float) || std::isfinite(scale.as_float()) || !npv.is(qor::py::Kind::Float)) {
-        return abs(npv) / scale;
-    }
-    const int shift = flows_exponent(TRY(SequenceItems::of(cash_flows)).items());
-    if (shift <= 0) return abs(npv) / scale;
-    const PyValue flow_scale = real(std::ldexp(1.0, -shift));
-    return abs(real(std::ldexp(npv.as_float(), -shift))) / npv_scale(rate, cash_flows, &flow_scale);
+    return npv_measure(rate, cash_flows);
 }
 
 PyValue npv_polynomial(const PyValue& cash_flows) {
