@@ -606,6 +606,34 @@ const LabelledCase computed[] = {
       {num("price", 2e-308), num("dividend", 1e-320), num("growth", 0.04)},
       {{"dividend_yield", 5.1999421093499521038e-13}, {"required_return", 0.040000000000519995044}}}},
 
+    // Flows among the subnormals lose their digits in every product with the discount factor;
+    // the rate does not.
+    {{"irr", {text("cash_flows", "-1e-320, 3e-321, 4e-321, 5e-321")}, {{"irr", 0.089002540549394295036}}}},
+    // The first flow is subnormal and the terms at a root near 2e176 fall there too.
+    {{"irr", {text("cash_flows", "-8.435e-313, 7.01e-240, 3.833e+40, 1.359e-45")},
+      {{"irr", 2.1317038333104268233e+176}}}},
+    // The terminal value and the outflows' worth fall among the subnormals; their rate does not.
+    {{"mirr",
+      {text("cash_flows", "-1e-320, 3e-321, 4e-321, 5e-321"), num("finance_rate", 0.1), num("reinvest_rate", 0.12)},
+      {{"mirr", 0.098183611491817383152}}}},
+    // The later flows' worth falls among the subnormals; the index, a ratio, does not.
+    {{"profitability_index", {num("rate", 0.1), text("cash_flows", "-1e-323, 5e-324, 5e-324, 5e-324")},
+      {{"profitability_index", 1.2434259954921111824}}}},
+    // The discounted flows fall among the subnormals; the payback, a ratio of them, does not.
+    {{"discounted_payback",
+      {num("rate", 0.1), text("cash_flows", "-1e-315, 3e-316, 4e-316, 4.99999997e-316, 2e-316")},
+      {{"discounted_payback", 3.1540000147552704689}}}},
+    // A - B lies among the subnormals; the rate at which the projects are worth the same does not.
+    {{"crossover_rate",
+      {text("cash_flows_a", "-8.3333333e-316, 8.333333e-317, 1e-315"),
+       text("cash_flows_b", "-2e-315, 1.4e-315, 1.000000003e-315")},
+      {{"crossover_rate", 0.12857143190034101986}}}},
+    // The crossover lies within 1e-13 of -100%, where the rate's last place moves the NPV by more
+    // than its check allowed.
+    {{"crossover_rate",
+      {text("cash_flows_a", "-2.178e+28, 2.178e+27, 2.614e+28"), text("cash_flows_b", "-4.835e+140, 25400000.0, 2.35e+114")},
+      {{"crossover_rate", -0.99999999999993028348}}}},
+
     // ---- bonds, term structure, forwards, life tables and contingencies ----
     // The face times the coupon rate falls below the normal doubles; the current yield does not.
     {{"bond_price",
