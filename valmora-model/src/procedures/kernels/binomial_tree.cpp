@@ -119,12 +119,6 @@ bool plain_difference_holds(double up, double down) {
 
 // ---- the roll-back on wide doubles -------------------------------------------------------
 
-// One counted step of the runtime's work, as each float step of the plain roll-back is.
-PyResult<WideDouble> counted(const WideDouble& x) {
-    TRY(qor::py::work_tick());
-    return x;
-}
-
 // x^k, k >= 0: pow's own double where that is an ordinary one; else the product of powers
 // that are, each as close as pow gives it, so that the result carries one rounding a factor.
 WideDouble wide_power(double x, std::int64_t k) {
@@ -173,10 +167,10 @@ WideWeights wide_weights(const BinomialTree& tree) {
 // roll back alike, the step being linear.
 PyResult<void> roll_back_level(std::vector<WideDouble>& level, std::int64_t nodes, const WideWeights& weights) {
     for (std::int64_t j = 0; j < nodes; ++j) {
+        // A node's four steps, counted as the plain roll-back counts its float steps.
+        for (int step = 0; step < 4; ++step) TRY(qor::py::work_tick());
         const auto at = static_cast<std::size_t>(j);
-        const WideDouble rise = TRY(counted(weights.up * level[at + 1]));
-        const WideDouble fall = TRY(counted(weights.down * level[at]));
-        level[at] = TRY(counted(weights.discount * TRY(counted(rise + fall))));
+        level[at] = weights.discount * (weights.up * level[at + 1] + weights.down * level[at]);
     }
     return {};
 }

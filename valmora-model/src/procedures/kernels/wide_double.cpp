@@ -1,6 +1,8 @@
 #include "procedures/kernels/wide_double.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -8,9 +10,14 @@
 
 namespace valmora {
 
-WideDouble WideDouble::of(double x) { return of(x, 0); }
+namespace {
 
-WideDouble WideDouble::of(double x, long exponent) {
+// 2^k for -1022 <= k <= 1023, built from its bits.
+double power_of_two(int k) { return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + k) << 52); }
+
+}  // namespace
+
+WideDouble WideDouble::of_far(double x, long exponent) {
     if (x == 0.0 || !std::isfinite(x)) return {x, 0};
     int shift = 0;
     const double m = std::frexp(x, &shift);
@@ -44,7 +51,10 @@ WideDouble operator+(const WideDouble& a, const WideDouble& b) {
     // A term 2^-1100 of the other is far below its last bit.
     const long shift = smaller.exponent_ - larger.exponent_;
     if (shift < -1100) return larger;
-    return WideDouble::of(larger.mantissa_ + std::ldexp(smaller.mantissa_, static_cast<int>(shift)), larger.exponent_);
+    // Down to 2^-1022 the power of two is a normal double, and the product rounds as ldexp does.
+    const double aligned = shift >= -1022 ? smaller.mantissa_ * power_of_two(static_cast<int>(shift))
+                                          : std::ldexp(smaller.mantissa_, static_cast<int>(shift));
+    return WideDouble::of(larger.mantissa_ + aligned, larger.exponent_);
 }
 
 WideDouble wide_sqrt(const WideDouble& x) {

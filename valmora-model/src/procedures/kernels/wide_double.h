@@ -21,8 +21,17 @@ public:
     WideDouble() = default;
 
     // x, and x 2^exponent, with the mantissa brought into [0.5, 1) by its power of two.
-    static WideDouble of(double x);
-    static WideDouble of(double x, long exponent);
+    static WideDouble of(double x) { return of(x, 0); }
+    static WideDouble of(double x, long exponent) {
+        // The results of the steps lie next to [0.5, 1): a product in [0.25, 1), a quotient in
+        // (0.5, 2), most sums in [0.5, 2). One exact doubling or halving brings those there,
+        // inline, where frexp would be a call for every step.
+        const double size = x < 0 ? -x : x;
+        if (0.5 <= size && size < 1.0) return {x, exponent};
+        if (0.25 <= size && size < 0.5) return {x * 2, exponent - 1};
+        if (1.0 <= size && size < 2.0) return {x / 2, exponent + 1};
+        return of_far(x, exponent);
+    }
 
     // m and e of m 2^e: 0.5 <= |m| < 1, or m zero, infinite or not a number with e 0.
     double mantissa() const { return mantissa_; }
@@ -45,6 +54,9 @@ public:
     }
 
 private:
+    // `of` for a double far from [0.5, 1), zero, infinite or not a number.
+    static WideDouble of_far(double x, long exponent);
+
     // Only for a mantissa and exponent that already keep the rule: every other pair is
     // brought to it by `of`, so that the steps, which read the mantissa as the double they
     // round, never meet one outside [0.5, 1).
