@@ -20,6 +20,7 @@ constexpr Spelling named_outputs[] = {
     {"call_delta", "the call's delta"},
     {"call_rho", "the call's rho"},
     {"call_theta", "the call's theta"},
+    {"capital", "the steady-state capital"},
     {"complete", "the complete life expectancy"},
     {"cr4", "the four-firm concentration ratio"},
     {"curtate", "the curtate life expectancy"},
