@@ -63,31 +63,6 @@ bool may_be_normal_term(const PyValue& cf, const PyValue& power) {
     return cf * pow(v, whole(half)) * pow(v, whole(t - half));
 }
 
-// The powers v ** 0, v ** 1, v ** 2, ... in turn. A higher power of a float v between 0 and
-// 1 is smaller and pow lands within a fraction of a step of it, so once one power has
-// underflowed to zero every later one is zero as well: those are given without pow, the
-// costliest step of a long list, whose powers of a v well below 1 mostly vanish while the
-// bisection tries it.
-class PowersInTurn {
-public:
-    explicit PowersInTurn(const PyValue& v)
-        : v_(v), shrinking_(v.is(qor::py::Kind::Float) && 0.0 < v.as_float() && v.as_float() < 1.0) {}
-
-    PyResult<PyValue> next() {
-        const std::size_t t = t_++;
-        if (vanished_) return real(0.0);
-        PyValue power = TRY(pow(v_, whole(t)));
-        vanished_ = shrinking_ && power.as_float() == 0.0;
-        return power;
-    }
-
-private:
-    PyValue v_;
-    bool shrinking_;
-    bool vanished_ = false;
-    std::size_t t_ = 0;
-};
-
 // cf * v ** t, given `power`, v ** t in doubles. Near a root close to zero, a rate far beyond
 // 100%, the power can fall among the subnormals or to zero though the term, a large flow
 // times it, is an ordinary double: the power is then taken in two halves instead.
@@ -96,13 +71,19 @@ PyResult<PyValue> term_at(const PyValue& cf, const PyValue& v, std::size_t t, co
     return cf * power;
 }
 
-// sum([cf * v ** t for (t, cf) in enumerate(flows)])
+// sum([cf * v ** t for (t, cf) in enumerate(flows)]). A higher power of a float v between 0
+// and 1 is smaller and pow lands within a fraction of a step of it, so once one power has
+// underflowed to zero every later one is zero as well: those are given without pow, the
+// costliest step of a long list, whose powers of a v well below 1 mostly vanish while the
+// bisection tries it.
 PyResult<PyValue> polynomial_at(std::span<const PyValue> flows, const PyValue& v, const PyValue* scale = nullptr) {
     SummedTerms terms(flows.size());
-    PowersInTurn powers(v);
+    const bool shrinking = v.is(qor::py::Kind::Float) && 0.0 < v.as_float() && v.as_float() < 1.0;
+    bool vanished = false;
     for (std::size_t t = 0; t < flows.size(); ++t) {
-        const PyValue cf = TRY(scaled(flows[t], scale));
-        terms.add(TRY(term_at(cf, v, t, TRY(powers.next()))));
+        const PyValue power = vanished ? real(0.0) : TRY(pow(v, whole(t)));
+        vanished = shrinking && power.as_float() == 0.0;
+        terms.add(TRY(term_at(TRY(scaled(flows[t], scale)), v, t, power)));
     }
     return terms.sum();
 }
