@@ -69,9 +69,12 @@ struct Terms {
     std::vector<double> values;
     bool kept_digits = true;
 
-    void add(double term, bool exact_zero) {
+    // Whether the term is an exact 0 is asked only of a term that is not a normal double: the
+    // plain fit reads every term once, and the question costs more than the term.
+    template <class ExactZero>
+    void add(double term, ExactZero exact_zero) {
         values.push_back(term);
-        kept_digits = kept_digits && normal_or_exact_zero(term, exact_zero);
+        kept_digits = kept_digits && (std::isnormal(term) || (term == 0.0 && exact_zero()));
     }
     void clear() {
         values.clear();
@@ -92,7 +95,7 @@ PyResult<std::optional<PyValue>> inner_product(const Column& a, const Column& b,
     Terms products;
     products.values.reserve(a.size());
     for (std::size_t t = 0; t < a.size() && t < b.size(); ++t) {
-        products.add(TRY(term_of(a[t] * b[t])), is_zero(a[t]) || is_zero(b[t]));
+        products.add(TRY(term_of(a[t] * b[t])), [&] { return is_zero(a[t]) || is_zero(b[t]); });
     }
     return sum_of(products, rule);
 }
@@ -112,7 +115,7 @@ PyResult<std::optional<PyValue>> sum_of_squares(const Column& terms, OutsideDoub
         // The runtime's power fails past the largest double, where the scaled fit does not.
         const double base = TRY(qor::py::value_to_float(term));
         if (stops(rule, !squares_past_largest(base))) return std::nullopt;
-        squares.add(TRY(term_of(pow(term, 2))), base == 0.0);
+        squares.add(TRY(term_of(pow(term, 2))), [&] { return base == 0.0; });
     }
     return sum_of(squares, rule);
 }
@@ -184,7 +187,8 @@ PyResult<std::optional<Column>> back_substitute(const std::vector<PyValue>& R, c
         const auto i = static_cast<std::size_t>(index.as_int());
         products.clear();
         for (std::size_t t = i + 1; t < p; ++t) {
-            products.add(TRY(term_of(R[i * p + t] * beta[t])), is_zero(R[i * p + t]) || is_zero(beta[t]));
+            const PyValue& r = R[i * p + t];
+            products.add(TRY(term_of(r * beta[t])), [&] { return is_zero(r) || is_zero(beta[t]); });
         }
         const std::optional<PyValue> known = TRY(sum_of(products, rule));
         if (!known) return std::optional<Column>();
@@ -234,7 +238,7 @@ PyResult<std::optional<Fit>> fit_columns(const std::vector<Column>& A, std::span
     for (std::size_t t = 0; t < ys.size(); ++t) {
         fitted_terms.clear();
         for (std::size_t c = 0; c < A.size(); ++c) {
-            fitted_terms.add(TRY(term_of(beta[c] * A[c][t])), is_zero(beta[c]) || is_zero(A[c][t]));
+            fitted_terms.add(TRY(term_of(beta[c] * A[c][t])), [&] { return is_zero(beta[c]) || is_zero(A[c][t]); });
         }
         const std::optional<PyValue> fitted = TRY(sum_of(fitted_terms, rule));
         if (!fitted) return std::optional<Fit>();
