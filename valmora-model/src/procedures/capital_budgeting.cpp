@@ -100,6 +100,12 @@ PyResult<PyValue> recheck_npv(const PyValue& first, const PyValue& fresh) {
     return residual;
 }
 
+// A value of flows lifted by 2^lift, put back: exact, rounding once where it lies among the
+// subnormals. An int (a zero sum of int flows) is its own.
+PyValue lowered(const PyValue& x, int lift) {
+    return x.is(qor::py::Kind::Float) ? real(std::ldexp(x.as_float(), -lift)) : x;
+}
+
 // The profitability index with the present value of the later flows and the NPV it comes from.
 struct ProfitabilityIndex {
     PyValue index;
@@ -123,10 +129,7 @@ PyResult<ProfitabilityIndex> profitability_of(const PyValue& rate, const PyValue
 PyResult<ProfitabilityIndex> lifted_profitability(const PyValue& rate, std::span<const PyValue> flows, int lift) {
     const PyValue lifted = lifted_flows(flows, lift);
     const ProfitabilityIndex at_lift = TRY(profitability_of(rate, lifted, TRY(qor::py::get_item(lifted, whole(0)))));
-    const auto put_back = [lift](const PyValue& x) {
-        return x.is(qor::py::Kind::Float) ? real(std::ldexp(x.as_float(), -lift)) : x;
-    };
-    return ProfitabilityIndex{at_lift.index, put_back(at_lift.pv_future), put_back(at_lift.npv)};
+    return ProfitabilityIndex{at_lift.index, lowered(at_lift.pv_future, lift), lowered(at_lift.npv, lift)};
 }
 
 PyResult<PyValue> solve_profitability_index(std::span<const PyValue> in) {
@@ -209,12 +212,9 @@ PyResult<PyValue> solve_mirr(std::span<const PyValue> in) {
     // largest double.
     const GrowthBetween growth = TRY(growth_between(values.pv_outflows, values.terminal_value, n));
     const PyValue mirr = TRY(within_doubles("the modified internal rate of return", growth.per_period));
-    const auto put_back = [lift](const PyValue& x) {
-        return lift > 0 && x.is(qor::py::Kind::Float) ? real(std::ldexp(x.as_float(), -lift)) : x;
-    };
     return outputs({{"mirr", mirr},
-                    {"terminal_value", put_back(values.terminal_value)},
-                    {"pv_outflows", put_back(values.pv_outflows)}});
+                    {"terminal_value", lowered(values.terminal_value, lift)},
+                    {"pv_outflows", lowered(values.pv_outflows, lift)}});
 }
 
 PyResult<PyValue> solve_irr(std::span<const PyValue> in) {

@@ -95,13 +95,15 @@ PyResult<std::optional<PlainTree>> plain_roll_back(const BinomialTree& tree) {
     return PlainTree{level[0], up_value, down_value, any_payoff};
 }
 
-// Whether the plain price kept its digits: the spot and the strike are ordinary doubles, and
-// the price is far enough above the smallest double that the values which fell below it on
-// the way, each losing at most half the smallest subnormal, lifted at most by the discounts
-// of a negative rate, take nothing from it. A price of zero with no payoff above zero is
-// exact.
+// Whether the spot and the strike are ordinary doubles: a subnormal one has lost digits every
+// price on the tree would need, so the plain roll-back is not tried at all.
+bool inputs_are_normal(const BinomialTree& tree) { return !below_normal(tree.spot) && !below_normal(tree.strike); }
+
+// Whether the plain price kept its digits: it is far enough above the smallest double that the
+// values which fell below it on the way, each losing at most half the smallest subnormal,
+// lifted at most by the discounts of a negative rate, take nothing from it. A price of zero
+// with no payoff above zero is exact.
 bool plain_price_holds(const BinomialTree& tree, const PlainTree& plain) {
-    if (below_normal(tree.spot) || below_normal(tree.strike)) return false;
     if (plain.price == 0.0 && !plain.any_payoff) return true;
     const double lift_bits = std::max(0.0, tree.lift) / std::numbers::ln2;
     return std::fabs(plain.price) >= std::ldexp(1.0, static_cast<int>(std::min(-1000.0 + lift_bits, 2000.0)));
@@ -246,7 +248,9 @@ PyResult<PyValue> delta_from_differences(const BinomialTree& tree) {
 }  // namespace
 
 PyResult<TreeValue> value_on_tree(const BinomialTree& tree) {
-    if (const std::optional<PlainTree> plain = TRY(plain_roll_back(tree)); plain && plain_price_holds(tree, *plain)) {
+    const std::optional<PlainTree> plain =
+        inputs_are_normal(tree) ? TRY(plain_roll_back(tree)) : std::optional<PlainTree>{};
+    if (plain && plain_price_holds(tree, *plain)) {
         const PyValue spread = TRY(spread_of_prices(tree));
         const bool spread_holds = !below_normal(spread) && TRY(isfinite(spread));
         if (spread_holds && plain_difference_holds(plain->up_value, plain->down_value)) {
